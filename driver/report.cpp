@@ -1,0 +1,15 @@
+#include "driver/report.h"
+
+#include <cstdlib>
+
+#include "console/console.h"
+#include "driver/test_constants.h"
+
+void RunReport() {
+  LoadTestConstants();
+  PutText("\r\n\nTesting float$\r\n\t1234567890123456789 digits precision"_text);
+  PutText("\r\n--- ok ---\r"_text);
+  WaitKey();
+  PutText("\r\n"_text);
+  std::exit(0);
+}
