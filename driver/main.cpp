@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/compare.h"
 #include "driver/report.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct Command {
 
 // Without arguments the program runs the fixed report; everything else is a command.
 constexpr Command Commands[] = {
+    {"compare", RunCompare, "time every routine and its peers on many inputs (--help)"},
     {"--help", PrintHelp, "show this help"},
 };
 
