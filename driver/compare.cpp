@@ -311,8 +311,10 @@ struct Figures {
   int32_t cycles;     // the robust figure
   int32_t median;     // the 500th smallest sample
   int32_t minimum;
-  uint32_t accepted;  // samples that make up the robust figure; fewer than 390 marks it "*"
+  uint32_t accepted;  // samples that make up the robust figure
 };
+
+constexpr uint32_t FewAccepted = 390;  // fewer mark the figure "*", as in the report
 
 Figures Results[InputSetCount][RowCount];
 Figures IndexStep[InputSetCount];
@@ -430,7 +432,7 @@ void PrintTable() {
       for (uint32_t k = 0; k < count; ++k) {
         const Figures& figures = Results[set][order[k]];
         std::printf("  %-36s %7d%c %8d %8d %9.1f", Rows[order[k]].routine, figures.cycles,
-                    figures.accepted < 390 ? '*' : ' ', figures.median, figures.minimum,
+                    figures.accepted < FewAccepted ? '*' : ' ', figures.median, figures.minimum,
                     Nanoseconds(figures.cycles));
         double ratio;
         if (Ratio(set, group, order[k], &ratio)) std::printf("  %5.2f\n", ratio);
@@ -550,12 +552,10 @@ const char* const SetColours[InputSetCount] = {"#4e79a7", "#f28e2b", "#59a14f"};
 
 // A tick step of 1, 2 or 5 times a power of ten that divides [0, largest] into at most 8 steps.
 int32_t TickStep(int32_t largest) {
-  int32_t step = 1;
+  constexpr int32_t Factors[] = {1, 2, 5};
   for (int32_t decade = 1;; decade *= 10) {
-    for (int32_t factor : {1, 2, 5}) {
-      step = factor * decade;
-      if (int64_t{step} * 8 >= largest) return step;
-    }
+    for (int32_t factor : Factors)
+      if (int64_t{factor} * decade * 8 >= largest) return factor * decade;
   }
 }
 
