@@ -123,19 +123,24 @@ void FillDecimals() {
 struct InputSetInfo {
   const char* name;
   const char* description;
-  int32_t callsPerSample;  // each sample covers the whole array exactly once, pi excepted
   void (*fill)();
 };
 
 const InputSetInfo InputSets[InputSetCount] = {
-    {"pi", "pi as in the report (REAL10 and REAL8), the integer 12345678", 50, FillPi},
+    {"pi", "pi as in the report (REAL10 and REAL8), the integer 12345678", FillPi},
     {"random",
      "1024 seeded values: random sign and significand bits, 2^-20 <= |v| < 2^30; random int32",
-     InputCount, FillRandom},
+     FillRandom},
     {"decimals",
      "1024 seeded decimals of 1 to 7 digits, 1e-3 <= v < 1e7; integers of 1 to 9 digits",
-     InputCount, FillDecimals},
+     FillDecimals},
 };
+
+// Each sample covers the whole array once, wherever the index stands, so that every sample of
+// a row costs the same mix of values. It also spreads the counter's serialisation (a trap to
+// the hypervisor here, some 2000 ticks give or take hundreds) over enough calls that it does
+// not swamp a routine of 20 ticks.
+constexpr int32_t CallsPerSample = InputCount;
 
 // ---- The timed operations ---------------------------------------------------------------------
 
@@ -230,12 +235,11 @@ void DoubleConversionShortest(uint32_t i) {
 #endif
 
 // One instantiation of MeasureCycles per operation, so that the call sits in the measured loop
-// itself. Writes count figures of callsPerSample calls each. A sample of the random and decimal
-// sets covers the whole array once, wherever the index stands.
+// itself. Writes count figures of CallsPerSample calls each.
 template <void (*Operation)(uint32_t)>
-void SampleRow(int32_t callsPerSample, int32_t* samples, uint32_t count) {
+void SampleRow(int32_t* samples, uint32_t count) {
   for (uint32_t k = 0; k < count; ++k)
-    samples[k] = static_cast<int32_t>(MeasureCycles(callsPerSample, [] { Operation(NextInput()); }));
+    samples[k] = static_cast<int32_t>(MeasureCycles(CallsPerSample, [] { Operation(NextInput()); }));
 }
 
 // ---- Rows and groups --------------------------------------------------------------------------
@@ -249,7 +253,7 @@ struct Row {
   const char* routine;
   Group group;
   uint8_t referenceFor;  // bit g set: the row the ratios of group g are taken against
-  void (*sample)(int32_t callsPerSample, int32_t* samples, uint32_t count);
+  void (*sample)(int32_t* samples, uint32_t count);
 };
 
 constexpr uint8_t ReferenceOf(Group group) { return static_cast<uint8_t>(1u << group); }
@@ -368,9 +372,9 @@ void MeasureSet(InputSet set, bool progress) {
       std::fprintf(stderr, "\r\033[Kcompare: %s inputs, round %u of %u", info.name, round + 1,
                    RoundCount);
     const uint32_t first = round * SamplesPerRound;
-    SampleRow<IndexOnly>(info.callsPerSample, IndexSamples + first, SamplesPerRound);
+    SampleRow<IndexOnly>(IndexSamples + first, SamplesPerRound);
     for (uint32_t row = 0; row < RowCount; ++row)
-      Rows[row].sample(info.callsPerSample, RowSamples[row] + first, SamplesPerRound);
+      Rows[row].sample(RowSamples[row] + first, SamplesPerRound);
   }
   IndexStep[set] = Reduce(IndexSamples);
   for (uint32_t row = 0; row < RowCount; ++row) Results[set][row] = Reduce(RowSamples[row]);
@@ -421,7 +425,7 @@ void PrintTable() {
     const InputSet set = static_cast<InputSet>(s);
     if (!Measured[set]) continue;
     std::printf("\ninputs %s: %s; %d calls per sample\nindex step, in every row: %d cycles\n",
-                InputSets[set].name, InputSets[set].description, InputSets[set].callsPerSample,
+                InputSets[set].name, InputSets[set].description, CallsPerSample,
                 IndexStep[set].cycles);
     for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
@@ -463,7 +467,7 @@ void WriteJson(std::FILE* file) {
     std::fprintf(file, ",\n      \"description\": ");
     JsonText(file, InputSets[set].description);
     std::fprintf(file, ",\n      \"callsPerSample\": %d,\n      \"indexStepCycles\": %d,\n"
-                       "      \"groups\": [", InputSets[set].callsPerSample, IndexStep[set].cycles);
+                       "      \"groups\": [", CallsPerSample, IndexStep[set].cycles);
     for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
       std::fprintf(file, "%s\n        {\n          \"group\": ", g ? "," : "");

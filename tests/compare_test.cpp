@@ -434,7 +434,7 @@ TEST(Compare, JsonHoldsEveryRowInTableOrder) {
   ASSERT_EQ(document["inputSets"].items.size(), 1u);
   const Json& pi = document["inputSets"].items[0];
   EXPECT_EQ(pi["inputs"].text, "pi");
-  EXPECT_EQ(pi["callsPerSample"].number, 50);
+  EXPECT_EQ(pi["callsPerSample"].number, 1024);
   EXPECT_TRUE(pi["indexStepCycles"].integral);
 
   const std::vector<ExpectedGroup> expected = ExpectedGroups();
