@@ -34,7 +34,7 @@ constexpr uint32_t InputCount = 1024;
 constexpr uint32_t SampleCount = 1000;
 
 // The values of the set being measured: REAL8, the same values as REAL10, and integers. Every
-// row of a set reads the same arrays, from index 0 on.
+// row of a set reads the same arrays.
 double InputReal8[InputCount];
 Real10 InputReal10[InputCount];
 int32_t InputInteger[InputCount];
@@ -338,29 +338,28 @@ Figures Reduce(int32_t* samples) {
   return Figures{robust.figure, samples[SampleCount / 2 - 1], samples[0], robust.accepted};
 }
 
-int64_t MonotonicNanoseconds() {
+struct ClockReading {
+  uint64_t ticks;
+  int64_t nanoseconds;
+};
+
+// CLOCK_MONOTONIC read between two counter readings, paired with their midpoint.
+ClockReading ReadClocks() {
+  const uint64_t before = __rdtsc();
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+  const uint64_t after = __rdtsc();
+  return ClockReading{before + (after - before) / 2, int64_t{now.tv_sec} * 1000000000 + now.tv_nsec};
 }
 
-// Ticks over 100 ms of the monotonic clock; each clock reading is taken between two counter
-// readings and paired with their midpoint.
+// Counter ticks per nanosecond over 100 ms of the monotonic clock.
 double MeasureTscGigahertz() {
-  uint64_t ticks[2];
-  int64_t nanoseconds[2];
-  for (int k = 0; k < 2; ++k) {
-    if (k == 1) {
-      timespec pause{0, 100000000};
-      nanosleep(&pause, nullptr);
-    }
-    const uint64_t before = __rdtsc();
-    nanoseconds[k] = MonotonicNanoseconds();
-    const uint64_t after = __rdtsc();
-    ticks[k] = before + (after - before) / 2;
-  }
-  return static_cast<double>(ticks[1] - ticks[0]) /
-         static_cast<double>(nanoseconds[1] - nanoseconds[0]);
+  const ClockReading start = ReadClocks();
+  const timespec pause{0, 100000000};
+  nanosleep(&pause, nullptr);
+  const ClockReading end = ReadClocks();
+  return static_cast<double>(end.ticks - start.ticks) /
+         static_cast<double>(end.nanoseconds - start.nanoseconds);
 }
 
 void MeasureSet(InputSet set, bool progress) {
