@@ -423,7 +423,7 @@ void PrintTable() {
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
     if (!Measured[set]) continue;
-    std::printf("\ninputs %s: %s; %d calls per sample\nindex step, in every row: %d cycles\n",
+    std::printf("\ninputs %s: %s\n%d calls per sample; the index step, paid in every row: %d cycles\n",
                 InputSets[set].name, InputSets[set].description, CallsPerSample,
                 IndexStep[set].cycles);
     for (uint32_t g = 0; g < GroupCount; ++g) {
