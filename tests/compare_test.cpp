@@ -605,6 +605,15 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
   }
 }
 
+TEST(Compare, HelpShowsTheUsage) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output,
+            "usage: floatbench compare [--inputs pi|random|decimals|all] [--json FILE] "
+            "[--csv FILE] [--svg FILE]\n");
+  EXPECT_EQ(result.errorOutput, "");
+}
+
 TEST(Compare, UnwritableOutputFailsBeforeMeasuring) {
   const ProgramResult result = RunProgram(
       {FLOATBENCH_BINARY, "compare", "--csv", "/nonexistent-folder/out.csv", "--inputs", "pi"});
