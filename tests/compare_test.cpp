@@ -576,6 +576,10 @@ TEST(Compare, ChoosesTheInputSet) {
   EXPECT_EQ(result.output.find("\ninputs pi: "), std::string::npos);
 }
 
+const char* const UsageLine =
+    "usage: floatbench compare [--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] "
+    "[--svg FILE]\n";
+
 TEST(Compare, BadCommandLinesAreUsageErrors) {
   struct Case {
     std::vector<std::string> arguments;
@@ -598,19 +602,14 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errorOutput,
-              std::string(c.message) +
-                  "usage: floatbench compare [--inputs pi|random|decimals|all] [--json FILE] "
-                  "[--csv FILE] [--svg FILE]\n");
+    EXPECT_EQ(result.errorOutput, std::string(c.message) + UsageLine);
   }
 }
 
 TEST(Compare, HelpShowsTheUsage) {
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--help"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.output,
-            "usage: floatbench compare [--inputs pi|random|decimals|all] [--json FILE] "
-            "[--csv FILE] [--svg FILE]\n");
+  EXPECT_EQ(result.output, UsageLine);
   EXPECT_EQ(result.errorOutput, "");
 }
 
