@@ -1,0 +1,92 @@
+// Str$: the system's own real-to-text formatter, its operand list, its result buffer and its
+// table of powers of ten.
+//
+// Str(format, descriptor) evaluates the operands waiting in ArgSlots into one x87 extended
+// value, converts it to decimal text placed between the format's literal texts in ResultBuf
+// and returns ResultBuf. State it touches: ArgSlots (every consumed slot set back to zero, so
+// all six are zero after each call), ResultBuf (rewritten from its first byte), PowerTable
+// (built on the first call, read afterwards), the x87 unit:
+//   - it works under the caller's control word with bits 8, 9 and 10 set (64-bit precision;
+//     round to nearest and round down become round down, round up and round toward zero
+//     become round toward zero) and puts the caller's word back before it returns;
+//   - it frees ST(6) and ST(7), so a caller holding seven values loses the deepest, and uses
+//     at most two registers besides (two also for the table build); every value it pushes it
+//     pops, whatever the list; the status word's exception flags stay as the work leaves them.
+// All texts below are for a caller in round to nearest (or round down).
+//
+// Operands. Slot k holds operand k, the list ends at the first zero slot (at most five
+// operands). Six descriptor bits per operand, operand k at bits 6k..6k+5: bits 0-2 operator,
+// bits 3-5 kind, bit 5 also the negate bit.
+//   kinds: 0 int32 in the slot itself, 1 REAL4, 2 REAL8, 3 REAL10, 6 int64 (never negated) at
+//          the address in the slot; 4, 5, 7 load nothing and negate the result so far.
+//   operators on a loaded operand: 1 add, 2 subtract, 3 multiply, 4 divide (result so far on
+//          the left); 0, 5, 6, 7 combine nothing: the operand's value replaces the result so
+//          far (it is the value on top, and the one converted). Operand 0's operator is not
+//          read, the operator of a load-nothing kind neither: the list never reaches into the
+//          caller's registers. An empty list, or one that starts with a load-nothing kind,
+//          converts zero. Arithmetic is x87 extended under the working control word.
+//
+// Format: FormatPlain (7 digits, no literal text), FormatInteger (integer mode, no literal
+// text) or a zero-terminated text: leading text, '%', then 'i' (integer mode) or an optional
+// count character ('1'..'9' = 1..9, ':'..'@' = 3..9, 'A'..'J' = 10..19; default 7) and one
+// conversion character that is skipped, then the trailing text. In both literal texts
+// backslash-n becomes "\r\n" and backslash-t a tab; nothing else is special. A format without
+// '%' is its leading text followed by the seven-digit number; a format that ends right after
+// '%' or after the count character is the leading text and the number (with that count).
+// Str reads nothing past the format's terminating zero. A leading text is written as far as it
+// leaves room for the longest number text (NumberTextMax) and the zero, a trailing text as far
+// as ResultBuf holds it with its zero; what does not fit is left out (StrFormatFits tells).
+//
+// Number texts (d = digit count):
+//   - zero of either sign, NaNs and the encodings the x87 unit rejects: "0.0", integer mode "0";
+//   - infinities: "1.#INF" or "-1.#INF", also in integer mode;
+//   - otherwise an optional '-' and d significant digits, rounded half up after scaling by a
+//     power from PowerTable: e = 1..d-1 gives fixed digits with the point after e + 1 of them
+//     ("123456.8", and "1234568.0" when no digit follows the point); e = -1..-3 gives "0." and
+//     -1-e zeros before the digits ("0.001234500"); any other e gives one digit, the point, the
+//     rest (a lone digit is followed by "0") and "e+05"/"e-12"/"e+123"/"e-4951" unless e = 0.
+//     A rounding carry adds a digit: "100.00000", "1.0000000e+01"; in the "0." layout 0.1 and
+//     0.01 keep it ("0.10000000", "0.010000000") and 1 becomes "1.0000000".
+//     When the exponent estimate is one too high, the scaling is redone one power higher, so
+//     the text has its d true digits (the REAL8 nearest to 99.99999999999999 with "%If" gives
+//     "99.9999999999999858"). Exception kept from the original design: in the exponent layout
+//     within the table's range (values from about 1e-149 to 1e150 with seven digits) such a
+//     value is written '9', '.', and the d-1 digits obtained (the REAL8 nearest to
+//     9.999999999999999e22 with "%If" gives "9.99999999999999992e+22").
+//     Values beyond that range are scaled in several steps; their last one or two of 19
+//     digits may then be off by a few units.
+//     The 19-digit case keeps the digits that reach 2^63 ("%Jf" of 9.5: "9.500000000000000001",
+//     the excess being the table entry's).
+//   - integer mode: an optional '-' and the digits of the magnitude truncated toward zero ("-0"
+//     for -0.5), up to 18446744073709551615; from 2^64 on the text of format "%Jf".
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "common/real10.h"
+#include "console/console.h"  // TextSlack
+
+inline constexpr std::size_t ResultBufSize = 324;
+extern char ResultBuf[ResultBufSize + TextSlack];  // printed with PutText, hence the slack
+
+inline constexpr int ArgSlotCount = 6;
+extern uintptr_t ArgSlots[ArgSlotCount];  // kind 0 reads the low 32 bits as int32_t
+
+// Entry 155 - p holds 10^p for p = -143..155, as the first call of Str builds them: starting at
+// the REAL10 nearest to 10^-144, each entry is the one below it times 10 or, on a fixed
+// schedule, times 10 + 2^-59, rounded down to 64 bits. All zero before that call.
+inline constexpr int PowerTableSize = 299;
+extern Real10 PowerTable[PowerTableSize];
+
+// The longest number text Str writes: '-', 20 digits, '.', "e-4951".
+inline constexpr std::size_t NumberTextMax = 28;
+
+char* Str(const char* format, uint32_t descriptor);  // returns ResultBuf
+
+inline const char* const FormatPlain = nullptr;                             // format value 0
+inline const char* const FormatInteger = reinterpret_cast<const char*>(1);  // format value 1
+
+// True when Str can write its whole text for this format within ResultBuf for every value
+// (the `convert` command rejects a format before converting when this is false): the two
+// literal texts, expanded, leave room for NumberTextMax characters and the zero.
+bool StrFormatFits(const char* format);
