@@ -376,6 +376,7 @@ bool RunWorkers(const Options& options, int workerCount, Tally* tallies) {
   int shown = -1, open = workerCount, rowsDone = 0;
   pollfd polls[1024];
   for (int w = 0; w < workerCount; ++w) polls[w] = {workers[w].fd, POLLIN, 0};
+  if (showProgress) DrawProgress(0, total, &shown);
   while (open > 0) {
     if (poll(polls, nfds_t(workerCount), -1) < 0) {
       if (errno == EINTR) continue;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 
 #include <cmath>
 #include <cstdio>
@@ -224,6 +225,35 @@ TEST(VerifyCommand, SmallRunIsStableAcrossRunsAndWorkerCounts) {
   EXPECT_EQ(lines[13],
             "printf \"%.16e\"   REAL8       17       1000       1000 100.0000 %          0          0             0");
   EXPECT_EQ(lines[26], "printf \"%.16e\"   REAL8   17  none: every text correctly rounded");
+}
+
+// Standard error on a terminal, standard output to /dev/null: what the terminal shows.
+std::string ProgressOnATerminal(std::vector<std::string> arguments) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string shown;
+  char chunk[4096];
+  for (ssize_t n; (n = read(terminal, chunk, sizeof chunk)) > 0;) shown.append(chunk, n);
+  close(terminal);
+  waitpid(child, nullptr, 0);
+  return shown;
+}
+
+TEST(VerifyCommand, ShowsProgressOnlyOnATerminal) {
+  const std::string shown =
+      ProgressOnATerminal({FLOATBENCH_BINARY, "verify", "--count", "50000", "--routine", "printf"});
+  EXPECT_NE(shown.find("\rverify [...................................."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rverify [########################################] 100 %"), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 62), "\r" + std::string(60, ' ') + "\r");  // cleared at the end
 }
 
 TEST(VerifyCommand, OtherSeedsOtherInputs) {
