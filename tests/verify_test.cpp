@@ -251,7 +251,7 @@ std::string ProgressOnATerminal(std::vector<std::string> arguments) {
 TEST(VerifyCommand, ShowsProgressOnlyOnATerminal) {
   const std::string shown =
       ProgressOnATerminal({FLOATBENCH_BINARY, "verify", "--count", "50000", "--routine", "printf"});
-  EXPECT_NE(shown.find("\rverify [...................................."), std::string::npos) << shown;
+  EXPECT_EQ(shown.rfind("\rverify [" + std::string(40, '.') + "]   0 %", 0), 0u) << shown;
   EXPECT_NE(shown.find("\rverify [########################################] 100 %"), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 62), "\r" + std::string(60, ' ') + "\r");  // cleared at the end
 }
