@@ -182,6 +182,7 @@ R8Decimal R8ToDecimal(uint64_t bits) {
 namespace {
 
 inline char* Copy(char* out, const char* from, int32_t count) {
+#pragma GCC unroll 15
   for (int32_t i = 0; i < count; ++i) out[i] = from[i];
   return out + count;
 }
@@ -206,7 +207,8 @@ inline char* PutExponentDigits(char* out, uint32_t x) {
 
 }  // namespace
 
-uint32_t R8ToStr(double value, char* buffer) {
+// Flattened: U64ToStr and R8ToDecimal inlined, saving two calls per conversion.
+[[gnu::flatten]] uint32_t R8ToStr(double value, char* buffer) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   char* out = buffer;
   *out = '-';  // a positive value's first character overwrites it

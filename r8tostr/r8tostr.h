@@ -22,10 +22,11 @@ R8Decimal R8ToDecimal(uint64_t bits);                     // finite, nonzero REA
 // the smallest subnormals).
 R8Decimal R8ScaleToDecimal(uint64_t bits);                // finite, nonzero REAL8 bits
 
-// value as text: an optional '-' (set sign bit, for every class of value), then "1.#INF",
-// "1.#QNAN", "1.#SNAN", "0", or the digits with a decimal comma, in exponent notation
-// ("1,5e-005") when the decimal point would lie more than fifteen places left of the first digit
-// or more than three zeros after "0,". Writes the text and a zero byte; returns the text length.
+// value as text: '-' when the sign bit is set (for every class of value), then "1.#INF",
+// "1.#QNAN", "1.#SNAN", "0", or at most fifteen significant digits with a decimal comma and no
+// trailing zeros after it; in exponent notation ("1,5e-005", "1e+016") when the integer part
+// would need more than fifteen digits or the fraction more than three zeros after "0,". Writes
+// the text and a zero byte; returns the text length.
 uint32_t R8ToStr(double value, char* buffer);             // buffer >= 23 bytes; returns the length
 
 // Scale factors, indexed from the lowest block q = BlockFirst and the lowest remainder

@@ -177,6 +177,31 @@ int EstimateExponent(const Real10& v) {
   return e;
 }
 
+// A positive normal REAL10 as one ordered number without gaps between binades: exponent field
+// above the 63 fraction bits, so that a difference of 2^24 is 2^-40 to 2^-39 of the value.
+unsigned __int128 KeyOf(const Real10& x) {
+  return (static_cast<unsigned __int128>(x.signExponent & ExponentSpecial) << 63) +
+         (x.significand & ~IntegerBit);
+}
+
+// The same e as EstimateExponent without the logarithm when |v| lies clearly inside a decade:
+// at least 2^-40 (relative) above the table entry for 10^k and below the one for 10^(k+1).
+// There the logarithm with its bias is more than 1e-13 away from an integer, far beyond its
+// rounding errors (a few units of 2^-55) and the entries' distance from the exact powers (a
+// few units of 2^-63), so its floor is k. Anywhere else, the logarithm decides.
+int ExponentOf(const Real10& v) {
+  const int binaryExponent = (v.signExponent & ExponentSpecial) - ExponentOfOne;
+  if (binaryExponent < -460 || binaryExponent > 500) return EstimateExponent(v);
+  int k = (binaryExponent * 78913) >> 18;  // floor(binaryExponent * log10(2)), k in -139..150
+  const unsigned __int128 key = KeyOf(v);
+  const unsigned __int128 margin = uint64_t{1} << 24;
+  if (key >= KeyOf(PowerTable[TableTop - (k + 1)])) ++k;
+  if (key - margin < KeyOf(PowerTable[TableTop - k]) ||
+      key + margin > KeyOf(PowerTable[TableTop - (k + 1)]))
+    return EstimateExponent(v);
+  return k;
+}
+
 // floor of a positive REAL10 below 2^64 from its bits; all ones from 2^64 on.
 uint64_t FloorOf(const Real10& t) {
   const int shift = ExponentOf2To63 - t.signExponent;
@@ -238,7 +263,7 @@ Layout LayoutOf(int e, int d) {
 
 // d significant digits of |v| (finite, non-zero) from `at`; returns the end of the text.
 char* WriteReal(char* at, const Real10& v, int d) {
-  int e = EstimateExponent(v);
+  int e = ExponentOf(v);
   const int f = d - 1 - e;
   const bool inTable = f >= TableBottom && f <= TableTop;
   uint64_t n = ScaledDigits(v, f);

@@ -53,8 +53,10 @@
 //     within the table's range (values from about 1e-149 to 1e150 with seven digits) such a
 //     value is written '9', '.', and the d-1 digits obtained (the REAL8 nearest to
 //     9.999999999999999e22 with "%If" gives "9.99999999999999992e+22").
-//     Values beyond that range are scaled in several steps; their last one or two of 19
-//     digits may then be off by a few units.
+//     Values beyond that range (any finite REAL10, denormals included) are scaled in several
+//     steps by the table's end entries: up to about 2e-17 relative error at the ends of the
+//     REAL10 range, so the 17th to 19th digits there may be off; a carry there keeps d digits
+//     (the REAL10 nearest to 1e4000 gives "1.000000e+4000").
 //     The 19-digit case keeps the digits that reach 2^63 ("%Jf" of 9.5: "9.500000000000000001",
 //     the excess being the table entry's).
 //   - integer mode: an optional '-' and the digits of the magnitude truncated toward zero ("-0"
