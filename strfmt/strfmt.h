@@ -88,6 +88,13 @@ char* Str(const char* format, uint32_t descriptor);  // returns ResultBuf
 inline const char* const FormatPlain = nullptr;                             // format value 0
 inline const char* const FormatInteger = reinterpret_cast<const char*>(1);  // format value 1
 
+// The decimal exponent estimate of a nonzero finite |v|, two ways that must agree:
+// EstimateExponent is floor(RD(RD(log10(2) * log2|v|) + 8e-17)) by FYL2X; ExponentOf gives the
+// same without the logarithm when |v| lies clearly inside a decade of PowerTable and asks
+// EstimateExponent otherwise. Both expect the working control word and a built table.
+int EstimateExponent(const Real10& v);
+int ExponentOf(const Real10& v);
+
 // True when Str can write its whole text for this format within ResultBuf for every value
 // (the `convert` command rejects a format before converting when this is false): the two
 // literal texts, expanded, leave room for NumberTextMax characters and the zero.
