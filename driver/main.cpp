@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "driver/report.h"
+#include "driver/verify.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct Command {
 // Without arguments the program runs the fixed report; everything else is a command.
 constexpr Command Commands[] = {
     {"--help", PrintHelp, "show this help"},
+    {"verify", RunVerify, "accuracy of every routine against an exact reference (verify --help)"},
 };
 
 int PrintHelp(int, char**) {
