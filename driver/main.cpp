@@ -3,6 +3,7 @@
 
 #include "driver/compare.h"
 #include "driver/report.h"
+#include "driver/verify.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ struct Command {
 
 // Without arguments the program runs the fixed report; everything else is a command.
 constexpr Command Commands[] = {
-    {"compare", RunCompare, "time every routine and its peers on many inputs (--help)"},
     {"--help", PrintHelp, "show this help"},
+    {"compare", RunCompare, "cycles of every routine beside its peers on many inputs (compare --help)"},
+    {"verify", RunVerify, "accuracy of every routine against an exact reference (verify --help)"},
 };
 
 int PrintHelp(int, char**) {

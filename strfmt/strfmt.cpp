@@ -280,7 +280,7 @@ char* WriteReal(char* at, const Real10& v, int d) {
     // rounding of its product; a carry there is taken the same way and keeps d digits)
     n = ScaledDigits(v, f - 1);
     ++e;
-  } else if (n < Pow10.value[d - 1] && !(inTable && LayoutOf(e, d) == Layout::Exponent)) {
+  } else if (n < Pow10.value[d - 1]) {
     n = ScaledDigits(v, f + 1);  // estimate one too high
     --e;
   }
@@ -306,11 +306,6 @@ char* WriteReal(char* at, const Real10& v, int d) {
   char* end = last + 1;
   if (point == last) *end++ = '0';
   EmitDigits(n, last, point);
-  if (n < Pow10.value[d - 1]) {  // kept repair: '9', '.', the d - 1 digits obtained
-    at[0] = '9';
-    at[1] = '.';
-    --e;
-  }
   if (layout == Layout::Exponent && e != 0) end = WriteExponent(end, e);
   return end;
 }

@@ -383,10 +383,15 @@ TEST(Str, ValueTable) {
     EXPECT_EQ(Convert(Nearest(row.value), row.format), row.text) << row.value << " " << row.format;
 }
 
-TEST(Str, KeptRepairOfATooHighEstimateInTheExponentLayout) {
-  EXPECT_EQ(ConvertR8(0.9999999999999999, "%If"), "9.99999999999999989e-01");
-  EXPECT_EQ(ConvertR8(9.999999999999999e-5, "%If"), "9.99999999999999991e-05");
-  EXPECT_EQ(ConvertR8(9.999999999999999e22, "%If"), "9.99999999999999992e+22");
+// The estimate is one too high just below a power of ten; the digits are those of the value
+// scaled one power higher, in the layout of the lowered exponent, not a '9' put in front of one
+// digit too few (which would write 0.999999999999999889 as "9.99999999999999989e-01", a text
+// nearer to 1 than to the value).
+TEST(Str, TooHighEstimateInTheExponentLayoutGivesTheTrueDigits) {
+  std::memset(ResultBuf, '#', ResultBufSize);
+  EXPECT_EQ(ConvertR8(0.9999999999999999, "%If"), "0.999999999999999889");
+  EXPECT_EQ(ConvertR8(9.999999999999999e-5, "%If"), "9.99999999999999912e-05");
+  EXPECT_EQ(ConvertR8(9.999999999999999e22, "%If"), "9.99999999999999916e+22");
 }
 
 // Texts the original got wrong; each value's true digits are given in the comment.
