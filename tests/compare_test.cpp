@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "measured_loops.h"
 #include "program_runner.h"
 
 namespace {
@@ -554,6 +555,28 @@ TEST(Compare, TableShowsEveryRowWithItsRatio) {
         EXPECT_EQ(line.substr(line.size() - 6), "  1.00") << line;
       }
     }
+  }
+}
+
+// One instantiation of the measurement block per row and one for the index step: both loop heads
+// at 16 bytes, the calibration loop empty, the routine called right in the measured loop.
+// std::to_chars of an int is inline code and the index step calls nothing, so only their count
+// is checked.
+TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
+  const std::vector<MeasuredFunction> functions =
+      MeasuredFunctions("\\(anonymous namespace\\)::SampleRow<");
+  size_t rows = 0;
+  for (const ExpectedGroup& group : ExpectedGroups()) rows += group.routines.size();
+  EXPECT_EQ(functions.size(), rows + 1);
+  for (const MeasuredFunction& function : functions) {
+    if (function.name.find("::IndexOnly>") != std::string::npos ||
+        function.name.find("::ToCharsInteger>") != std::string::npos)
+      continue;
+    ASSERT_EQ(function.loops.size(), 2u) << function.name;
+    for (const MeasuredLoop& loop : function.loops)
+      EXPECT_EQ(loop.head % 16, 0u) << function.name;
+    EXPECT_FALSE(function.loops[0].holdsCall) << function.name;
+    EXPECT_TRUE(function.loops[1].holdsCall) << function.name;
   }
 }
 
