@@ -564,7 +564,7 @@ TEST(Compare, TableShowsEveryRowWithItsRatio) {
 // is checked.
 TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
   const std::vector<MeasuredFunction> functions =
-      MeasuredFunctions("\\(anonymous namespace\\)::SampleRow<");
+      MeasuredFunctions("(anonymous namespace)::SampleRow<");
   size_t rows = 0;
   for (const ExpectedGroup& group : ExpectedGroups()) rows += group.routines.size();
   EXPECT_EQ(functions.size(), rows + 1);

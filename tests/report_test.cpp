@@ -94,7 +94,7 @@ TEST(Report, TimingLinesAreLinesFortyToFortyFive) {
 // The measured loops as compiled into the program: both loop heads of every instantiation at a
 // 16-byte boundary, the counter in memory, and the timed call right in the measured loop.
 TEST(Report, MeasuredLoopsAreAlignedAndHoldTheCall) {
-  const std::vector<MeasuredFunction> functions = MeasuredFunctions("RunSpeedHalf\\(\\)::");
+  const std::vector<MeasuredFunction> functions = MeasuredFunctions("RunSpeedHalf()::");
   for (const MeasuredFunction& function : functions) {
     ASSERT_EQ(function.loops.size(), 2u) << function.name;
     for (const MeasuredLoop& loop : function.loops)
