@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/compare.h"
 #include "driver/report.h"
 #include "driver/verify.h"
 
@@ -17,6 +18,7 @@ struct Command {
 // Without arguments the program runs the fixed report; everything else is a command.
 constexpr Command Commands[] = {
     {"--help", PrintHelp, "show this help"},
+    {"compare", RunCompare, "cycles of every routine beside its peers (compare --help)"},
     {"verify", RunVerify, "accuracy of every routine against an exact reference (verify --help)"},
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "measured_loops.h"
 #include "program_runner.h"
 
 namespace {
@@ -93,44 +94,17 @@ TEST(Report, TimingLinesAreLinesFortyToFortyFive) {
 // The measured loops as compiled into the program: both loop heads of every instantiation at a
 // 16-byte boundary, the counter in memory, and the timed call right in the measured loop.
 TEST(Report, MeasuredLoopsAreAlignedAndHoldTheCall) {
-  const std::string command = std::string(FLOATBENCH_OBJDUMP) +
-                              " -dC --no-show-raw-insn " + FLOATBENCH_BINARY;
-  FILE* listing = popen(command.c_str(), "r");
-  ASSERT_NE(listing, nullptr);
-  std::vector<std::string> lines;
-  char buffer[1024];
-  while (std::fgets(buffer, sizeof buffer, listing)) lines.emplace_back(buffer);
-  pclose(listing);
-
-  static const std::regex functionStart("^[0-9a-f]+ <.*MeasureCycles<.*>:");
-  static const std::regex countDown("^ *([0-9a-f]+):\\s+subl\\s+\\$0x1,.*<LoopCounter>");
-  static const std::regex branchBack("^ *[0-9a-f]+:\\s+jne\\s+([0-9a-f]+)");
-  int functions = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!std::regex_search(lines[i], functionStart)) continue;
-    ++functions;
-    std::vector<std::pair<unsigned long, bool>> loops;  // head address, call inside
-    for (size_t j = i + 1; j + 1 < lines.size() && lines[j] != "\n"; ++j) {
-      std::smatch sub, jump;
-      if (!std::regex_search(lines[j], sub, countDown)) continue;
-      ASSERT_TRUE(std::regex_search(lines[j + 1], jump, branchBack)) << lines[j + 1];
-      const unsigned long head = std::stoul(jump[1], nullptr, 16);
-      bool holdsCall = false;
-      for (size_t k = i + 1; k < j; ++k) {
-        std::smatch at;
-        static const std::regex address("^ *([0-9a-f]+):");
-        if (std::regex_search(lines[k], at, address) && std::stoul(at[1], nullptr, 16) >= head &&
-            lines[k].find("call") != std::string::npos)
-          holdsCall = true;
-      }
-      loops.emplace_back(head, holdsCall);
-    }
-    ASSERT_EQ(loops.size(), 2u) << lines[i];
-    for (const auto& [head, holdsCall] : loops) EXPECT_EQ(head % 16, 0u) << lines[i];
-    EXPECT_FALSE(loops[0].second) << "the calibration loop is empty: " << lines[i];
-    EXPECT_TRUE(loops[1].second) << "the measured loop calls the routine: " << lines[i];
+  const std::vector<MeasuredFunction> functions = MeasuredFunctions("RunSpeedHalf()::");
+  for (const MeasuredFunction& function : functions) {
+    ASSERT_EQ(function.loops.size(), 2u) << function.name;
+    for (const MeasuredLoop& loop : function.loops)
+      EXPECT_EQ(loop.head % 16, 0u) << function.name;
+    EXPECT_FALSE(function.loops[0].holdsCall) << "the calibration loop is empty: "
+                                              << function.name;
+    EXPECT_TRUE(function.loops[1].holdsCall) << "the measured loop calls the routine: "
+                                             << function.name;
   }
-  EXPECT_EQ(functions, 6) << "one instantiation per timed operation";
+  EXPECT_EQ(functions.size(), 6u) << "one instantiation per timed operation";
 }
 
 }  // namespace
