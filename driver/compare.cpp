@@ -318,8 +318,6 @@ struct Figures {
   uint32_t accepted;  // samples that make up the robust figure
 };
 
-constexpr uint32_t FewAccepted = 390;  // fewer mark the figure "*", as in the report
-
 Figures Results[InputSetCount][RowCount];
 Figures IndexStep[InputSetCount];
 bool Measured[InputSetCount];
@@ -435,7 +433,7 @@ void PrintTable() {
       for (uint32_t k = 0; k < count; ++k) {
         const Figures& figures = Results[set][order[k]];
         std::printf("  %-36s %7d%c %8d %8d %9.1f", Rows[order[k]].routine, figures.cycles,
-                    figures.accepted < FewAccepted ? '*' : ' ', figures.median, figures.minimum,
+                    RestsOnFewSamples({figures.cycles, figures.accepted}) ? '*' : ' ', figures.median, figures.minimum,
                     Nanoseconds(figures.cycles));
         double ratio;
         if (Ratio(set, group, order[k], &ratio)) std::printf("  %5.2f\n", ratio);

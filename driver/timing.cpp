@@ -9,7 +9,6 @@ namespace {
 
 constexpr float ShrinkFactor = std::bit_cast<float>(0x3FA66666u);  // the REAL4 nearest to 1.3
 constexpr uint32_t IgnoredSmallest = 10;
-constexpr uint32_t FewAccepted = 390;
 
 }  // namespace
 
@@ -66,7 +65,7 @@ void ReportTiming(const char* label, int32_t* samples, uint32_t count) {
   const RobustTiming timing = RobustFigure(samples, count);
   dwtoa(timing.figure, CountText);
   PutText(CountText);
-  if (timing.accepted >= 1 && timing.accepted < FewAccepted) PutText("*"_text);
+  if (RestsOnFewSamples(timing)) PutText("*"_text);
   PutText("\t"_text);
   PutText(label);
 }

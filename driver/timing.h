@@ -20,6 +20,11 @@ struct RobustTiming {
 // unsigned). The figure is their mean S / n, with S held in 64 bits.
 RobustTiming RobustFigure(int32_t* samples, uint32_t count);
 
+// The report marks a figure "*" when it rests on few samples: 1 <= n < 390.
+inline bool RestsOnFewSamples(const RobustTiming& timing) {
+  return timing.accepted >= 1 && timing.accepted < 390;
+}
+
 // Prints the robust figure, "*" when 1 <= n < 390 samples were accepted, a tab and the label;
 // ends no line.
 void ReportTiming(const char* label, int32_t* samples, uint32_t count);
