@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/convert.h"
 #include "driver/report.h"
 
 namespace {
@@ -16,6 +17,13 @@ struct Command {
 // Without arguments the program runs the fixed report; everything else is a command.
 constexpr Command Commands[] = {
     {"--help", PrintHelp, "show this help"},
+    {"convert", RunConvert,
+     "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
+     "             one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on your\n"
+     "             own values, from the arguments or one per line from standard input;\n"
+     "             --format: Str$ or printf format, --type: str's operand type (real10\n"
+     "             real8 real4 int32 int64), --raw: texts without escapes; see\n"
+     "             floatbench convert --help"},
 };
 
 int PrintHelp(int, char**) {
