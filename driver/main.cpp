@@ -21,9 +21,9 @@ constexpr Command Commands[] = {
      "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
      "             one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on your\n"
      "             own values, from the arguments or one per line from standard input;\n"
-     "             --format: Str$ or printf format, --type: str's operand type (real10\n"
-     "             real8 real4 int32 int64), --raw: texts without escapes; see\n"
-     "             floatbench convert --help"},
+     "             --format: Str$ or printf format, --type: the value type of str and\n"
+     "             all (real10 real8 real4 int32 int64), --raw: texts without escapes;\n"
+     "             more in floatbench convert --help"},
 };
 
 int PrintHelp(int, char**) {
