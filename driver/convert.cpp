@@ -100,7 +100,7 @@ char EscapeLetter(char c) {
   }
 }
 
-void PutText(const char* text, bool raw) {
+void PutEscaped(const char* text, bool raw) {
   for (; *text != '\0'; ++text) {
     const char letter = raw ? '\0' : EscapeLetter(*text);
     if (letter == '\0') {
@@ -172,6 +172,11 @@ void PutQuoted(FILE* stream, const char* text, std::size_t length) {
   std::fputs(length > Shown ? "...'" : "'", stream);
 }
 
+int PrintConvertHelp() {
+  std::fputs(HelpText, stdout);
+  return 0;
+}
+
 // "floatbench convert: PROBLEM 'SUBJECT'DETAIL" and the usage text; returns the exit status 2.
 int UsageError(const char* problem, const char* subject = nullptr, const char* detail = "") {
   std::fprintf(stderr, "floatbench convert: %s", problem);
@@ -194,7 +199,7 @@ void Reject(Job& job, const char* text, std::size_t length, long line, const cha
 
 // --- the routines ---------------------------------------------------------------------------
 
-char RoutineText[24];  // R8ToStr's 23 bytes, the longest of the three fixed-size routines
+char RoutineText[23];  // R8ToStr's 23 bytes, the most the routines with a caller's buffer write
 char PrintfText[1 << 14];  // the checked formats need less: 256 literal bytes, fields < 10^4
 
 long double LongDoubleOf(const Real10& real10) {
@@ -258,7 +263,7 @@ void ConvertValue(Job& job, const char* text, std::size_t length, long line) {
       PutBytes(job.rows[i].name, std::strlen(job.rows[i].name));
       PutByte('\t');
     }
-    PutText(result, job.raw);
+    PutEscaped(result, job.raw);
     PutByte('\n');
   }
 }
@@ -297,6 +302,7 @@ void ConvertStandardInput(Job& job) {
       skipping = true;
       end = 0;
     }
+    FlushOutput();  // before read can wait: someone typing sees each text after its line
     const ssize_t got = read(STDIN_FILENO, InputBuffer + end, sizeof InputBuffer - end);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) std::fprintf(stderr, "floatbench convert: cannot read standard input: %s\n",
@@ -364,13 +370,7 @@ void AddAllRows(Job& job) {
 
 int RunConvert(int argc, char** argv) {
   if (argc < 2) return UsageError("no routine given");
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--") == 0) break;
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(HelpText, stdout);
-      return 0;
-    }
-  }
+  if (std::strcmp(argv[1], "--help") == 0) return PrintConvertHelp();
   const RoutineName* routine = FindRoutine(argv[1]);
   if (routine == nullptr) return UsageError("unknown routine", argv[1]);
 
@@ -383,6 +383,8 @@ int RunConvert(int argc, char** argv) {
     const char* argument = argv[i];
     if (!optionsEnded && std::strcmp(argument, "--") == 0) {
       optionsEnded = true;
+    } else if (!optionsEnded && std::strcmp(argument, "--help") == 0) {
+      return PrintConvertHelp();
     } else if (!optionsEnded && std::strcmp(argument, "--raw") == 0) {
       raw = true;
     } else if (!optionsEnded &&

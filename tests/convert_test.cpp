@@ -1,6 +1,9 @@
 // The convert command through the built program: its texts against the routines' own calls,
 // its escapes, its input forms, its streaming of standard input and its refusals.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -359,6 +362,42 @@ TEST(Convert, StandardInputOfManyLines) {
   EXPECT_EQ(result.output, expected);
 }
 
+TEST(Convert, EachLineFromAPipeIsAnsweredBeforeTheNextArrives) {
+  // Someone typing values sees each text before typing the next one.
+  int input[2], output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  for (const int end : {input[0], input[1], output[0], output[1]})
+    posix_spawn_file_actions_addclose(&actions, end);
+  std::string program = FLOATBENCH_BINARY, command = "convert", routine = "dwtoa";
+  char* argv[] = {program.data(), command.data(), routine.data(), nullptr};
+  pid_t child;
+  ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(input[0]);
+  close(output[1]);
+  std::string seen;
+  for (const char* line : {"12\n", "-3\n"}) {
+    ASSERT_EQ(write(input[1], line, std::strlen(line)), static_cast<ssize_t>(std::strlen(line)));
+    pollfd ready{output[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 10000), 1) << "no answer to " << line;
+    char chunk[64];
+    const ssize_t got = read(output[0], chunk, sizeof chunk);
+    ASSERT_GT(got, 0);
+    seen.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(input[1]);
+  close(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(seen, "12\n-3\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST(Convert, MessagesShowControlCharactersEscaped) {
   const ProgramResult result = Convert({"r8tostr", std::string("1\x01\t2")});
   EXPECT_EQ(result.exitCode, 1);
@@ -433,6 +472,7 @@ TEST(Convert, PrintfTakesOnlyOneConversionOfAReal) {
 TEST(Convert, Help) {
   const ProgramResult help = Convert({"--help"});
   EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(Convert({"r8tostr", "--help", "1"}).output, help.output);
   for (const char* word : {"str", "r8tostr", "floattostr", "dwtoa", "u64tostr", "printf", "all",
                            "--format", "--type", "--raw", "exit status"})
     EXPECT_NE(help.output.find(word), std::string::npos) << word;
