@@ -3,6 +3,7 @@
 
 #include "driver/convert.h"
 #include "driver/report.h"
+#include "driver/verify.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ struct Command {
 // Without arguments the program runs the fixed report; everything else is a command.
 constexpr Command Commands[] = {
     {"--help", PrintHelp, "show this help"},
+    {"verify", RunVerify, "accuracy of every routine against an exact reference (verify --help)"},
     {"convert", RunConvert,
-     "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
-     "             one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on your\n"
-     "             own values, from the arguments or one per line from standard input;\n"
-     "             --format: Str$ or printf format, --type: the value type of str and\n"
-     "             all (real10 real8 real4 int32 int64), --raw: texts without escapes;\n"
-     "             more in floatbench convert --help"},
+     "one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values\n"
+     "             of your own, as arguments or one per line on standard input:\n"
+     "             convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
+     "             (--format: Str$ or printf format; --type: the value type of str and all;\n"
+     "             --raw: texts without escapes; more in convert --help)"},
 };
 
 int PrintHelp(int, char**) {

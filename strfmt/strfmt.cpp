@@ -161,6 +161,8 @@ const Real10* Evaluate(uint32_t descriptor) {
   return value;
 }
 
+}  // namespace
+
 // e = floor(RD(RD(log10(2) * log2|v|) + bias)) with log10(2) loaded under round down.
 // Stack: two registers, none left.
 int EstimateExponent(const Real10& v) {
@@ -177,12 +179,16 @@ int EstimateExponent(const Real10& v) {
   return e;
 }
 
+namespace {
+
 // A positive normal REAL10 as one ordered number without gaps between binades: exponent field
 // above the 63 fraction bits, so that a difference of 2^24 is 2^-40 to 2^-39 of the value.
 unsigned __int128 KeyOf(const Real10& x) {
   return (static_cast<unsigned __int128>(x.signExponent & ExponentSpecial) << 63) +
          (x.significand & ~IntegerBit);
 }
+
+}  // namespace
 
 // The same e as EstimateExponent without the logarithm when |v| lies clearly inside a decade:
 // at least 2^-40 (relative) above the table entry for 10^k and below the one for 10^(k+1).
@@ -201,6 +207,8 @@ int ExponentOf(const Real10& v) {
     return EstimateExponent(v);
   return k;
 }
+
+namespace {
 
 // floor of a positive REAL10 below 2^64 from its bits; all ones from 2^64 on.
 uint64_t FloorOf(const Real10& t) {
@@ -272,7 +280,7 @@ char* WriteReal(char* at, const Real10& v, int d) {
     // rounding of its product; a carry there is taken the same way and keeps d digits)
     n = ScaledDigits(v, f - 1);
     ++e;
-  } else if (n < Pow10.value[d - 1] && !(inTable && LayoutOf(e, d) == Layout::Exponent)) {
+  } else if (n < Pow10.value[d - 1]) {
     n = ScaledDigits(v, f + 1);  // estimate one too high
     --e;
   }
@@ -298,11 +306,6 @@ char* WriteReal(char* at, const Real10& v, int d) {
   char* end = last + 1;
   if (point == last) *end++ = '0';
   EmitDigits(n, last, point);
-  if (n < Pow10.value[d - 1]) {  // kept repair: '9', '.', the d - 1 digits obtained
-    at[0] = '9';
-    at[1] = '.';
-    --e;
-  }
   if (layout == Layout::Exponent && e != 0) end = WriteExponent(end, e);
   return end;
 }

@@ -49,11 +49,8 @@
 //     0.01 keep it ("0.10000000", "0.010000000") and 1 becomes "1.0000000".
 //     When the exponent estimate is one too high, the scaling is redone one power higher, so
 //     the text has its d true digits (the REAL8 nearest to 99.99999999999999 with "%If" gives
-//     "99.9999999999999858"). Exception kept from the original design: in the exponent layout
-//     within the table's range (values from about 1e-149 to 1e150 with seven digits) such a
-//     value is written '9', '.', and the d-1 digits obtained (the REAL8 nearest to
-//     9.999999999999999e22 with "%If" gives "9.99999999999999992e+22").
-//     Values beyond that range (any finite REAL10, denormals included) are scaled in several
+//     "99.9999999999999858", the REAL8 nearest to 9.999999999999999e22 "9.99999999999999916e+22").
+//     Values beyond the table's range (any finite REAL10, denormals included) are scaled in several
 //     steps by the table's end entries: up to about 2e-17 relative error at the ends of the
 //     REAL10 range, so the 17th to 19th digits there may be off; a carry there keeps d digits
 //     (the REAL10 nearest to 1e4000 gives "1.000000e+4000").
@@ -87,6 +84,13 @@ char* Str(const char* format, uint32_t descriptor);  // returns ResultBuf
 
 inline const char* const FormatPlain = nullptr;                             // format value 0
 inline const char* const FormatInteger = reinterpret_cast<const char*>(1);  // format value 1
+
+// The decimal exponent estimate of a nonzero finite |v|, two ways that must agree:
+// EstimateExponent is floor(RD(RD(log10(2) * log2|v|) + 8e-17)) by FYL2X; ExponentOf gives the
+// same without the logarithm when |v| lies clearly inside a decade of PowerTable and asks
+// EstimateExponent otherwise. Both expect the working control word and a built table.
+int EstimateExponent(const Real10& v);
+int ExponentOf(const Real10& v);
 
 // True when Str can write its whole text for this format within ResultBuf for every value
 // (the `convert` command rejects a format before converting when this is false): the two

@@ -642,8 +642,10 @@ TEST(dwtoa, AgreesWithToCharsOverASweep) {
   for (int32_t value = -200000; value <= 200000; ++value, ++count) ASSERT_TRUE(check(value)) << value;
   for (uint32_t bits = 0x80000000u, i = 0; i < 3600000; ++i, bits += 1193u, ++count)
     ASSERT_TRUE(check(static_cast<int32_t>(bits))) << static_cast<int32_t>(bits);
-  for (int32_t power = 1; power <= 1000000000; power *= 10)  // each length's edges
-    for (const int32_t value : {power - 1, power, -power, -(power - 1)}) ASSERT_TRUE(check(value)) << value;
+  for (int64_t power = 1; power <= 1000000000; power *= 10) {  // each length's edges
+    for (const int64_t value : {power - 1, power, -power, 1 - power})
+      ASSERT_TRUE(check(static_cast<int32_t>(value))) << value;
+  }
   EXPECT_GT(count, 4000000);
 }
 

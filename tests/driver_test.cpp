@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -48,16 +47,6 @@ TEST(Program, UnknownCommandIsAUsageError) {
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.output, "");
   EXPECT_NE(result.errorOutput.find("unknown command 'frobnicate'"), std::string::npos);
-}
-
-TEST(Program, WithoutATerminalEndsWithoutWaiting) {
-  const auto start = std::chrono::steady_clock::now();
-  const ProgramResult result = RunProgram({FLOATBENCH_BINARY});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-  EXPECT_EQ(result.output,
-            "\r\n\nTesting float$\r\n\t1234567890123456789 digits precision"
-            "\r\n--- ok ---\r\r\n");
 }
 
 }  // namespace

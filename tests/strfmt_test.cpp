@@ -383,10 +383,15 @@ TEST(Str, ValueTable) {
     EXPECT_EQ(Convert(Nearest(row.value), row.format), row.text) << row.value << " " << row.format;
 }
 
-TEST(Str, KeptRepairOfATooHighEstimateInTheExponentLayout) {
-  EXPECT_EQ(ConvertR8(0.9999999999999999, "%If"), "9.99999999999999989e-01");
-  EXPECT_EQ(ConvertR8(9.999999999999999e-5, "%If"), "9.99999999999999991e-05");
-  EXPECT_EQ(ConvertR8(9.999999999999999e22, "%If"), "9.99999999999999992e+22");
+// The estimate is one too high just below a power of ten; the digits are those of the value
+// scaled one power higher, in the layout of the lowered exponent, not a '9' put in front of one
+// digit too few (which would write 0.999999999999999889 as "9.99999999999999989e-01", a text
+// nearer to 1 than to the value).
+TEST(Str, TooHighEstimateInTheExponentLayoutGivesTheTrueDigits) {
+  std::memset(ResultBuf, '#', ResultBufSize);
+  EXPECT_EQ(ConvertR8(0.9999999999999999, "%If"), "0.999999999999999889");
+  EXPECT_EQ(ConvertR8(9.999999999999999e-5, "%If"), "9.99999999999999912e-05");
+  EXPECT_EQ(ConvertR8(9.999999999999999e22, "%If"), "9.99999999999999916e+22");
 }
 
 // Texts the original got wrong; each value's true digits are given in the comment.
@@ -550,6 +555,60 @@ TEST(Str, KeepsTheCallersRegisterStack) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The decade test that spares Str the logarithm must give the logarithm's exponent everywhere,
+// above all next to the powers of ten and the table's entries, where the two could part.
+TEST(ExponentEstimate, DecadeTestAgreesWithTheLogarithm) {
+  const Real10 one{0x8000000000000000, 0x3FFF};
+  ArgSlots[0] = reinterpret_cast<uintptr_t>(&one);
+  Str("%f", 0x18);  // builds the table
+  const uint16_t caller = ControlWord();
+  LoadControlWord(static_cast<uint16_t>(caller | 0x0700));
+
+  auto check = [](const Real10& v) {
+    const int fast = ExponentOf(v);
+    const int reference = EstimateExponent(v);
+    if (fast != reference)
+      ADD_FAILURE() << std::hex << v.signExponent << ':' << v.significand << std::dec << " gives "
+                    << fast << ", the logarithm " << reference;
+    return fast == reference;
+  };
+  // Steps a REAL10 by `units` in the last place, across binades.
+  auto step = [](Real10 v, int64_t units) {
+    unsigned __int128 key = (static_cast<unsigned __int128>(v.signExponent) << 63) |
+                            (v.significand & 0x7FFFFFFFFFFFFFFF);
+    key += units;
+    return Real10{static_cast<uint64_t>(key & 0x7FFFFFFFFFFFFFFF) | 0x8000000000000000,
+                  static_cast<uint16_t>(key >> 63)};
+  };
+  int mismatches = 0;
+  for (int p = -143; p <= 155; ++p) {
+    char decimal[16];
+    std::snprintf(decimal, sizeof decimal, "1e%d", p);
+    for (const Real10& centre : {PowerTable[155 - p], Nearest(decimal)}) {
+      for (int64_t units : {0L, 1L, 2L, 3L, 7L, 8L, 64L, 1000L, (1L << 23) - 1, 1L << 23,
+                            (1L << 24) - 1, 1L << 24, (1L << 24) + 1, 1L << 25, 1L << 40}) {
+        mismatches += !check(step(centre, units));
+        mismatches += !check(step(centre, -units));
+      }
+    }
+  }
+  uint64_t state = 0x9E3779B97F4A7C15;
+  for (int i = 0; i < 2000000; ++i) {
+    state = state * 6364136223846793005 + 1442695040888963407;
+    const uint64_t significand = (state >> 1) | 0x8000000000000000;
+    state = state * 6364136223846793005 + 1442695040888963407;
+    const auto exponent = static_cast<uint16_t>(0x3FFF - 520 + (state >> 33) % 1060);
+    mismatches += !check(Real10{significand, exponent});
+    if (mismatches > 20) break;
+  }
+  LoadControlWord(caller);
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

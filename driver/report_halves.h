@@ -1,0 +1,19 @@
+// The two halves of the report, run by RunReport after the opening heading.
+#pragma once
+#include <cstdint>
+
+#include "console/console.h"
+
+// Each constant through Str$, printf "%.17f", R8ToStr and FloatToStr under its reference
+// digits, then pi once more through Str$ and printf.
+void RunAccuracyHalf();
+
+// The sampled Str$ measurement with its robust figure, then five single measurements.
+void RunSpeedHalf();
+
+inline constexpr uint32_t SampleCount = 1000;
+extern int32_t Samples[SampleCount];
+extern uint32_t SampleIndex;
+
+// The output of the timed sprintf and dwtoa calls; never printed.
+extern char ScratchBuf[100];

@@ -1,0 +1,86 @@
+#include <cstdio>
+#include <ctime>
+
+#include "converters/converters.h"
+#include "driver/measure.h"
+#include "driver/report_halves.h"
+#include "driver/test_constants.h"
+#include "driver/timing.h"
+#include "r8tostr/r8tostr.h"
+#include "strfmt/strfmt.h"
+
+int32_t Samples[SampleCount];
+uint32_t SampleIndex;
+char ScratchBuf[100];
+
+namespace {
+
+constexpr uint32_t OneReal10 = 0x18;
+constexpr uint32_t OneReal8 = 0x10;
+constexpr int32_t SampledLoopCount = 50;
+constexpr int32_t SingleLoopCount = 10000;
+
+// The first sampled calls meet a caller's stack with seven of eight registers in use, 1001 on
+// top. Deliberately not stack-neutral: the re-initialisation that ends the first measurement
+// empties the stack.
+void FillX87Stack() {
+  static const int32_t Fillers[7] = {1007, 1006, 1005, 1004, 1003, 1002, 1001};
+  asm volatile(
+      "fildl %[f0]\n\t" "fildl %[f1]\n\t" "fildl %[f2]\n\t" "fildl %[f3]\n\t"
+      "fildl %[f4]\n\t" "fildl %[f5]\n\t" "fildl %[f6]"
+      :
+      : [f0] "m"(Fillers[0]), [f1] "m"(Fillers[1]), [f2] "m"(Fillers[2]), [f3] "m"(Fillers[3]),
+        [f4] "m"(Fillers[4]), [f5] "m"(Fillers[5]), [f6] "m"(Fillers[6]));
+}
+
+// Times the operation over SingleLoopCount calls and prints the figure from its own buffer.
+template <class Operation>
+void PrintSingleMeasurement(char* countText, Operation operation) {
+  dwtoa(static_cast<int32_t>(MeasureCycles(SingleLoopCount, operation)), countText);
+  PutText(countText);
+}
+
+}  // namespace
+
+void RunSpeedHalf() {
+  static char CountTexts[5][20 + TextSlack];
+
+  FillX87Stack();
+  const timespec settle{0, 30 * 1000000L};
+  nanosleep(&settle, nullptr);
+
+  SampleIndex = 0;
+  do {
+    Samples[SampleIndex] = static_cast<int32_t>(MeasureCycles(SampledLoopCount, [] {
+      ArgSlots[0] = reinterpret_cast<uintptr_t>(&MyPI);
+      Str("%7f", OneReal10);
+    }));
+    ++SampleIndex;
+  } while (SampleIndex < SampleCount);
+  ReportTiming("Str$('%7f', MyPI)"_text, Samples, SampleIndex);
+  ArgSlots[0] = reinterpret_cast<uintptr_t>(&MyPI);
+  PutText(Str("\\t%7f", OneReal10));
+  PutText("\r\n"_text);
+
+  PrintSingleMeasurement(CountTexts[0], [] {
+    ArgSlots[0] = reinterpret_cast<uintptr_t>(&MyPI_R8);
+    Str("%Ff", OneReal8);
+  });
+  PutText("\tcycles for Str$    \t"_text);
+  PutText(ResultBuf);
+  PutText("\r\n"_text);
+
+  PrintSingleMeasurement(CountTexts[1], [] { R8ToStr(MyPI_R8, ResultBuf); });
+  PutText("\tcycles for R8ToStr\t"_text);
+  PutText(ResultBuf);
+  PutText("\r\n"_text);
+
+  PrintSingleMeasurement(CountTexts[2], [] { FloatToStr(MyPI_R8, ResultBuf); });
+  PutText("\tcycles for FloatToStr\r\n"_text);
+
+  PrintSingleMeasurement(CountTexts[3], [] { std::sprintf(ScratchBuf, "%.7f", MyPI_R8); });
+  PutText("\tcycles for crt_sprintf\r\n"_text);
+
+  PrintSingleMeasurement(CountTexts[4], [] { dwtoa(12345678, ScratchBuf); });
+  PutText("\tcycles for dwtoa\r\n"_text);
+}

@@ -1,0 +1,25 @@
+// Timing statistics over repeated measurements of one call.
+#pragma once
+#include <cstdint>
+
+// Sorts ascending in place: comb sort with the REAL4 shrink factor 1.2999999523... (0x3FA66666),
+// gaps rounded to nearest even under the x87 default control word; equal elements are never
+// exchanged.
+void CombSort(int32_t* values, uint32_t count);
+
+// The gap of CombSort's next pass: round(gap / shrink factor) - 1, at least 1.
+uint32_t CombSortGap(uint32_t gap);
+
+struct RobustTiming {
+  int32_t figure;     // mean of the accepted samples, 0 when none is accepted
+  uint32_t accepted;  // n: samples from index 10 on up to the first above the threshold
+};
+
+// Sorts the samples, takes b, the eleventh smallest, and the threshold T = b + b/4 + 1 (unsigned,
+// modulo 2^32), and accepts the samples from index 10 on up to the first one above T (read as
+// unsigned). The figure is their mean S / n, with S held in 64 bits.
+RobustTiming RobustFigure(int32_t* samples, uint32_t count);
+
+// Prints the robust figure, "*" when 1 <= n < 390 samples were accepted, a tab and the label;
+// ends no line.
+void ReportTiming(const char* label, int32_t* samples, uint32_t count);
