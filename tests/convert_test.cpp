@@ -478,7 +478,8 @@ TEST(Convert, Help) {
     EXPECT_NE(help.output.find(word), std::string::npos) << word;
   const ProgramResult program = RunProgram({FLOATBENCH_BINARY, "--help"});
   EXPECT_EQ(program.exitCode, 0);
-  EXPECT_NE(program.output.find("  convert    ROUTINE [--format TEXT] [--type TYPE] [--raw]"),
+  EXPECT_NE(program.output.find("  convert    one routine"), std::string::npos);
+  EXPECT_NE(program.output.find("convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]"),
             std::string::npos);
 }
 
