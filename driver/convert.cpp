@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "converters/converters.h"
 #include "driver/value_parser.h"
@@ -32,10 +33,18 @@ struct TypeName {
   int strKind;  // Str's operand kind, -1 when Str has none for the type
 };
 
+// Indexed by ValueType.
 constexpr TypeName Types[] = {
     {"real10", ValueType::Real10, 3}, {"real8", ValueType::Real8, 2}, {"real4", ValueType::Real4, 1},
     {"int32", ValueType::Int32, 0},   {"int64", ValueType::Int64, 6}, {"uint64", ValueType::UInt64, -1},
 };
+
+constexpr bool TypesInTheirOrder() {
+  for (int i = 0; i < static_cast<int>(std::size(Types)); ++i)
+    if (static_cast<int>(Types[i].type) != i) return false;
+  return true;
+}
+static_assert(TypesInTheirOrder());
 
 const TypeName& FactsOf(ValueType type) { return Types[static_cast<int>(type)]; }
 
