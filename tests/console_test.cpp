@@ -6,32 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "stdout_capture.h"
+
 namespace {
-
-// Collects what PutText writes to fd 1 through a pipe.
-class StdoutCapture {
- public:
-  StdoutCapture() {
-    EXPECT_EQ(pipe(ends_), 0);
-    saved_ = dup(STDOUT_FILENO);
-    dup2(ends_[1], STDOUT_FILENO);
-  }
-  std::string Finish() {
-    fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-    close(ends_[1]);
-    std::string text;
-    char chunk[256];
-    for (ssize_t n; (n = read(ends_[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
-    close(ends_[0]);
-    return text;
-  }
-
- private:
-  int ends_[2];
-  int saved_;
-};
 
 TEST(TextLength, EveryLengthAtEveryAlignment) {
   alignas(16) char storage[4 + 8 + 1 + TextSlack];

@@ -12,6 +12,7 @@
 #include "converters/converters.h"
 #include "driver/measure.h"
 #include "driver/timing.h"
+#include "stdout_capture.h"
 
 namespace {
 
@@ -89,19 +90,9 @@ TEST(RobustFigure, LargeSamplesDoNotWrapTheSum) {
 }
 
 std::string CaptureReport(std::vector<int32_t> samples) {
-  int ends[2];
-  EXPECT_EQ(pipe(ends), 0);
-  const int saved = dup(STDOUT_FILENO);
-  dup2(ends[1], STDOUT_FILENO);
+  StdoutCapture capture;
   ReportTiming("Str$('%7f', MyPI)"_text, samples.data(), static_cast<uint32_t>(samples.size()));
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  close(ends[1]);
-  std::string text;
-  char chunk[256];
-  for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
-  close(ends[0]);
-  return text;
+  return capture.Finish();
 }
 
 TEST(ReportTiming, PrintsFigureMarkTabAndLabel) {
