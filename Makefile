@@ -1,10 +1,13 @@
 # Everything a fresh machine needs: `make run` builds and runs the report, `make test` builds
-# and runs every test, `make bench` the microbenchmarks.
+# and runs every test, `make bench` the microbenchmarks, `make fuzz` the fuzz target for a
+# bounded time (FUZZ_SECONDS).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize bench deps configure
+.PHONY: run test test-sanitize bench fuzz deps configure
 
 deps:
 	@bash .ci/install-deps
@@ -14,6 +17,10 @@ $(BUILD)/build.ninja: | deps
 
 $(SANITIZE_BUILD)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFLOATBENCH_SANITIZE=ON
+
+$(FUZZ_BUILD)/build.ninja: | deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	  -DFLOATBENCH_FUZZ=ON
 
 configure: $(BUILD)/build.ninja
 
@@ -32,3 +39,11 @@ test-sanitize: $(SANITIZE_BUILD)/build.ninja
 bench: $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target floatbench_bench
 	./$(BUILD)/bench/floatbench_bench
+
+# libFuzzer under ASan and UBSan over the convert command's value and format readers; the
+# corpus it grows stays in the build folder, the seeds in fuzz/seeds.
+fuzz: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) --target convert_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	./$(FUZZ_BUILD)/fuzz/convert_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $(FUZZ_BUILD)/corpus fuzz/seeds

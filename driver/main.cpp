@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "driver/compare.h"
+#include "driver/convert.h"
 #include "driver/report.h"
 #include "driver/verify.h"
 
@@ -12,21 +13,33 @@ int PrintHelp(int, char**);
 struct Command {
   const char* name;
   int (*run)(int argc, char** argv);  // argv[0] is the command's name
+  const char* arguments;
   const char* summary;
 };
 
 // Without arguments the program runs the fixed report; everything else is a command.
 constexpr Command Commands[] = {
-    {"--help", PrintHelp, "show this help"},
-    {"compare", RunCompare, "cycles of every routine beside its peers (compare --help)"},
-    {"verify", RunVerify, "accuracy of every routine against an exact reference (verify --help)"},
+    {"convert", RunConvert, "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]",
+     "one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values of your\n"
+     "own, given as arguments or one per line on standard input"},
+    {"verify", RunVerify, "[--count N] [--seed S] [--routine NAME] [--json FILE] [--workers W]",
+     "how often each routine gives the correctly rounded digits, over many inputs"},
+    {"compare", RunCompare, "[--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] [--svg FILE]",
+     "cycles per call of every routine beside snprintf, std::to_chars and other peers"},
+    {"--help", PrintHelp, "", "this help; COMMAND --help tells more of each command"},
 };
 
 int PrintHelp(int, char**) {
-  std::printf(
-      "usage: floatbench            run the report: digits and cycles of every routine\n"
-      "       floatbench COMMAND ...\n\ncommands:\n");
-  for (const Command& command : Commands) std::printf("  %-10s %s\n", command.name, command.summary);
+  std::printf("usage: floatbench\n      run the report: digits and cycles of every routine\n");
+  for (const Command& command : Commands) {
+    std::printf("usage: floatbench %s%s%s\n      ", command.name, *command.arguments ? " " : "",
+                command.arguments);
+    for (const char* c = command.summary; *c; ++c) {
+      std::putchar(*c);
+      if (*c == '\n') std::fputs("      ", stdout);
+    }
+    std::putchar('\n');
+  }
   return 0;
 }
 

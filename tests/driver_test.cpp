@@ -49,4 +49,19 @@ TEST(Program, UnknownCommandIsAUsageError) {
   EXPECT_NE(result.errorOutput.find("unknown command 'frobnicate'"), std::string::npos);
 }
 
+TEST(Program, HelpGivesEveryCommandItsUsage) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.errorOutput, "");
+  for (const char* line :
+       {"usage: floatbench\n      run the report",
+        "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
+        "      one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values",
+        "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--json FILE] "
+        "[--workers W]\n      how often",
+        "usage: floatbench compare [--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] "
+        "[--svg FILE]\n      cycles per call"})
+    EXPECT_NE(result.output.find(line), std::string::npos) << line;
+}
+
 }  // namespace

@@ -347,8 +347,6 @@ TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
                            "9223372036854775000 (2^63)\n",
                            "  R8ToStr          REAL8  15 digits  2^-1022 <= |v| < 2^1024, and subnormals\n"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
-  const ProgramResult top = RunProgram({FLOATBENCH_BINARY, "--help"});
-  EXPECT_NE(top.output.find("  verify     accuracy of every routine"), std::string::npos) << top.output;
 }
 
 }  // namespace
