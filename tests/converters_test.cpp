@@ -13,6 +13,7 @@
 #include <string>
 
 #include "program_runner.h"
+#include "x87_stack.h"
 
 namespace {
 
@@ -366,63 +367,11 @@ TEST(FloatToStr, FirstFactorIsRoundedLikeEveryProduct) {
 // ---------------------------------------------------------------------------------------------
 // The caller's x87 state
 
-struct alignas(16) FxsaveArea {
-  uint16_t control;
-  uint16_t status;
-  uint8_t tags;  // abridged: bit i set when physical register i holds a value
-  uint8_t reserved1;
-  uint16_t opcode;
-  uint64_t instruction;
-  uint64_t operand;
-  uint32_t mxcsr;
-  uint32_t mxcsrMask;
-  struct {
-    Real10 value;
-    uint8_t padding[6];
-  } st[8];
-  uint8_t rest[512 - 160];
-};
-static_assert(sizeof(FxsaveArea) == 512);
+// What the routine called under the caller's stack converts, and where.
+double StackedValue;
+char StackedText[18];
 
-// In one asm block: loads the caller's control word, clears the flags, pushes depth values
-// 1001, 1002, ... (the last on top), calls FloatToStr(value, buffer), saves the whole x87 state
-// and empties the stack again. Returns the saved state.
-FxsaveArea CallWithStack(uint16_t callerControl, int depth, double value, char* buffer) {
-  static const int32_t pushed[8] = {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008};
-  FxsaveArea area;
-  void (*routine)(double, char*) = FloatToStr;
-  asm volatile(
-      "fldcw %[control]\n\t"
-      "fnclex\n\t"
-      "mov %[depth], %%ecx\n\t"
-      "mov %[pushed], %%rax\n"
-      "1:\n\t"
-      "test %%ecx, %%ecx\n\t"
-      "jz 2f\n\t"
-      "fildl (%%rax)\n\t"
-      "add $4, %%rax\n\t"
-      "dec %%ecx\n\t"
-      "jmp 1b\n"
-      "2:\n\t"
-      "movsd %[value], %%xmm0\n\t"
-      "mov %[buffer], %%rdi\n\t"
-      "mov %[routine], %%rax\n\t"
-      "mov %%rsp, %%r12\n\t"  // keep the red zone and align the stack for the call
-      "sub $128, %%rsp\n\t"
-      "and $-16, %%rsp\n\t"
-      "call *%%rax\n\t"
-      "mov %%r12, %%rsp\n\t"
-      "fxsave %[area]\n\t"
-      "fninit"
-      : [area] "=m"(area)
-      : [control] "m"(callerControl), [depth] "m"(depth), [pushed] "r"(pushed), [value] "m"(value),
-        [buffer] "m"(buffer), [routine] "m"(routine)
-      : "rax", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "xmm0", "xmm1", "xmm2",
-        "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13",
-        "xmm14", "xmm15", "cc", "memory");
-  SetControlWord(DefaultControl);
-  return area;
-}
+void FloatToStrOfStackedValue() { FloatToStr(StackedValue, StackedText); }
 
 TEST(FloatToStr, LeavesTheCallersStackAndControlWord) {
   const uint16_t callerControls[] = {0x037F, 0x027F, 0x007F, 0x077F, 0x0B7F, 0x0F7F, 0x0E7F};
@@ -432,27 +381,16 @@ TEST(FloatToStr, LeavesTheCallersStackAndControlWord) {
       {1234567.5, "1234568"},                      {-0.0, "-0"},
       {FromBits(0x7FF8000000000000), "1.#QNAN"},   {0.0, "0"},
   };
-  char buffer[18];
-  FloatToStr(1.0, buffer);  // once with an empty stack first
+  FloatToStr(1.0, StackedText);  // once with an empty stack first
   for (const uint16_t control : callerControls) {
     for (const int depth : {0, 5, 6}) {
       for (const TextRow& row : rows) {
-        const FxsaveArea area = CallWithStack(control, depth, row.value, buffer);
-        const std::string where = std::string(row.text) + ", control " + std::to_string(control) +
-                                  ", depth " + std::to_string(depth);
-        EXPECT_STREQ(buffer, row.text) << where;
-        EXPECT_EQ(area.control, control) << where;
-        EXPECT_EQ(area.status & 0x40, 0) << "stack fault, " << where;
-        const int top = area.status >> 11 & 7;
-        EXPECT_EQ(top, (8 - depth) & 7) << where;
-        for (int i = 0; i < 8; ++i) {
-          const bool valid = (area.tags >> ((top + i) & 7) & 1) != 0;
-          EXPECT_EQ(valid, i < depth) << "st(" << i << "), " << where;
-          if (i < depth) {
-            EXPECT_TRUE(area.st[i].value == FromLongDouble(1000.0L + depth - i))
-                << "st(" << i << "), " << where;
-          }
-        }
+        SCOPED_TRACE(std::string(row.text) + ", control " + std::to_string(control) +
+                     ", depth " + std::to_string(depth));
+        StackedValue = row.value;
+        const FxSaveArea area = CallWithX87Stack(control, depth, FloatToStrOfStackedValue);
+        EXPECT_STREQ(StackedText, row.text);
+        ExpectCallersStack(area, control, depth, depth);
       }
     }
   }

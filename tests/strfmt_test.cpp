@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "x87_stack.h"
+
 namespace {
 
 uint16_t ControlWord() {
@@ -468,58 +470,11 @@ TEST(Str, ControlWordOfOtherCallersComesBack) {
   }
 }
 
-// The x87 register stack of a caller, as the hardware holds it afterwards.
-struct FxSaveArea {
-  uint16_t control, status;
-  uint8_t tags, reserved;
-  uint8_t other[26];
-  struct {
-    Real10 value;
-    uint8_t pad[6];
-  } st[8];
-  uint8_t rest[352];
-} __attribute__((aligned(16)));
-static_assert(sizeof(FxSaveArea) == 512);
+const Real10* StackedOperand;  // what the routine called under the caller's stack converts
 
-Real10 Integer(uint64_t n) {
-  const int top = 63 - __builtin_clzll(n);
-  return Real10{n << (63 - top), static_cast<uint16_t>(16383 + top)};
-}
-
-// Clears the exception flags, pushes `count` integers from 1000 + count down to 1001 (so
-// 1001 is on top), calls Str from inside the same asm block, then saves the x87 state and
-// empties the stack again.
-FxSaveArea CallWithStack(int count, const char* format, uint32_t descriptor) {
-  static const int32_t values[8] = {1008, 1007, 1006, 1005, 1004, 1003, 1002, 1001};
-  const int32_t* first = values + 8 - count;
-  FxSaveArea area;
-  char* (*function)(const char*, uint32_t) = Str;
-  asm volatile(
-      "fnclex\n\t"
-      "mov %[count], %%ecx\n\t"
-      "mov %[first], %%rax\n\t"
-      "1:\n\t"
-      "fildl (%%rax)\n\t"
-      "add $4, %%rax\n\t"
-      "dec %%ecx\n\t"
-      "jnz 1b\n\t"
-      "mov %[function], %%r12\n\t"
-      "mov %[format], %%rdi\n\t"
-      "mov %[descriptor], %%esi\n\t"
-      "mov %%rsp, %%rbx\n\t"
-      "sub $128, %%rsp\n\t"  // past the red zone
-      "and $-16, %%rsp\n\t"
-      "call *%%r12\n\t"
-      "mov %%rbx, %%rsp\n\t"
-      "fxsave %[area]\n\t"
-      "fninit"
-      : [area] "=m"(area)
-      : [count] "m"(count), [first] "m"(first), [function] "m"(function), [format] "m"(format),
-        [descriptor] "m"(descriptor)
-      : "rax", "rbx", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "xmm0",
-        "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11",
-        "xmm12", "xmm13", "xmm14", "xmm15", "memory", "cc");
-  return area;
+void StrOfStackedOperand() {
+  if (StackedOperand) ArgSlots[0] = reinterpret_cast<uintptr_t>(StackedOperand);
+  Str("%f", 0x18);
 }
 
 TEST(Str, KeepsTheCallersRegisterStack) {
@@ -539,21 +494,11 @@ TEST(Str, KeepsTheCallersRegisterStack) {
       {2, true, "123.4560", 2},
   };
   for (const Row& row : rows) {
-    if (row.withOperand) ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
-    const FxSaveArea area = CallWithStack(row.pushed, "%f", 0x18);
+    StackedOperand = row.withOperand ? &value : nullptr;
+    const FxSaveArea area = CallWithX87Stack(0x037F, row.pushed, StrOfStackedOperand);
     EXPECT_EQ(std::string(ResultBuf), row.text);
     EXPECT_EQ(ArgSlots[0], 0u);
-    EXPECT_EQ(area.control, 0x037F);
-    EXPECT_EQ(area.status & 0x0040, 0) << "stack fault";
-    const int top = (area.status >> 11) & 7;
-    EXPECT_EQ(top, (8 - row.pushed) & 7) << "stack pointer moved";
-    for (int i = 0; i < 8; ++i) {
-      const bool valid = (area.tags >> ((top + i) & 7)) & 1;
-      EXPECT_EQ(valid, i < row.kept) << "ST(" << i << ") pushed " << row.pushed;
-      if (i < row.kept) {
-        EXPECT_EQ(area.st[i].value, Integer(1001 + i)) << "ST(" << i << ")";
-      }
-    }
+    ExpectCallersStack(area, 0x037F, row.pushed, row.kept);
   }
 }
 
