@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The key wait in a real terminal (tmux): typed-ahead keys do not end it, the next key does;
 # Ctrl-C or SIGTERM during the wait leave the terminal's modes restored; the rest of an arrow
-# key's bytes never reach what runs next in the terminal.
+# key's bytes never reach what runs next in the terminal; the program waits after its report.
+# Arguments: the probe program, the floatbench program.
 set -u
 probe=$1
+program=$2
 session="keywait-$$"
 scenario=0
 work=$(mktemp -d)
@@ -71,6 +73,14 @@ tmux_ send-keys -t "$session" Up
 wait_for "LEFT=" 5 || fail "the arrow key did not end the wait"
 pane | grep -q "EXIT=0" || fail "the arrow key did not end the probe normally"
 pane | grep -qF "LEFT=[]" || fail "bytes of the arrow key were left behind"
+
+# 5. The program itself: after its report it waits on a terminal, and a key ends it with 0.
+start "'$program'; echo EXIT=\$?"
+wait_for "--- ok ---" 20 || fail "the report did not reach its closing line"
+sleep 0.5
+pane | grep -q "EXIT=" && fail "the program did not wait for a key on a terminal"
+tmux_ send-keys -t "$session" q
+wait_for "EXIT=0" 5 || fail "a key did not end the program with exit code 0"
 
 ((failures == 0)) && echo "key wait: all checks passed"
 exit $((failures > 0))
