@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 
+using namespace floatbench;
+
 namespace {
 
 const char* const ReportLine = "\r\nPI\t3.14159265358979323846 (there are many more digits...)\r\nStr$\t"_text;

@@ -2,6 +2,8 @@
 
 #include "converters/converters.h"
 
+using namespace floatbench;
+
 namespace {
 
 // pi as the report times it, and the figure the report's dwtoa loop converts; the peers are in

@@ -2,6 +2,8 @@
 
 #include "r8tostr/r8tostr.h"
 
+using namespace floatbench;
+
 namespace {
 
 // pi to fifteen significant digits, as the report times it; the peers (to_chars scientific 14,

@@ -2,6 +2,8 @@
 
 #include "strfmt/strfmt.h"
 
+using namespace floatbench;
+
 namespace {
 
 // The report's three Str$ calls on pi; the peers (snprintf "%.7g", "%.15g", "%.18Lg" and

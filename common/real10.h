@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace floatbench {
+
 struct Real10 {
   uint64_t significand;
   uint16_t signExponent;
@@ -13,3 +15,5 @@ static_assert(sizeof(Real10) == 10);
 constexpr bool operator==(const Real10& a, const Real10& b) {
   return a.significand == b.significand && a.signExponent == b.signExponent;
 }
+
+}  // namespace floatbench

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace floatbench {
+
 inline uint64_t MulHigh64(uint64_t a, uint64_t b) {
   return static_cast<uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
 }
@@ -11,3 +13,5 @@ inline uint64_t MulHigh64(uint64_t a, uint64_t b) {
 inline uint32_t MulHigh32(uint32_t a, uint32_t b) {
   return static_cast<uint32_t>((static_cast<uint64_t>(a) * b) >> 32);
 }
+
+}  // namespace floatbench

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <iterator>
 
+namespace floatbench {
+
 namespace {
 
 // Bit 7 of byte i is set when byte i is zero; only the lowest set flag is exact (a 0x01 byte
@@ -114,3 +116,5 @@ void WaitKey() {
   for (std::size_t i = 0; i < std::size(ExitSignals); ++i)
     sigaction(ExitSignals[i], &SavedActions[i], nullptr);
 }
+
+}  // namespace floatbench

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace floatbench {
+
 inline constexpr std::size_t TextSlack = 3;
 
 // Writes the text to standard output in one write(2) of exactly TextLength(text) bytes, even
@@ -39,3 +41,5 @@ template <SlackLiteral Literal>
 constexpr const char* operator""_text() {
   return Literal.bytes;
 }
+
+}  // namespace floatbench

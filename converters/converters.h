@@ -7,6 +7,8 @@
 
 #include "common/real10.h"
 
+namespace floatbench {
+
 // Writes at most 18 bytes ('-', sixteen digits, the terminator).
 // Seven significant digits, rounded as the x87 unit scales them (53-bit products, ties to even):
 // fixed notation with trailing zeros removed from 0.1 to below 10^7 ("0.30103", "3.141593"),
@@ -39,3 +41,5 @@ extern char BcdDigits[18];
 extern const std::array<Real10, 15> Pow10Low;
 extern const std::array<Real10, 15> Pow10Mid;
 extern const std::array<Real10, 18> Pow10High;
+
+}  // namespace floatbench

@@ -1,6 +1,8 @@
 #include "common/wide_multiply.h"
 #include "converters/converters.h"
 
+namespace floatbench {
+
 void dwtoa(int32_t value, char* buffer) {
   if (value == 0) {
     buffer[0] = '0';
@@ -28,3 +30,5 @@ void dwtoa(int32_t value, char* buffer) {
     *last = digit;
   }
 }
+
+}  // namespace floatbench

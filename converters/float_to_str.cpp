@@ -6,6 +6,8 @@
 
 #include "converters/converters.h"
 
+namespace floatbench {
+
 char BcdDigits[18];
 
 namespace {
@@ -200,3 +202,5 @@ void FloatToStr(double value, char* buffer) {
   // Puts the caller's control word back; the stack is empty of ours.
   asm volatile("fldcw %[callerControl]" : : [callerControl] "m"(callerControl) : "memory");
 }
+
+}  // namespace floatbench

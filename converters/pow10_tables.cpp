@@ -5,6 +5,8 @@
 
 #include "converters/converters.h"
 
+namespace floatbench {
+
 namespace {
 
 constexpr int Limbs = 240;
@@ -72,3 +74,5 @@ constexpr std::array<Real10, Count> PowerTable(int step) {
 constinit const std::array<Real10, 15> Pow10Low = PowerTable<15>(1);
 constinit const std::array<Real10, 15> Pow10Mid = PowerTable<15>(16);
 constinit const std::array<Real10, 18> Pow10High = PowerTable<18>(256);
+
+}  // namespace floatbench

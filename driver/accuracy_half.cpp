@@ -7,6 +7,8 @@
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
 
+namespace floatbench {
+
 namespace {
 
 constexpr uint32_t OneReal10 = 0x18;
@@ -57,3 +59,5 @@ void RunAccuracyHalf() {
   std::printf("%.17f", MyPI_R8);
   PutText("\r\n\n"_text);
 }
+
+}  // namespace floatbench

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+namespace floatbench {
+
 int32_t LoopCount;
 uint32_t LoopCounter;
 int64_t CycleResult;
@@ -25,3 +27,5 @@ void FinishMeasurement() {
       : [count] "m"(LoopCount)
       : "memory");
 }
+
+}  // namespace floatbench

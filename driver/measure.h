@@ -13,6 +13,8 @@
 #pragma once
 #include <cstdint>
 
+namespace floatbench {
+
 extern int32_t LoopCount;
 extern uint32_t LoopCounter;
 extern int64_t CycleResult;
@@ -65,3 +67,5 @@ template <class Operation>
   FinishMeasurement();
   return CycleResult;
 }
+
+}  // namespace floatbench

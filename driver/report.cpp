@@ -6,6 +6,8 @@
 #include "driver/report_halves.h"
 #include "driver/test_constants.h"
 
+namespace floatbench {
+
 void RunReport() {
   LoadTestConstants();
   PutText("\r\n\nTesting float$\r\n\t1234567890123456789 digits precision"_text);
@@ -16,3 +18,5 @@ void RunReport() {
   PutText("\r\n"_text);
   std::exit(0);
 }
+
+}  // namespace floatbench

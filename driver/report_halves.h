@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 
+namespace floatbench {
+
 // Each constant through Str$, printf "%.17f", R8ToStr and FloatToStr under its reference
 // digits, then pi once more through Str$ and printf.
 void RunAccuracyHalf();
@@ -17,3 +19,5 @@ extern uint32_t SampleIndex;
 
 // The output of the timed sprintf and dwtoa calls; never printed.
 extern char ScratchBuf[100];
+
+}  // namespace floatbench

@@ -9,6 +9,8 @@
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
 
+namespace floatbench {
+
 int32_t Samples[SampleCount];
 uint32_t SampleIndex;
 char ScratchBuf[100];
@@ -84,3 +86,5 @@ void RunSpeedHalf() {
   PrintSingleMeasurement(CountTexts[4], [] { dwtoa(12345678, ScratchBuf); });
   PutText("\tcycles for dwtoa\r\n"_text);
 }
+
+}  // namespace floatbench

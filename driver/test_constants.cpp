@@ -1,5 +1,7 @@
 #include "driver/test_constants.h"
 
+namespace floatbench {
+
 Real10 MyPI, MyL2E, MyL2T, MyLG2, MyLN2;
 double MyPI_R8, MyL2E_R8, MyL2T_R8, MyLG2_R8, MyLN2_R8;
 
@@ -22,3 +24,5 @@ void ReloadPi() {
   asm volatile("fldpi\n\t" "fstl %[pi8]\n\t" "fstpt %[pi10]"
                : [pi8] "=m"(MyPI_R8), [pi10] "=m"(MyPI));
 }
+
+}  // namespace floatbench

@@ -3,6 +3,8 @@
 #pragma once
 #include "common/real10.h"
 
+namespace floatbench {
+
 extern Real10 MyPI, MyL2E, MyL2T, MyLG2, MyLN2;
 extern double MyPI_R8, MyL2E_R8, MyL2T_R8, MyLG2_R8, MyLN2_R8;
 
@@ -13,3 +15,5 @@ void LoadTestConstants();
 // Loads pi again and stores it into MyPI_R8 and MyPI (the same values); the x87 stack is left
 // as it was.
 void ReloadPi();
+
+}  // namespace floatbench

@@ -5,6 +5,8 @@
 #include "console/console.h"
 #include "converters/converters.h"
 
+namespace floatbench {
+
 namespace {
 
 constexpr float ShrinkFactor = std::bit_cast<float>(0x3FA66666u);  // the REAL4 nearest to 1.3
@@ -69,3 +71,5 @@ void ReportTiming(const char* label, int32_t* samples, uint32_t count) {
   PutText("\t"_text);
   PutText(label);
 }
+
+}  // namespace floatbench

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace floatbench {
+
 // Sorts ascending in place: comb sort with the REAL4 shrink factor 1.2999999523... (0x3FA66666),
 // gaps rounded to nearest even under the x87 default control word; equal elements are never
 // exchanged.
@@ -28,3 +30,5 @@ inline bool RestsOnFewSamples(const RobustTiming& timing) {
 // Prints the robust figure, "*" when 1 <= n < 390 samples were accepted, a tab and the label;
 // ends no line.
 void ReportTiming(const char* label, int32_t* samples, uint32_t count);
+
+}  // namespace floatbench

@@ -10,9 +10,11 @@
 #include <memory>
 
 #include "converters/converters.h"
-#include "driver/value_parser.h"
+#include "convert/value_reader.h"
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
+
+using namespace floatbench;
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include "common/wide_multiply.h"
 
+namespace floatbench {
+
 static_assert(std::endian::native == std::endian::little, "multi-byte stores write text");
 
 namespace {
@@ -260,3 +262,5 @@ inline char* PutExponentDigits(char* out, uint32_t x) {
   *out = 0;
   return uint32_t(out - buffer);
 }
+
+}  // namespace floatbench

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace floatbench {
+
 // Digits of value, most significant first, then a zero byte; returns the digit count (1..20).
 uint32_t U64ToStr(uint64_t value, char* buffer);          // buffer >= 21 bytes
 
@@ -40,3 +42,5 @@ extern const std::array<uint64_t, BlockCount> BlockScale;
 extern const std::array<int32_t, BlockCount> BlockDecExp;
 extern const std::array<uint64_t, RemCount> RemScale;
 extern const std::array<int8_t, RemCount> RemDecExp;
+
+}  // namespace floatbench

@@ -4,6 +4,8 @@
 
 #include "r8tostr/r8tostr.h"
 
+namespace floatbench {
+
 namespace {
 
 using Wide = unsigned __int128;
@@ -127,3 +129,5 @@ constexpr std::array<uint64_t, RemCount> RemScale = [] {
   }
   return table;
 }();
+
+}  // namespace floatbench

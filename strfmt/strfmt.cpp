@@ -2,6 +2,8 @@
 
 #include "common/wide_multiply.h"
 
+namespace floatbench {
+
 char ResultBuf[ResultBufSize + TextSlack];
 uintptr_t ArgSlots[ArgSlotCount];
 Real10 PowerTable[PowerTableSize];
@@ -437,3 +439,5 @@ bool StrFormatFits(const char* format) {
                                       scratch + ResultBufSize - 1, '\0');
   return leading.complete && trailing.complete;
 }
+
+}  // namespace floatbench

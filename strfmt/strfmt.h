@@ -65,6 +65,8 @@
 #include "common/real10.h"
 #include "console/console.h"  // TextSlack
 
+namespace floatbench {
+
 inline constexpr std::size_t ResultBufSize = 324;
 extern char ResultBuf[ResultBufSize + TextSlack];  // printed with PutText, hence the slack
 
@@ -96,3 +98,5 @@ int ExponentOf(const Real10& v);
 // (the `convert` command rejects a format before converting when this is false): the two
 // literal texts, expanded, leave room for NumberTextMax characters and the zero.
 bool StrFormatFits(const char* format);
+
+}  // namespace floatbench

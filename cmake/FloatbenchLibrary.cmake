@@ -1,0 +1,20 @@
+# floatbench_library(name [INTERFACE] SOURCES ... PUBLIC ... PRIVATE ...): one formatter library,
+# aliased floatbench::name and installed as libfloatbench_name.a with its public headers.
+set(FLOATBENCH_INSTALLED_TARGETS "" CACHE INTERNAL "")
+
+function(floatbench_library name)
+  cmake_parse_arguments(arg "INTERFACE" "" "SOURCES;HEADERS;PUBLIC;PRIVATE" ${ARGN})
+  if(arg_INTERFACE)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${arg_PUBLIC})
+  else()
+    add_library(${name} STATIC ${arg_SOURCES})
+    target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME floatbench_${name})
+  endif()
+  add_library(floatbench::${name} ALIAS ${name})
+  set_target_properties(${name} PROPERTIES EXPORT_NAME ${name})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  install(FILES ${arg_HEADERS} DESTINATION include/floatbench/${folder} COMPONENT development)
+  set(FLOATBENCH_INSTALLED_TARGETS ${FLOATBENCH_INSTALLED_TARGETS} ${name} CACHE INTERNAL "")
+endfunction()

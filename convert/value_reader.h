@@ -1,0 +1,48 @@
+// Readers of the `convert` command's outside input: the values a person or a script hands it,
+// and the printf format it passes on to the C runtime. Neither keeps state or allocates; both
+// read only the bytes they are given.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "common/real10.h"
+
+namespace floatbench {
+
+enum class ValueType : uint8_t { Real10, Real8, Real4, Int32, Int64, UInt64 };
+
+// The parsed value; only the member of the type asked for is written.
+struct Value {
+  Real10 real10;
+  double real8;
+  float real4;
+  int32_t int32;
+  int64_t int64;
+  uint64_t uint64;
+};
+
+// Longer value texts are refused, so that every text fits a fixed buffer.
+inline constexpr std::size_t ValueTextMax = 4096;
+
+// Reads text[0..length) (no terminator needed, any bytes allowed) as a value of the type and
+// returns nullptr, or returns a static message saying why it is not one (value left alone).
+//   Reals: a decimal number ([+-]digits[.digits][e[+-]digits], digits on at least one side of
+//     the point), rounded to the nearest value of the type, refused when beyond its finite
+//     range (magnitudes that round to infinity); "inf", "-inf", "nan" (the default quiet NaN);
+//     or the exact bit pattern "0x" and exactly 20 hex digits (REAL10: sign and exponent, then
+//     the significand), 16 (REAL8) or 8 (REAL4).
+//   Integers: decimal [+-]digits within the type's range, or "0x" and 1 to 8 (int32) or 1 to 16
+//     (int64, uint64) hex digits, the two's-complement bits of the value.
+const char* ParseValue(const char* text, std::size_t length, ValueType type, Value& value);
+
+// Longer printf formats are refused; with the width and precision limits this bounds the text.
+inline constexpr std::size_t PrintfFormatMax = 256;
+inline constexpr int PrintfFieldDigitsMax = 4;  // width and precision below 10000
+
+// Checks a printf format before the C runtime sees it: literal text and "%%" around exactly one
+// conversion '%' [flags "-+ #0"] [width digits] ['.' [precision digits]] ['L'] and one of
+// "fFeEgGaA". Returns nullptr and sets longDouble (the conversion has 'L', so takes a long
+// double; otherwise a double), or returns a static message saying what is wrong.
+const char* CheckPrintfFormat(const char* format, bool& longDouble);
+
+}  // namespace floatbench

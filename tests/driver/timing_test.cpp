@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "converters/converters.h"
+#include "driver/measure.h"
+#include "driver/timing.h"
+#include "tests/support/stdout_capture.h"
+
+using namespace floatbench;
+
+namespace {
+
+TEST(CombSort, GapSequenceForAThousand) {
+  const std::vector<uint32_t> expected = {768, 590, 453, 347, 266, 204, 156, 119, 91, 69,
+                                          52,  39,  29,  21,  15,  11,  7,   4,   2,  1};
+  std::vector<uint32_t> gaps;
+  for (uint32_t gap = 1000; gap != 1;) gaps.push_back(gap = CombSortGap(gap));
+  EXPECT_EQ(gaps, expected);
+  EXPECT_EQ(CombSortGap(1), 1u);
+  EXPECT_EQ(CombSortGap(2), 1u);
+}
+
+TEST(CombSort, SortsLikeStdSort) {
+  std::mt19937 random(7);
+  for (uint32_t count : {0u, 1u, 2u, 3u, 10u, 999u, 1000u, 4097u}) {
+    for (int spread : {3, 1 << 30}) {
+      std::uniform_int_distribution<int32_t> value(-spread, spread);
+      std::vector<int32_t> values(count);
+      for (auto& v : values) v = value(random);
+      std::vector<int32_t> expected = values;
+      std::sort(expected.begin(), expected.end());
+      CombSort(values.data(), count);
+      EXPECT_EQ(values, expected) << count << " values within " << spread;
+    }
+  }
+}
+
+// Ten small outliers, then `accepted` samples of 100 (so T = 126), then samples far above.
+std::vector<int32_t> SamplesAccepting(uint32_t accepted) {
+  std::vector<int32_t> samples(1000, 5000);
+  for (int i = 0; i < 10; ++i) samples[i] = -2000000000 + i;
+  for (uint32_t i = 0; i < accepted; ++i) samples[10 + i] = 100;
+  return samples;
+}
+
+TEST(RobustFigure, CasesOfTheScan) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> samples;
+    int32_t figure;
+    uint32_t accepted;
+  };
+  std::vector<int32_t> ramp(1000);
+  for (int i = 0; i < 1000; ++i) ramp[i] = 999 - i;
+  std::vector<int32_t> atThreshold = SamplesAccepting(5);
+  atThreshold[500] = 126;  // T itself is accepted, T + 1 ends the scan
+  atThreshold[501] = 127;
+  std::vector<int32_t> wrapped(1000, 7);
+  for (int i = 0; i < 11; ++i) wrapped[i] = -5 - i;  // b = -5: T wraps below b
+  const Case cases[] = {
+      {"1000 equal samples", std::vector<int32_t>(1000, 100), 100, 990},
+      {"0..999", ramp, 11, 4},  // b = 10, T = 13: 10, 11, 12, 13
+      {"a sample equal to T", atThreshold, (5 * 100 + 126) / 6, 6},
+      {"n = 389", SamplesAccepting(389), 100, 389},
+      {"n = 390", SamplesAccepting(390), 100, 390},
+      {"n = 1", SamplesAccepting(1), 100, 1},
+      {"the mean of two samples of 100", SamplesAccepting(2), 100, 2},
+      {"wrapped threshold", wrapped, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> samples = c.samples;
+    const RobustTiming timing = RobustFigure(samples.data(), static_cast<uint32_t>(samples.size()));
+    EXPECT_EQ(timing.figure, c.figure) << c.name;
+    EXPECT_EQ(timing.accepted, c.accepted) << c.name;
+    EXPECT_TRUE(std::is_sorted(samples.begin(), samples.end())) << c.name;
+  }
+}
+
+TEST(RobustFigure, LargeSamplesDoNotWrapTheSum) {
+  std::vector<int32_t> samples(1000, 2000000000);  // 990 of them sum far past 2^32
+  const RobustTiming timing = RobustFigure(samples.data(), 1000);
+  EXPECT_EQ(timing.accepted, 990u);
+  EXPECT_EQ(timing.figure, 2000000000);
+}
+
+std::string CaptureReport(std::vector<int32_t> samples) {
+  StdoutCapture capture;
+  ReportTiming("Str$('%7f', MyPI)"_text, samples.data(), static_cast<uint32_t>(samples.size()));
+  return capture.Finish();
+}
+
+TEST(ReportTiming, PrintsFigureMarkTabAndLabel) {
+  EXPECT_EQ(CaptureReport(std::vector<int32_t>(1000, 321)), "321\tStr$('%7f', MyPI)");
+  EXPECT_EQ(CaptureReport(SamplesAccepting(389)), "100*\tStr$('%7f', MyPI)");
+  EXPECT_EQ(CaptureReport(SamplesAccepting(390)), "100\tStr$('%7f', MyPI)");
+  std::vector<int32_t> wrapped(1000, -100);
+  EXPECT_EQ(CaptureReport(wrapped), "0\tStr$('%7f', MyPI)");
+}
+
+int64_t Finish(int64_t difference, int32_t loopCount) {
+  CycleResult = difference;
+  LoopCount = loopCount;
+  FinishMeasurement();
+  return CycleResult;
+}
+
+TEST(MeasureCycles, FigureRoundsToNearestEven) {
+  EXPECT_EQ(Finish(25, 50), 0);
+  EXPECT_EQ(Finish(75, 50), 2);
+  EXPECT_EQ(Finish(125, 50), 2);
+  EXPECT_EQ(Finish(-25, 50), 0);
+  EXPECT_EQ(Finish(-75, 50), -2);
+  EXPECT_EQ(Finish(5000000000000LL, 10000), 500000000);
+}
+
+TEST(MeasureCycles, LeavesTheX87EmptyUnderTheDefaultControlWord) {
+  uint16_t controlWord = 0x0C7F;  // round toward zero, 24-bit precision
+  asm volatile("fldcw %0\n\t" "fld1\n\t" "fld1\n\t" "fld1" : : "m"(controlWord));
+  Finish(75, 50);
+  struct {
+    uint16_t control, pad0, status, pad1, tags, pad2;
+    uint32_t rest[4];
+  } environment;
+  asm volatile("fnstenv %0" : "=m"(environment));
+  EXPECT_EQ(environment.control, 0x037F);
+  EXPECT_EQ(environment.tags, 0xFFFF);  // every register empty
+}
+
+TEST(MeasureCycles, PriorityIsNormalAfterwards) {
+  errno = 0;
+  MeasureCycles(10, [] {});
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
+  EXPECT_EQ(errno, 0);
+}
+
+TEST(CycleFigures, LowThirtyTwoBitsPrintThroughDwtoa) {
+  struct Case {
+    int64_t figure;
+    const char* text;
+  };
+  const Case cases[] = {{-17, "-17"},
+                        {int64_t{1} << 31, "-2147483648"},
+                        {(int64_t{1} << 32) - 1, "-1"},
+                        {(int64_t{1} << 32) + 5, "5"},
+                        {2147483647, "2147483647"}};
+  for (const Case& c : cases) {
+    char text[12 + TextSlack];
+    dwtoa(static_cast<int32_t>(c.figure), text);
+    EXPECT_STREQ(text, c.text);
+  }
+}
+
+}  // namespace

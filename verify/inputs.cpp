@@ -1,0 +1,196 @@
+// The seeded input mix of floatbench verify.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "verify/inputs.h"
+
+#include "verify/reference.h"
+
+namespace floatbench {
+
+namespace {
+
+constexpr uint64_t TopBit = uint64_t(1) << 63;
+constexpr int Real10Bias = 16383;
+constexpr int Real8Bias = 1023;
+
+uint64_t Mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EB;
+  return x ^ (x >> 31);
+}
+
+// One stream of random numbers per (seed, salt, index, attempt): no stream depends on another
+// input's draws, so any partition of the indices draws the same inputs.
+struct Random {
+  uint64_t state;
+  Random(uint64_t seed, uint32_t salt, uint64_t index, uint32_t attempt)
+      : state(Mix(Mix(Mix(seed) ^ salt) ^ index) ^ attempt) {}
+  uint64_t Next() { return state = Mix(state); }
+  // A whole number from low to high, both included.
+  int Between(int low, int high) { return low + int(Next() % uint64_t(high - low + 1)); }
+  bool Coin() { return Next() >> 63; }
+};
+
+enum InputClass { Uniform, ShortDecimal, NearHalfway, NearPowerOfTen, WholeNumber, Subnormal };
+
+constexpr InputClass SlotClass[MixSlots] = {
+    Uniform,     Uniform,        Uniform,        Uniform,        Uniform,      Uniform,     Uniform,
+    Uniform,     ShortDecimal,   ShortDecimal,   ShortDecimal,   NearHalfway,  NearHalfway, NearHalfway,
+    NearPowerOfTen, NearPowerOfTen, WholeNumber, WholeNumber,    Subnormal,    Subnormal};
+
+VerifyInput Invalid() { return VerifyInput{{0, 0}, std::nan("")}; }
+
+VerifyInput FromText(const InputRange& range, const char* text) {
+  VerifyInput input{{0, 0}, 0};
+  if (range.real10) {
+    input.real10 = Real10FromText(text);
+    return input;
+  }
+  const char* end = text + std::strlen(text);
+  const auto result = std::from_chars(text, end, input.real8);
+  return result.ec == std::errc() && result.ptr == end ? input : Invalid();
+}
+
+// Moves the operand by `units` units in its last place (across a binary power, about so).
+VerifyInput Offset(const InputRange& range, VerifyInput input, int64_t units) {
+  if (range.real10) {
+    Real10& value = input.real10;
+    const uint64_t moved = value.significand + uint64_t(units);
+    if (units > 0 && moved < value.significand) {
+      value.signExponent = uint16_t(value.signExponent + 1);
+      value.significand = TopBit | (moved >> 1);
+    } else if (units < 0 && !(moved & TopBit)) {
+      value.signExponent = uint16_t(value.signExponent - 1);
+      value.significand = moved << 1;
+    } else {
+      value.significand = moved;
+    }
+    return input;
+  }
+  uint64_t bits;
+  std::memcpy(&bits, &input.real8, sizeof bits);
+  const uint64_t sign = bits & TopBit, magnitude = bits & ~TopBit;
+  if (units < 0 && magnitude <= uint64_t(-units)) return Invalid();
+  bits = sign | (magnitude + uint64_t(units));
+  std::memcpy(&input.real8, &bits, sizeof bits);
+  return input;
+}
+
+VerifyInput DrawUniform(const InputRange& range, Random& random) {
+  const uint64_t sign = random.Coin();
+  const int exponent = random.Between(range.lowExponent, range.highExponent);
+  VerifyInput input{{0, 0}, 0};
+  if (range.real10) {
+    input.real10 = {random.Next() | TopBit, uint16_t(sign << 15 | uint64_t(exponent + Real10Bias))};
+  } else {
+    const uint64_t bits = sign << 63 | uint64_t(exponent + Real8Bias) << 52 | random.Next() >> 12;
+    std::memcpy(&input.real8, &bits, sizeof bits);
+  }
+  return input;
+}
+
+// The decimal exponents whose powers of ten lie in or next to the range.
+int LowDecade(const InputRange& range) { return int(std::floor(range.lowExponent * 0.30102999566398120)); }
+int HighDecade(const InputRange& range) {
+  return int(std::floor((range.highExponent + 1) * 0.30102999566398120));
+}
+
+VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
+  char text[64];
+  const char* sign = random.Coin() ? "-" : "";
+  switch (kind) {
+    case Uniform:
+      break;
+    case ShortDecimal: {
+      const int digits = random.Between(1, 6);
+      uint64_t lowest = 1;
+      for (int i = 1; i < digits; ++i) lowest *= 10;
+      const uint64_t value = lowest + random.Next() % (9 * lowest);
+      std::snprintf(text, sizeof text, "%s%llue-%d", sign, static_cast<unsigned long long>(value),
+                    random.Between(0, 8));
+      return FromText(range, text);
+    }
+    case NearHalfway: {
+      // The digits, then a 5 one place beyond the last: a halfway point, the first digit at 10^k.
+      uint64_t lowest = 1;
+      for (int i = 1; i < range.digits; ++i) lowest *= 10;
+      const uint64_t value = lowest + random.Next() % (9 * lowest);
+      const int decade = random.Between(LowDecade(range), HighDecade(range));
+      std::snprintf(text, sizeof text, "%s%llu5e%d", sign, static_cast<unsigned long long>(value),
+                    decade - range.digits);
+      return Offset(range, FromText(range, text), random.Between(-4, 4));
+    }
+    case NearPowerOfTen: {
+      std::snprintf(text, sizeof text, "%s1e%d", sign, random.Between(LowDecade(range), HighDecade(range)));
+      const int64_t units = int64_t(random.Next() % (uint64_t(1) << random.Between(0, 12)));
+      return Offset(range, FromText(range, text), random.Coin() ? units : -units);
+    }
+    case WholeNumber: {
+      const int bits = random.Between(1, range.real10 ? 64 : 53);
+      const uint64_t value = (random.Next() >> (64 - bits)) | uint64_t(1) << (bits - 1);
+      VerifyInput input{{0, 0}, 0};
+      if (range.real10) input.real10 = {value << (64 - bits), uint16_t(Real10Bias + bits - 1)};
+      else input.real8 = double(value);
+      if (*sign) {
+        input.real10.signExponent |= 0x8000;
+        input.real8 = -input.real8;
+      }
+      return input;
+    }
+    case Subnormal: {
+      if (!range.subnormals) break;
+      uint64_t bits = (random.Next() >> 12) >> random.Between(0, 51);
+      if (bits == 0) bits = 1;
+      bits |= uint64_t(*sign != '\0') << 63;
+      VerifyInput input{{0, 0}, 0};
+      std::memcpy(&input.real8, &bits, sizeof bits);
+      return input;
+    }
+  }
+  return DrawUniform(range, random);
+}
+
+}  // namespace
+
+bool InRange(const InputRange& range, const VerifyInput& input) {
+  if (range.real10) {
+    const int exponent = (input.real10.signExponent & 0x7FFF) - Real10Bias;
+    if (!(input.real10.significand & TopBit) || exponent < range.lowExponent || exponent > range.highExponent)
+      return false;
+  } else {
+    uint64_t bits;
+    std::memcpy(&bits, &input.real8, sizeof bits);
+    const int field = int(bits >> 52 & 0x7FF);
+    const bool subnormal = field == 0 && (bits << 12) != 0;
+    const bool normal = field != 0 && field - Real8Bias >= range.lowExponent && field - Real8Bias <= range.highExponent;
+    if (!(normal || (subnormal && range.subnormals))) return false;
+  }
+  if (!range.belowTwoTo63) return true;
+  // The first nineteen digits, "d.ddd...": the digit before the point and eighteen after it.
+  char digits[40];
+  if (range.real10) ReferenceText(input.real10, 19, digits);
+  else ReferenceText(input.real8, 19, digits);
+  const char* first = digits[0] == '-' ? digits + 1 : digits;
+  char nineteen[20];
+  nineteen[0] = first[0];
+  std::memcpy(nineteen + 1, first + 2, 18);
+  nineteen[19] = '\0';
+  return std::strcmp(nineteen, "9223372036854775000") < 0;
+}
+
+VerifyInput DrawInput(const InputRange& range, uint64_t seed, uint32_t salt, uint64_t index) {
+  const InputClass kind = SlotClass[index % MixSlots];
+  // Rejected draws are drawn again with the next attempt's stream; after a few, from the uniform
+  // bit patterns, which lie in the range by construction (nearly always past the 2^63 limit).
+  for (uint32_t attempt = 0;; ++attempt) {
+    Random random(seed, salt, index, attempt);
+    const VerifyInput input = Draw(attempt < 16 ? kind : Uniform, range, random);
+    if (InRange(range, input)) return input;
+  }
+}
+
+}  // namespace floatbench

@@ -1,0 +1,39 @@
+// The seeded input mix of every row.
+#pragma once
+#include <cstdint>
+
+#include "common/real10.h"
+
+namespace floatbench {
+
+// Which values a row draws. Values lie in 2^lowExponent <= |v| < 2^(highExponent + 1), binary
+// exponents of normal numbers; subnormal REAL8 values are drawn only where `subnormals` is set.
+// `belowTwoTo63` keeps the first nineteen digits below 9223372036854775000.
+struct InputRange {
+  bool real10;  // REAL10 operands, else REAL8
+  int digits;   // the routine's digit count: where halfway points lie
+  int lowExponent;
+  int highExponent;
+  bool subnormals;
+  bool belowTwoTo63;
+};
+
+struct VerifyInput {
+  Real10 real10;  // the operand of a REAL10 row
+  double real8;   // the operand of a REAL8 row
+};
+
+// The mix, by input index modulo 20: 8 uniform bit patterns (uniform exponent and
+// significand within the range), 3 short decimals (1 to 6 digits, up to 8 after the point,
+// "0.3", "123.456"), 3 values within 4 units in the last place of a halfway point of the last
+// digit, 2 values within 4096 units in the last place of a power of ten, 2 whole numbers (bit
+// length 1 to 53, or to 64 for REAL10), 2 subnormals (uniform bit patterns where the row
+// takes them). Signs are random. A draw outside the range is drawn again.
+inline constexpr int MixSlots = 20;
+// The input with this index of the row with this salt: the same for every partition of the
+// work, since it depends only on seed, salt and index.
+VerifyInput DrawInput(const InputRange& range, uint64_t seed, uint32_t salt, uint64_t index);
+// Whether the operand of the row lies within its range.
+bool InRange(const InputRange& range, const VerifyInput& input);
+
+}  // namespace floatbench
