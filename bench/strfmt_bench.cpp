@@ -11,15 +11,13 @@ namespace {
 const Real10 Pi{0xC90FDAA22168C235, 0x4000};
 const double PiR8 = 3.141592653589793;
 
-void StrOf(benchmark::State& state, const void* value, const char* format, uint32_t descriptor) {
-  for (auto _ : state) {
-    ArgSlots[0] = reinterpret_cast<uintptr_t>(value);
-    benchmark::DoNotOptimize(Str(format, descriptor));
-  }
+template <typename T>
+void TimeStr(benchmark::State& state, const T& value, const char* format) {
+  for (auto _ : state) benchmark::DoNotOptimize(StrOf(value, format));
 }
-void BM_Str_Real10_7f(benchmark::State& state) { StrOf(state, &Pi, "%7f", 0x18); }
-void BM_Str_Real8_Ff(benchmark::State& state) { StrOf(state, &PiR8, "%Ff", 0x10); }
-void BM_Str_Real10_If(benchmark::State& state) { StrOf(state, &Pi, "%If", 0x18); }
+void BM_Str_Real10_7f(benchmark::State& state) { TimeStr(state, Pi, "%7f"); }
+void BM_Str_Real8_Ff(benchmark::State& state) { TimeStr(state, PiR8, "%Ff"); }
+void BM_Str_Real10_If(benchmark::State& state) { TimeStr(state, Pi, "%If"); }
 
 BENCHMARK(BM_Str_Real10_7f);
 BENCHMARK(BM_Str_Real8_Ff);

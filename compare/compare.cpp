@@ -169,14 +169,12 @@ constexpr char Str18[] = "%If";
 
 template <const char* Format>
 void StrOnReal10(uint32_t i) {
-  ArgSlots[0] = reinterpret_cast<uintptr_t>(&InputReal10[i]);
-  Str(Format, 0x18);
+  StrOf(InputReal10[i], Format);
 }
 
 template <const char* Format>
 void StrOnReal8(uint32_t i) {
-  ArgSlots[0] = reinterpret_cast<uintptr_t>(&InputReal8[i]);
-  Str(Format, 0x10);
+  StrOf(InputReal8[i], Format);
 }
 
 void R8ToStrRow(uint32_t i) { R8ToStr(InputReal8[i], OutputBuf); }

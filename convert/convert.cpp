@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "converters/converters.h"
+#include "convert/str_value.h"
 #include "convert/value_reader.h"
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
@@ -32,23 +33,12 @@ constexpr RoutineName Routines[] = {
 struct TypeName {
   const char* name;
   ValueType type;
-  int strKind;  // Str's operand kind, -1 when Str has none for the type
 };
 
-// Indexed by ValueType.
 constexpr TypeName Types[] = {
-    {"real10", ValueType::Real10, 3}, {"real8", ValueType::Real8, 2}, {"real4", ValueType::Real4, 1},
-    {"int32", ValueType::Int32, 0},   {"int64", ValueType::Int64, 6}, {"uint64", ValueType::UInt64, -1},
+    {"real10", ValueType::Real10}, {"real8", ValueType::Real8}, {"real4", ValueType::Real4},
+    {"int32", ValueType::Int32},   {"int64", ValueType::Int64}, {"uint64", ValueType::UInt64},
 };
-
-constexpr bool TypesInTheirOrder() {
-  for (int i = 0; i < static_cast<int>(std::size(Types)); ++i)
-    if (static_cast<int>(Types[i].type) != i) return false;
-  return true;
-}
-static_assert(TypesInTheirOrder());
-
-const TypeName& FactsOf(ValueType type) { return Types[static_cast<int>(type)]; }
 
 constexpr const char* StrDefaultFormat = "%f";
 constexpr const char* PrintfDefaultFormat = "%.17f";
@@ -226,15 +216,8 @@ double PrintfDouble(ValueType type, const Value& value) {
 // The routine's text for the value, or nullptr when it does not fit (printf only).
 const char* RunRoutine(const Row& row, ValueType type, const Value& value) {
   switch (row.routine) {
-    case Routine::Str: {
-      const void* operand = type == ValueType::Real10 ? static_cast<const void*>(&value.real10)
-                            : type == ValueType::Real8 ? static_cast<const void*>(&value.real8)
-                            : type == ValueType::Real4 ? static_cast<const void*>(&value.real4)
-                                                       : static_cast<const void*>(&value.int64);
-      ArgSlots[0] = type == ValueType::Int32 ? static_cast<uint32_t>(value.int32)
-                                             : reinterpret_cast<uintptr_t>(operand);
-      return Str(row.format, static_cast<uint32_t>(FactsOf(type).strKind) << 3);
-    }
+    case Routine::Str:
+      return StrOfValue(type, value, row.format);
     case Routine::R8ToStr:
       R8ToStr(value.real8, RoutineText);
       return RoutineText;
@@ -353,7 +336,7 @@ void AddAllRows(Job& job) {
   const auto add = [&job](const char* name, Routine routine, const char* format) {
     job.rows[job.rowCount++] = Row{name, routine, format};
   };
-  if (FactsOf(job.type).strKind >= 0) add("str", Routine::Str, StrDefaultFormat);
+  if (StrTakes(job.type)) add("str", Routine::Str, StrDefaultFormat);
   switch (job.type) {
     case ValueType::Real8:
       add("r8tostr", Routine::R8ToStr, nullptr);
@@ -428,7 +411,7 @@ int RunConvert(int argc, char** argv) {
   switch (routine->routine) {
     case Routine::Str: {
       job.type = type != nullptr ? type->type : ValueType::Real10;
-      if (FactsOf(job.type).strKind < 0) return UsageError("str has no operand of type", type->name);
+      if (!StrTakes(job.type)) return UsageError("str has no operand of type", type->name);
       const char* strFormat = StrFormatArgument(format != nullptr ? format : StrDefaultFormat);
       if (!StrFormatFits(strFormat))
         return UsageError("the format", format,

@@ -11,8 +11,6 @@ namespace floatbench {
 
 namespace {
 
-constexpr uint32_t OneReal10 = 0x18;
-
 struct ConstantBlock {
   const char* heading;
   const char* format;
@@ -20,10 +18,7 @@ struct ConstantBlock {
   const double* real8;
 };
 
-void PrintStr(const char* format, const Real10& value) {
-  ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
-  PutText(Str(format, OneReal10));
-}
+void PrintStr(const char* format, const Real10& value) { PutText(StrOf(value, format)); }
 
 }  // namespace
 

@@ -17,8 +17,6 @@ char ScratchBuf[100];
 
 namespace {
 
-constexpr uint32_t OneReal10 = 0x18;
-constexpr uint32_t OneReal8 = 0x10;
 constexpr int32_t SampledLoopCount = 50;
 constexpr int32_t SingleLoopCount = 10000;
 
@@ -53,21 +51,14 @@ void RunSpeedHalf() {
 
   SampleIndex = 0;
   do {
-    Samples[SampleIndex] = static_cast<int32_t>(MeasureCycles(SampledLoopCount, [] {
-      ArgSlots[0] = reinterpret_cast<uintptr_t>(&MyPI);
-      Str("%7f", OneReal10);
-    }));
+    Samples[SampleIndex] = static_cast<int32_t>(MeasureCycles(SampledLoopCount, [] { StrOf(MyPI, "%7f"); }));
     ++SampleIndex;
   } while (SampleIndex < SampleCount);
   ReportTiming("Str$('%7f', MyPI)"_text, Samples, SampleIndex);
-  ArgSlots[0] = reinterpret_cast<uintptr_t>(&MyPI);
-  PutText(Str("\\t%7f", OneReal10));
+  PutText(StrOf(MyPI, "\\t%7f"));
   PutText("\r\n"_text);
 
-  PrintSingleMeasurement(CountTexts[0], [] {
-    ArgSlots[0] = reinterpret_cast<uintptr_t>(&MyPI_R8);
-    Str("%Ff", OneReal8);
-  });
+  PrintSingleMeasurement(CountTexts[0], [] { StrOf(MyPI_R8, "%Ff"); });
   PutText("\tcycles for Str$    \t"_text);
   PutText(ResultBuf);
   PutText("\r\n"_text);

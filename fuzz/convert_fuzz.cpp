@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "converters/converters.h"
+#include "convert/str_value.h"
 #include "convert/value_reader.h"
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr ValueType TypeOf[] = {ValueType::Real10, ValueType::Real8, ValueType::Real4,
                                 ValueType::Int32,  ValueType::Int64, ValueType::UInt64};
-constexpr int StrKindOf[] = {3, 2, 1, 0, 6, 6};
 
 void Check(bool condition, const char* what) {
   if (condition) return;
@@ -37,17 +37,9 @@ void IntoExactBuffer(Routine routine) {
 }
 
 void RunStr(const char* format, int typeIndex, const Value& value, bool parsed) {
-  if (!StrFormatFits(format)) return;
-  const ValueType type = TypeOf[typeIndex];
-  const void* operand = type == ValueType::Real10  ? static_cast<const void*>(&value.real10)
-                        : type == ValueType::Real8 ? static_cast<const void*>(&value.real8)
-                        : type == ValueType::Real4 ? static_cast<const void*>(&value.real4)
-                        : type == ValueType::Int64 ? static_cast<const void*>(&value.int64)
-                                                   : static_cast<const void*>(&value.uint64);
-  if (parsed)
-    ArgSlots[0] = type == ValueType::Int32 ? static_cast<uint32_t>(value.int32)
-                                           : reinterpret_cast<uintptr_t>(operand);
-  const char* text = Str(format, static_cast<uint32_t>(StrKindOf[typeIndex]) << 3);
+  if (!StrFormatFits(format) || !StrTakes(TypeOf[typeIndex])) return;
+  // A value the reader refused is converted as zero of the type.
+  const char* text = StrOfValue(TypeOf[typeIndex], parsed ? value : Value{}, format);
   Check(text == ResultBuf, "Str returned another buffer");
   Check(std::memchr(ResultBuf, '\0', ResultBufSize) != nullptr, "Str's text overflows ResultBuf");
   for (const uintptr_t slot : ArgSlots) Check(slot == 0, "Str left a slot set");

@@ -87,6 +87,41 @@ char* Str(const char* format, uint32_t descriptor);  // returns ResultBuf
 inline const char* const FormatPlain = nullptr;                             // format value 0
 inline const char* const FormatInteger = reinterpret_cast<const char*>(1);  // format value 1
 
+// Operand kinds of the descriptor (bits 3-5 of each operand's six); OneOperand is the
+// descriptor of a list of one operand of that kind.
+enum StrOperandKind : uint32_t {
+  StrInt32 = 0,
+  StrReal4 = 1,
+  StrReal8 = 2,
+  StrReal10 = 3,
+  StrInt64 = 6,
+};
+constexpr uint32_t OneOperand(StrOperandKind kind) { return kind << 3; }
+
+// Typed entries: Str on one value, which the caller keeps alive for the call. Each fills
+// ArgSlots[0] and the descriptor itself and compiles to the same two steps a hand-built call
+// takes, so a timed loop around them times Str alone.
+inline char* StrOf(const Real10& value, const char* format = FormatPlain) {
+  ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
+  return Str(format, OneOperand(StrReal10));
+}
+inline char* StrOf(const double& value, const char* format = FormatPlain) {
+  ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
+  return Str(format, OneOperand(StrReal8));
+}
+inline char* StrOf(const float& value, const char* format = FormatPlain) {
+  ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
+  return Str(format, OneOperand(StrReal4));
+}
+inline char* StrOf(int32_t value, const char* format = FormatPlain) {
+  ArgSlots[0] = static_cast<uint32_t>(value);
+  return Str(format, OneOperand(StrInt32));
+}
+inline char* StrOf(const int64_t& value, const char* format = FormatPlain) {
+  ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
+  return Str(format, OneOperand(StrInt64));
+}
+
 // The decimal exponent estimate of a nonzero finite |v|, two ways that must agree:
 // EstimateExponent is floor(RD(RD(log10(2) * log2|v|) + 8e-17)) by FYL2X; ExponentOf gives the
 // same without the logarithm when |v| lies clearly inside a decade of PowerTable and asks

@@ -84,9 +84,8 @@ void Convert(const Row& row, const VerifyInput& input, char* text) {
     case StrReal10:
     case StrReal8:
       std::memset(ResultBuf, 0, TextSize);
-      ArgSlots[0] = row.kind == StrReal10 ? reinterpret_cast<uintptr_t>(&input.real10)
-                                          : reinterpret_cast<uintptr_t>(&input.real8);
-      CopyText(Str(row.format, uint32_t(row.kind == StrReal10 ? 3 : 2) << 3), text);
+      CopyText(row.kind == StrReal10 ? StrOf(input.real10, row.format) : StrOf(input.real8, row.format),
+               text);
       return;
     case R8ToStrRow:
       R8ToStr(input.real8, buffer);
