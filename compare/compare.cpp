@@ -61,8 +61,8 @@ constexpr uint64_t InputSeed = 0x666C6F6174626E63u;
 Real10 ToReal10(double value) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   const uint64_t exponent = (bits >> 52) & 0x7FF;
-  return Real10{(uint64_t{1} << 63) | (bits << 11),
-                static_cast<uint16_t>(((bits >> 63) << 15) | (exponent - 1023 + 16383))};
+  return MakeReal10(bits >> 63, static_cast<int>(exponent) - 1023 + Real10Bias,
+                    Real10IntegerBit | (bits << 11));
 }
 
 // The exact powers of ten of REAL8, 10^0 to 10^22.

@@ -87,8 +87,9 @@ const char* ParseReal(const char* text, std::size_t length, ValueType type, Valu
     const bool nan = text[0] == 'n';
     switch (type) {
       case ValueType::Real10:
-        value.real10 = Real10{nan ? 0xC000000000000000 : 0x8000000000000000,
-                              static_cast<uint16_t>(negative ? 0xFFFF : 0x7FFF)};
+        // The quiet NaN's significand has the bit below the integer bit set as well.
+        value.real10 = MakeReal10(negative, Real10ExponentMask,
+                                  Real10IntegerBit | (nan ? Real10IntegerBit >> 1 : 0));
         break;
       case ValueType::Real8:
         value.real8 = nan ? std::nan("") : negative ? -HUGE_VAL : HUGE_VAL;

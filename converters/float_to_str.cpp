@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "converters/converters.h"
+#include "converters/converters_internal.h"
 
 namespace floatbench {
 
@@ -15,7 +16,7 @@ namespace {
 // 53-bit precision, round to nearest with ties to even, all exceptions masked.
 constexpr uint16_t ConversionControl = 0x027F;
 constexpr double Ten = 10.0;
-constexpr Real10 OneMillion = {0xF424000000000000, 16383 + 19};
+constexpr Real10 OneMillion = MakeReal10(false, Real10Bias + 19, 0xF424000000000000);
 
 constexpr uint64_t SignBit = uint64_t{1} << 63;
 constexpr uint64_t InfinityBits = 0x7FF0000000000000;

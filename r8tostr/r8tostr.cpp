@@ -1,6 +1,7 @@
 // U64ToStr, R8ToDecimal and R8ToStr. Every quotient is a multiplication by a fixed reciprocal and
 // a shift; the static_asserts prove each one exact over the range where it is used.
 #include "r8tostr/r8tostr.h"
+#include "r8tostr/r8tostr_internal.h"
 
 #include <bit>
 #include <cstring>

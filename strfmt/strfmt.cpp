@@ -1,4 +1,5 @@
 #include "strfmt/strfmt.h"
+#include "strfmt/strfmt_internal.h"
 
 #include "common/wide_multiply.h"
 
@@ -26,10 +27,7 @@ constexpr uint32_t SchedulePattern = 0xFFFFFE7F;
 
 const Real10 Zero{0, 0};
 
-constexpr int ExponentOf2To63 = 0x403E;  // biased exponent field of [2^63, 2^64)
-constexpr int ExponentOfOne = 0x3FFF;
-constexpr int ExponentSpecial = 0x7FFF;
-constexpr uint64_t IntegerBit = 0x8000000000000000;
+constexpr int ExponentOf2To63 = Real10Bias + 63;  // biased exponent field of [2^63, 2^64)
 
 struct PowersOfTen {
   uint64_t value[20];
@@ -142,7 +140,7 @@ const Real10* Evaluate(uint32_t descriptor) {
     const unsigned op = descriptor & 7;
     if (kind == 4 || kind == 5 || kind == 7) {  // load nothing, negate the result so far
       Accumulator = *value;
-      Accumulator.signExponent ^= 0x8000;
+      Accumulator.signExponent ^= Real10SignBit;
       value = &Accumulator;
       continue;
     }
@@ -186,8 +184,8 @@ namespace {
 // A positive normal REAL10 as one ordered number without gaps between binades: exponent field
 // above the 63 fraction bits, so that a difference of 2^24 is 2^-40 to 2^-39 of the value.
 unsigned __int128 KeyOf(const Real10& x) {
-  return (static_cast<unsigned __int128>(x.signExponent & ExponentSpecial) << 63) +
-         (x.significand & ~IntegerBit);
+  return (static_cast<unsigned __int128>(BiasedExponent(x)) << 63) +
+         (x.significand & ~Real10IntegerBit);
 }
 
 }  // namespace
@@ -198,7 +196,7 @@ unsigned __int128 KeyOf(const Real10& x) {
 // rounding errors (a few units of 2^-55) and the entries' distance from the exact powers (a
 // few units of 2^-63), so its floor is k. Anywhere else, the logarithm decides.
 int ExponentOf(const Real10& v) {
-  const int binaryExponent = (v.signExponent & ExponentSpecial) - ExponentOfOne;
+  const int binaryExponent = BiasedExponent(v) - Real10Bias;
   if (binaryExponent < -460 || binaryExponent > 500) return EstimateExponent(v);
   int k = (binaryExponent * 78913) >> 18;  // floor(binaryExponent * log10(2)), k in -139..150
   const unsigned __int128 key = KeyOf(v);
@@ -314,26 +312,26 @@ char* WriteReal(char* at, const Real10& v, int d) {
 
 // The number text for v from `at`; returns the end of the text.
 char* WriteNumber(char* at, const Real10& v, int d, bool integerMode) {
-  const unsigned exponent = v.signExponent & ExponentSpecial;
+  const int exponent = BiasedExponent(v);
   const uint64_t significand = v.significand;
-  const bool supported = exponent == 0 || (significand & IntegerBit) != 0;
+  const bool supported = exponent == 0 || (significand & Real10IntegerBit) != 0;
   if (significand == 0 || !supported ||
-      (exponent == ExponentSpecial && significand != IntegerBit)) {  // zero, NaN, rejected
+      (exponent == Real10ExponentMask && significand != Real10IntegerBit)) {  // zero, NaN, rejected
     at[0] = '0';
     if (integerMode) return at + 1;
     at[1] = '.';
     at[2] = '0';
     return at + 3;
   }
-  if (v.signExponent & 0x8000) *at++ = '-';
-  if (exponent == ExponentSpecial) {
+  if (IsNegative(v)) *at++ = '-';
+  if (exponent == Real10ExponentMask) {
     static const char Infinity[] = "1.#INF";
     for (char c : Infinity) *at++ = c;
     return at - 1;
   }
   if (!integerMode) return WriteReal(at, v, d);
   if (exponent > ExponentOf2To63) return WriteReal(at, v, 19);
-  const uint64_t n = exponent >= ExponentOfOne ? significand >> (ExponentOf2To63 - exponent) : 0;
+  const uint64_t n = exponent >= Real10Bias ? significand >> (ExponentOf2To63 - exponent) : 0;
   int count = 1;
   while (count < 20 && n >= Pow10.value[count]) ++count;
   EmitDigits(n, at + count - 1, nullptr);

@@ -73,11 +73,6 @@ extern char ResultBuf[ResultBufSize + TextSlack];  // printed with PutText, henc
 inline constexpr int ArgSlotCount = 6;
 extern uintptr_t ArgSlots[ArgSlotCount];  // kind 0 reads the low 32 bits as int32_t
 
-// Entry 155 - p holds 10^p for p = -143..155, as the first call of Str builds them: starting at
-// the REAL10 nearest to 10^-144, each entry is the one below it times 10 or, on a fixed
-// schedule, times 10 + 2^-59, rounded down to 64 bits. All zero before that call.
-inline constexpr int PowerTableSize = 299;
-extern Real10 PowerTable[PowerTableSize];
 
 // The longest number text Str writes: '-', 20 digits, '.', "e-4951".
 inline constexpr std::size_t NumberTextMax = 28;
@@ -122,12 +117,6 @@ inline char* StrOf(const int64_t& value, const char* format = FormatPlain) {
   return Str(format, OneOperand(StrInt64));
 }
 
-// The decimal exponent estimate of a nonzero finite |v|, two ways that must agree:
-// EstimateExponent is floor(RD(RD(log10(2) * log2|v|) + 8e-17)) by FYL2X; ExponentOf gives the
-// same without the logarithm when |v| lies clearly inside a decade of PowerTable and asks
-// EstimateExponent otherwise. Both expect the working control word and a built table.
-int EstimateExponent(const Real10& v);
-int ExponentOf(const Real10& v);
 
 // True when Str can write its whole text for this format within ResultBuf for every value
 // (the `convert` command rejects a format before converting when this is false): the two

@@ -12,9 +12,8 @@ namespace floatbench {
 
 namespace {
 
-constexpr uint64_t TopBit = uint64_t(1) << 63;
-constexpr int Real10Bias = 16383;
 constexpr int Real8Bias = 1023;
+constexpr uint64_t Real8SignBit = uint64_t(1) << 63;
 
 uint64_t Mix(uint64_t x) {
   x += 0x9E3779B97F4A7C15;
@@ -62,8 +61,8 @@ VerifyInput Offset(const InputRange& range, VerifyInput input, int64_t units) {
     const uint64_t moved = value.significand + uint64_t(units);
     if (units > 0 && moved < value.significand) {
       value.signExponent = uint16_t(value.signExponent + 1);
-      value.significand = TopBit | (moved >> 1);
-    } else if (units < 0 && !(moved & TopBit)) {
+      value.significand = Real10IntegerBit | (moved >> 1);
+    } else if (units < 0 && !(moved & Real10IntegerBit)) {
       value.signExponent = uint16_t(value.signExponent - 1);
       value.significand = moved << 1;
     } else {
@@ -73,7 +72,7 @@ VerifyInput Offset(const InputRange& range, VerifyInput input, int64_t units) {
   }
   uint64_t bits;
   std::memcpy(&bits, &input.real8, sizeof bits);
-  const uint64_t sign = bits & TopBit, magnitude = bits & ~TopBit;
+  const uint64_t sign = bits & Real8SignBit, magnitude = bits & ~Real8SignBit;
   if (units < 0 && magnitude <= uint64_t(-units)) return Invalid();
   bits = sign | (magnitude + uint64_t(units));
   std::memcpy(&input.real8, &bits, sizeof bits);
@@ -85,7 +84,7 @@ VerifyInput DrawUniform(const InputRange& range, Random& random) {
   const int exponent = random.Between(range.lowExponent, range.highExponent);
   VerifyInput input{{0, 0}, 0};
   if (range.real10) {
-    input.real10 = {random.Next() | TopBit, uint16_t(sign << 15 | uint64_t(exponent + Real10Bias))};
+    input.real10 = MakeReal10(sign != 0, exponent + Real10Bias, random.Next() | Real10IntegerBit);
   } else {
     const uint64_t bits = sign << 63 | uint64_t(exponent + Real8Bias) << 52 | random.Next() >> 12;
     std::memcpy(&input.real8, &bits, sizeof bits);
@@ -133,10 +132,10 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
       const int bits = random.Between(1, range.real10 ? 64 : 53);
       const uint64_t value = (random.Next() >> (64 - bits)) | uint64_t(1) << (bits - 1);
       VerifyInput input{{0, 0}, 0};
-      if (range.real10) input.real10 = {value << (64 - bits), uint16_t(Real10Bias + bits - 1)};
+      if (range.real10) input.real10 = MakeReal10(false, Real10Bias + bits - 1, value << (64 - bits));
       else input.real8 = double(value);
       if (*sign) {
-        input.real10.signExponent |= 0x8000;
+        input.real10.signExponent |= Real10SignBit;
         input.real8 = -input.real8;
       }
       return input;
@@ -158,8 +157,8 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
 
 bool InRange(const InputRange& range, const VerifyInput& input) {
   if (range.real10) {
-    const int exponent = (input.real10.signExponent & 0x7FFF) - Real10Bias;
-    if (!(input.real10.significand & TopBit) || exponent < range.lowExponent || exponent > range.highExponent)
+    const int exponent = BiasedExponent(input.real10) - Real10Bias;
+    if (!(input.real10.significand & Real10IntegerBit) || exponent < range.lowExponent || exponent > range.highExponent)
       return false;
   } else {
     uint64_t bits;

@@ -1,4 +1,5 @@
 #include "converters/converters.h"
+#include "converters/converters_internal.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

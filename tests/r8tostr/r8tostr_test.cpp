@@ -1,4 +1,5 @@
 #include "r8tostr/r8tostr.h"
+#include "r8tostr/r8tostr_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "strfmt/strfmt.h"
+#include "strfmt/strfmt_internal.h"
 
 #include <gtest/gtest.h>
 
