@@ -14,38 +14,23 @@
 #include <string>
 
 #include "tests/support/program_runner.h"
+#include "tests/support/values.h"
+#include "tests/support/x87_control.h"
 #include "tests/support/x87_stack.h"
 
 using namespace floatbench;
 
 namespace {
 
-constexpr uint16_t DefaultControl = 0x037F;
 constexpr uint16_t ConversionControl = 0x027F;
-
-uint16_t ControlWord() {
-  uint16_t control;
-  asm volatile("fnstcw %0" : "=m"(control) : : "memory");
-  return control;
-}
-
-void SetControlWord(uint16_t control) {
-  asm volatile("fldcw %0" : : "m"(control) : "memory");
-}
 
 // Runs the body under a control word and puts the default back afterwards.
 template <typename Body>
 auto UnderControl(uint16_t control, Body body) {
-  SetControlWord(control);
+  LoadControlWord(control);
   auto result = body();
-  SetControlWord(DefaultControl);
+  LoadControlWord(DefaultControlWord);
   return result;
-}
-
-Real10 FromLongDouble(long double value) {
-  Real10 real;
-  std::memcpy(&real, &value, sizeof real);
-  return real;
 }
 
 std::string Text(double value) {
@@ -56,8 +41,6 @@ std::string Text(double value) {
   for (size_t i = 18; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << "wrote past 18 bytes";
   return buffer;
 }
-
-double FromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
 
 // ---------------------------------------------------------------------------------------------
 // FloatToStr texts
@@ -130,10 +113,10 @@ TEST(FloatToStr, ValuesWithoutDigits) {
       {0xFFF7FFFFFFFFFFFF, "-1.#SNAN"},
   };
   for (const auto& row : rows) {
-    SetControlWord(0x0F7F);
+    LoadControlWord(0x0F7F);
     EXPECT_EQ(Text(FromBits(row.bits)), row.text);
     EXPECT_EQ(ControlWord(), 0x0F7F) << row.text;
-    SetControlWord(DefaultControl);
+    LoadControlWord(DefaultControlWord);
   }
 }
 
@@ -402,10 +385,10 @@ TEST(FloatToStr, LeavesTheCallersStackAndControlWord) {
 TEST(FloatToStr, SameTextsUnderEveryCallerControlWord) {
   for (const uint16_t control : {0x007F, 0x077F, 0x0B7F, 0x0F7F}) {
     for (const TextRow& row : ExampleRows) {
-      SetControlWord(control);
+      LoadControlWord(control);
       const std::string text = Text(row.value);
       const uint16_t after = ControlWord();
-      SetControlWord(DefaultControl);
+      LoadControlWord(DefaultControlWord);
       EXPECT_EQ(text, row.text) << "control " << control;
       EXPECT_EQ(after, control) << row.text;
     }
@@ -419,7 +402,7 @@ TEST(FloatToStr, SameTextsUnderEveryCallerControlWord) {
 Real10 NearestPowerOfTen(int power) {
   char text[16];
   std::snprintf(text, sizeof text, "1e%d", power);
-  return FromLongDouble(std::strtold(text, nullptr));
+  return Real10Of(std::strtold(text, nullptr));
 }
 
 TEST(PowerTables, EachEntryIsThePowerRoundedToNearest) {
@@ -458,7 +441,7 @@ TEST(PowerTables, ExactUpTo10To16) {
 }
 
 TEST(ScaleByPow10, TheFactorOfEachTableEntry) {
-  const Real10 one = FromLongDouble(1.0L);
+  const Real10 one = Real10Of(1.0L);
   const struct {
     const Real10* entries;
     int count;
@@ -466,7 +449,7 @@ TEST(ScaleByPow10, TheFactorOfEachTableEntry) {
   } tables[] = {{Pow10Low.data(), 15, 1}, {Pow10Mid.data(), 15, 16}, {Pow10High.data(), 18, 256}};
   for (const auto& table : tables) {
     for (int k = 1; k <= table.count; ++k) {
-      const Real10 scaled = UnderControl(DefaultControl, [&] { return ScaleByPow10(one, k * table.step); });
+      const Real10 scaled = UnderControl(DefaultControlWord, [&] { return ScaleByPow10(one, k * table.step); });
       EXPECT_TRUE(scaled == table.entries[k - 1]) << "10^" << k * table.step;
     }
   }
@@ -479,21 +462,21 @@ TEST(ScaleByPow10, MultipliesAndDividesUnderTheControlWordInForce) {
     uint16_t control;
     long double expected;
   } rows[] = {
-      {1.5L, 3, DefaultControl, 1500.0L},
-      {6.0L, -1, DefaultControl, 0.6L},  // the quotient, not 10 / 6
-      {1e15L, -15, DefaultControl, 1.0L},
-      {1.0L, 0, DefaultControl, 1.0L},
+      {1.5L, 3, DefaultControlWord, 1500.0L},
+      {6.0L, -1, DefaultControlWord, 0.6L},  // the quotient, not 10 / 6
+      {1e15L, -15, DefaultControlWord, 1.0L},
+      {1.0L, 0, DefaultControlWord, 1.0L},
       {3.0L, -1, ConversionControl, static_cast<long double>(0.3)},  // 3 / 10 rounded to 53 bits
       {1.0L, -1, 0x0F7F, 0.1L},                                       // truncated: one below
-      {1.0L, 4863, DefaultControl, 0},                                // 10^4863: below
+      {1.0L, 4863, DefaultControlWord, 0},                                // 10^4863: below
   };
   for (const auto& row : rows) {
-    const Real10 scaled = UnderControl(row.control, [&] { return ScaleByPow10(FromLongDouble(row.value), row.power); });
+    const Real10 scaled = UnderControl(row.control, [&] { return ScaleByPow10(Real10Of(row.value), row.power); });
     if (row.power == 4863) {
       EXPECT_EQ(scaled.signExponent, 16383 + 16154);  // 10^4863 lies between 2^16154 and 2^16155
       continue;
     }
-    Real10 expected = FromLongDouble(row.expected);
+    Real10 expected = Real10Of(row.expected);
     if (row.control == 0x0F7F) expected.significand -= 1;  // 0.1L rounds up to nearest
     EXPECT_TRUE(scaled == expected) << static_cast<double>(row.value) << " power " << row.power;
   }
@@ -517,7 +500,7 @@ TEST(UnpackBcd, EighteenDigitsRoundedByTheControlWord) {
   for (const auto& row : rows) {
     std::memset(BcdDigits, '#', sizeof BcdDigits);
     UnderControl(row.control, [&] {
-      UnpackBcd(FromLongDouble(row.value));
+      UnpackBcd(Real10Of(row.value));
       return 0;
     });
     EXPECT_EQ(std::string(BcdDigits, sizeof BcdDigits), row.digits);

@@ -4,17 +4,13 @@
 #include <string>
 
 #include "driver/test_constants.h"
+
+#include "tests/support/values.h"
 #include "tests/support/program_runner.h"
 
 using namespace floatbench;
 
 namespace {
-
-uint64_t Bits(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 TEST(TestConstants, HoldTheX87BitPatterns) {
   LoadTestConstants();
@@ -35,13 +31,13 @@ TEST(TestConstants, HoldTheX87BitPatterns) {
   for (const Row& row : rows) {
     EXPECT_EQ(row.real10.signExponent, row.signExponent);
     EXPECT_EQ(row.real10.significand, row.significand);
-    EXPECT_EQ(Bits(row.real8), row.real8Bits);
+    EXPECT_EQ(BitsOf(row.real8), row.real8Bits);
   }
   MyPI = Real10{};
   MyPI_R8 = 0;
   ReloadPi();
   EXPECT_EQ(MyPI.significand, 0xC90FDAA22168C235u);
-  EXPECT_EQ(Bits(MyPI_R8), 0x400921FB54442D18u);
+  EXPECT_EQ(BitsOf(MyPI_R8), 0x400921FB54442D18u);
 }
 
 TEST(Program, UnknownCommandIsAUsageError) {

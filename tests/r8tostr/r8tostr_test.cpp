@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/program_runner.h"
+#include "tests/support/values.h"
 
 using namespace floatbench;
 
@@ -358,8 +359,6 @@ struct TextCase {
   const char* text;
 };
 
-uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
-
 void ExpectTexts(const TextCase* cases, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     uint32_t length = 0;
@@ -381,50 +380,50 @@ TEST(R8ToStr, TheFiveConstants) {
 
 TEST(R8ToStr, ZerosSignsAndPlainNotation) {
   const TextCase cases[] = {
-      {Bits(0.0), "0"},
+      {BitsOf(0.0), "0"},
       {0x8000000000000000, "-0"},
-      {Bits(1), "1"},
-      {Bits(-1), "-1"},
-      {Bits(10), "10"},
-      {Bits(100), "100"},
-      {Bits(1200), "1200"},
-      {Bits(12.5), "12,5"},
-      {Bits(-2.5), "-2,5"},
-      {Bits(123.456), "123,456"},
-      {Bits(123456.789), "123456,789"},
-      {Bits(0.5), "0,5"},
-      {Bits(0.1), "0,1"},
-      {Bits(1.0 / 3), "0,333333333333333"},
-      {Bits(2.0 / 3), "0,666666666666667"},
-      {Bits(-2.0 / 3), "-0,666666666666667"},
-      {Bits(0.001), "0,001"},
-      {Bits(0.0001), "0,0001"},
-      {Bits(0.0001234), "0,0001234"},
-      {Bits(0.00012345678901234567), "0,000123456789012346"},
-      {Bits(-0.00012345678901234567), "-0,000123456789012346"},
-      {Bits(4294967296), "4294967296"},
-      {Bits(1e14), "100000000000000"},
-      {Bits(123456789012345), "123456789012345"},
-      {Bits(-123456789012345), "-123456789012345"},
-      {Bits(99999999999999.9), "99999999999999,9"},
-      {Bits(140972534258049.5), "140972534258049"},
+      {BitsOf(1), "1"},
+      {BitsOf(-1), "-1"},
+      {BitsOf(10), "10"},
+      {BitsOf(100), "100"},
+      {BitsOf(1200), "1200"},
+      {BitsOf(12.5), "12,5"},
+      {BitsOf(-2.5), "-2,5"},
+      {BitsOf(123.456), "123,456"},
+      {BitsOf(123456.789), "123456,789"},
+      {BitsOf(0.5), "0,5"},
+      {BitsOf(0.1), "0,1"},
+      {BitsOf(1.0 / 3), "0,333333333333333"},
+      {BitsOf(2.0 / 3), "0,666666666666667"},
+      {BitsOf(-2.0 / 3), "-0,666666666666667"},
+      {BitsOf(0.001), "0,001"},
+      {BitsOf(0.0001), "0,0001"},
+      {BitsOf(0.0001234), "0,0001234"},
+      {BitsOf(0.00012345678901234567), "0,000123456789012346"},
+      {BitsOf(-0.00012345678901234567), "-0,000123456789012346"},
+      {BitsOf(4294967296), "4294967296"},
+      {BitsOf(1e14), "100000000000000"},
+      {BitsOf(123456789012345), "123456789012345"},
+      {BitsOf(-123456789012345), "-123456789012345"},
+      {BitsOf(99999999999999.9), "99999999999999,9"},
+      {BitsOf(140972534258049.5), "140972534258049"},
   };
   ExpectTexts(cases, std::size(cases));
 }
 
 TEST(R8ToStr, ExponentNotation) {
   const TextCase cases[] = {
-      {Bits(1e15), "1e+015"},
-      {Bits(999999999999999.9), "1e+015"},
-      {Bits(1234567890123456), "1,23456789012346e+015"},
-      {Bits(1e16), "1e+016"},
-      {Bits(1e21), "1e+021"},
-      {Bits(1e22), "1e+022"},
-      {Bits(1e300), "1e+300"},
-      {Bits(1e-300), "1e-300"},
-      {Bits(1e-5), "1e-005"},
-      {Bits(1.5e-5), "1,5e-005"},
-      {Bits(-1.5e-5), "-1,5e-005"},
+      {BitsOf(1e15), "1e+015"},
+      {BitsOf(999999999999999.9), "1e+015"},
+      {BitsOf(1234567890123456), "1,23456789012346e+015"},
+      {BitsOf(1e16), "1e+016"},
+      {BitsOf(1e21), "1e+021"},
+      {BitsOf(1e22), "1e+022"},
+      {BitsOf(1e300), "1e+300"},
+      {BitsOf(1e-300), "1e-300"},
+      {BitsOf(1e-5), "1e-005"},
+      {BitsOf(1.5e-5), "1,5e-005"},
+      {BitsOf(-1.5e-5), "-1,5e-005"},
       {0x7FEFFFFFFFFFFFFF, "1,79769313486232e+308"},
       {0xFFEFFFFFFFFFFFFF, "-1,79769313486232e+308"},
       {0x0010000000000000, "2,2250738585072e-308"},
@@ -464,7 +463,7 @@ TEST(R8ToStr, EveryExponentHasThreeDigits) {
     const double value = std::strtod(literal.c_str(), nullptr);
     char expected[16];
     std::snprintf(expected, sizeof expected, "e%+04d", RoundedReference(value).exponent + 14);
-    const std::string text = R8Text(Bits(value));
+    const std::string text = R8Text(BitsOf(value));
     ASSERT_GE(text.size(), 5u);
     EXPECT_EQ(text.substr(text.size() - 5), expected) << literal;
   }
@@ -538,7 +537,7 @@ TEST(R8ToStr, RandomFiniteValuesKeepFifteenDigitsWithinOneUnit) {
     std::string pointed = text;
     std::replace(pointed.begin(), pointed.end(), ',', '.');
     const double parsed = std::strtod(pointed.c_str(), nullptr);
-    const Binary distance = Unpack(Bits(std::abs(parsed - value)));  // exact: the two are close
+    const Binary distance = Unpack(BitsOf(std::abs(parsed - value)));  // exact: the two are close
     ASSERT_LE(Compare(distance.significand, distance.exponent, 0, 1, 0, decimal.exponent), 0)
         << Hex(bits) << " " << text;
 

@@ -7,28 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/values.h"
+#include "tests/support/x87_control.h"
 #include "tests/support/x87_stack.h"
 
 using namespace floatbench;
 
 namespace {
 
-uint16_t ControlWord() {
-  uint16_t word;
-  asm volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-
-void LoadControlWord(uint16_t word) { asm volatile("fldcw %0" ::"m"(word) : "memory"); }
-
-// The REAL10 nearest to a decimal, by the C library's correctly rounded conversion (no
-// arithmetic of the compiler's).
-Real10 Nearest(const char* decimal) {
-  const long double value = std::strtold(decimal, nullptr);
-  Real10 bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 const Real10 Pi{0xC90FDAA22168C235, 0x4000};
 const Real10 Log2E{0xB8AA3B295C17F0BC, 0x3FFF};
@@ -188,13 +174,14 @@ TEST(Str, FormatsWithOtherValues) {
       {"0", "%i", "0"},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(Convert(Nearest(row.value), row.format), row.text) << row.value << " " << row.format;
+    EXPECT_EQ(Convert(NearestReal10(row.value), row.format), row.text) << row.value << " " << row.format;
   const Real10 zero{0, 0};
   EXPECT_EQ(Convert(zero, FormatInteger), "0");
   EXPECT_EQ(ResultBuf[1], '\0');
 }
 
-// Formats the original left open: nothing is read past the zero, the texts are these.
+// Formats without '%', or that end inside the specifier: the leading text and the number (with
+// the count given so far), and nothing read past the format's zero.
 TEST(Str, IncompleteFormats) {
   struct Row {
     const char* format;
@@ -385,7 +372,7 @@ TEST(Str, ValueTable) {
       {"-nan", "%i", "0"},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(Convert(Nearest(row.value), row.format), row.text) << row.value << " " << row.format;
+    EXPECT_EQ(Convert(NearestReal10(row.value), row.format), row.text) << row.value << " " << row.format;
 }
 
 // The estimate is one too high just below a power of ten; the digits are those of the value
@@ -399,7 +386,8 @@ TEST(Str, TooHighEstimateInTheExponentLayoutGivesTheTrueDigits) {
   EXPECT_EQ(ConvertR8(9.999999999999999e22, "%If"), "9.99999999999999916e+22");
 }
 
-// Texts the original got wrong; each value's true digits are given in the comment.
+// Where Str mends its own steps: carries into a new layout, the digits that reach 2^63, integer
+// mode beyond 2^63, values beyond the table. Each value's true digits are given in the comment.
 TEST(Str, MendedTexts) {
   struct Row {
     const char* value;
@@ -436,7 +424,7 @@ TEST(Str, MendedTexts) {
       {"inf", "%i", "1.#INF"},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(Convert(Nearest(row.value), row.format), row.text) << row.value << " " << row.format;
+    EXPECT_EQ(Convert(NearestReal10(row.value), row.format), row.text) << row.value << " " << row.format;
 }
 
 TEST(Str, TooHighEstimateOutsideTheExponentLayoutIsScaledAgain) {
@@ -482,7 +470,7 @@ void StrOfStackedOperand() {
 
 TEST(Str, KeepsTheCallersRegisterStack) {
   BuildByFirstCall();
-  const Real10 value = Nearest("123.456");
+  const Real10 value = NearestReal10("123.456");
   struct Row {
     int pushed;
     bool withOperand;
@@ -538,7 +526,7 @@ TEST(ExponentEstimate, DecadeTestAgreesWithTheLogarithm) {
   for (int p = -143; p <= 155; ++p) {
     char decimal[16];
     std::snprintf(decimal, sizeof decimal, "1e%d", p);
-    for (const Real10& centre : {PowerTable[155 - p], Nearest(decimal)}) {
+    for (const Real10& centre : {PowerTable[155 - p], NearestReal10(decimal)}) {
       for (int64_t units : {0L, 1L, 2L, 3L, 7L, 8L, 64L, 1000L, (1L << 23) - 1, 1L << 23,
                             (1L << 24) - 1, 1L << 24, (1L << 24) + 1, 1L << 25, 1L << 40}) {
         mismatches += !check(step(centre, units));
