@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/int128.h"
+
 namespace floatbench {
 
 template <int LimbCount>
@@ -22,7 +24,7 @@ struct BigInteger {
   constexpr void MultiplyBy(uint64_t factor) {
     uint64_t carry = 0;
     for (uint64_t& part : limb) {
-      const unsigned __int128 product = static_cast<unsigned __int128>(part) * factor + carry;
+      const UInt128 product = static_cast<UInt128>(part) * factor + carry;
       part = static_cast<uint64_t>(product);
       carry = static_cast<uint64_t>(product >> 64);
     }
