@@ -1,15 +1,17 @@
 # Everything a fresh machine needs: `make run` builds and runs the report, `make test` builds
 # and runs every test, `make bench` the microbenchmarks, `make fuzz` the fuzz target for a
-# bounded time (FUZZ_SECONDS). Each first installs the Debian packages it needs that are
-# missing (.ci/install-deps; SKIP_DEPS=1 skips that).
+# bounded time (FUZZ_SECONDS); `make test-i686` and `make run-i686` the same as 32-bit x86
+# programs. Each first installs the Debian packages it needs that are missing
+# (.ci/install-deps; SKIP_DEPS=1 skips that).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+I686_BUILD ?= build-i686
 FUZZ_SECONDS ?= 60
 BENCH_ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize bench fuzz
+.PHONY: run test test-sanitize bench fuzz run-i686 test-i686
 
 # The program alone; a build folder configured by `make test` keeps its tests.
 run:
@@ -30,6 +32,22 @@ test-sanitize:
 	  -DFLOATBENCH_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# 32-bit x86 Linux, built by the host's compiler with -m32 against the i386 packages.
+I686_CONFIGURE = cmake -S . -B $(I686_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux.cmake
+
+run-i686:
+	@bash .ci/install-deps i686
+	@test -f $(I686_BUILD)/build.ninja || $(I686_CONFIGURE)
+	cmake --build $(I686_BUILD) --target floatbench
+	./$(I686_BUILD)/floatbench
+
+test-i686:
+	@bash .ci/install-deps i686
+	$(I686_CONFIGURE) -DBUILD_TESTING=ON
+	cmake --build $(I686_BUILD)
+	ctest --test-dir $(I686_BUILD) --output-on-failure -j $(JOBS)
 
 # BENCH_ARGS go to the benchmark program, e.g. BENCH_ARGS='--benchmark_repetitions=5'.
 bench:

@@ -159,8 +159,8 @@ inline uint32_t NextInput() {
 char OutputBuf[128];
 
 void IndexOnly(uint32_t i) {
-  const double value = InputReal8[i];
-  asm volatile("" : : "x"(value));  // the value is loaded as the converters' calls load it
+  const Real8 value = InputReal8[i];
+  asm volatile("" : : "r"(value.bits));  // the value is loaded, as every row's call loads it
 }
 
 constexpr char Str7[] = "%7f";

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/real8.h"
+
 namespace floatbench {
 
 // Writes at most 18 bytes ('-', sixteen digits, the terminator).
@@ -13,7 +15,7 @@ namespace floatbench {
 // infinities "1.#INF"/"-1.#INF", the NaNs "1.#QNAN" or "1.#SNAN" with '-' before when the sign
 // bit is set. Touches BcdDigits and the x87 exception flags (cleared, then as its own work set
 // them); uses at most two x87 registers and restores the caller's control word and stack.
-void FloatToStr(double value, char* buffer);
+void FloatToStr(Real8 value, char* buffer);
 
 // Writes at most 12 bytes ("-2147483648" and the terminator).
 // The decimal digits of value, '-' first when negative, no leading zeros ("0" for zero).

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/real8.h"
+
 namespace floatbench {
 
 // Digits of value, most significant first, then a zero byte; returns the digit count (1..20).
@@ -23,7 +25,7 @@ R8Decimal R8ToDecimal(uint64_t bits);                     // finite, nonzero REA
 // trailing zeros after it; in exponent notation ("1,5e-005", "1e+016") when the integer part
 // would need more than fifteen digits or the fraction more than three zeros after "0,". Writes
 // the text and a zero byte; returns the text length.
-uint32_t R8ToStr(double value, char* buffer);             // buffer >= 23 bytes; returns the length
+uint32_t R8ToStr(Real8 value, char* buffer);              // buffer >= 23 bytes; returns the length
 
 
 }  // namespace floatbench

@@ -2,9 +2,10 @@
 # Installs the build into a temporary prefix, builds the consumer project against it with
 # find_package, runs it and checks its texts.
 # Arguments: the build folder, the consumer's source folder, the CMake generator, and the linker
-# flags the libraries need (the sanitizer runtimes in a sanitizer build).
+# flags the libraries need (the sanitizer runtimes in a sanitizer build), the toolchain file of a
+# build for another target (or nothing).
 set -euo pipefail
-build=$1 source=$2 generator=$3 linkFlags=${4:-}
+build=$1 source=$2 generator=$3 linkFlags=${4:-} toolchain=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -20,6 +21,7 @@ if find "$work/prefix/include" -name '*_internal.h' | grep -q .; then
 fi
 
 cmake -S "$source" -B "$work/consumer" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
+  ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS="$linkFlags" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/consumer" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 output=$("$work/consumer/consumer")
