@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -41,11 +42,29 @@ uint32_t TextLength(const char* text) {
   return offset + 2 * upperHalf + 1 - lowByteZero;
 }
 
+namespace {
+
+int FirstOutputError = 0;
+
+void NoteOutputError(int error) {
+  if (FirstOutputError == 0) FirstOutputError = error;
+}
+
+}  // namespace
+
 uint32_t PutText(const char* text) {
-  std::fflush(stdout);  // printf's buffered output comes first, in call order
+  // printf's buffered output comes first, in call order.
+  if (std::fflush(stdout) != 0) NoteOutputError(errno);
   const uint32_t length = TextLength(text);
   const ssize_t written = write(STDOUT_FILENO, text, length);
+  if (written < 0) NoteOutputError(errno);
+  else if (static_cast<uint32_t>(written) < length) NoteOutputError(EIO);
   return written < 0 ? 0 : static_cast<uint32_t>(written);
+}
+
+int OutputError() {
+  if (std::fflush(stdout) != 0) NoteOutputError(errno);
+  return FirstOutputError;
 }
 
 namespace {

@@ -18,6 +18,10 @@ inline constexpr std::size_t TextSlack = 3;
 // (0 when it fails); nothing is retried.
 uint32_t PutText(const char* text);
 
+// 0 while everything written to standard output so far, by PutText and by printf (flushed
+// here), reached it whole; otherwise the errno of the first failure (EIO for a short write).
+int OutputError();
+
 // The number of bytes before the terminating zero, found four bytes at a time.
 uint32_t TextLength(const char* text);
 
