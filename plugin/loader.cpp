@@ -141,6 +141,21 @@ const floatbench_converter* FindConverter(const Plugin& plugin, const char* name
   return nullptr;
 }
 
+bool ListPlugin(const Plugin& plugin, std::FILE* out) {
+  std::fprintf(out, "plugin %s (%s), ABI version %u: %u converter%s\n", plugin.info->name, plugin.path,
+               plugin.info->abi_version, plugin.info->converter_count,
+               plugin.info->converter_count == 1 ? "" : "s");
+  for (uint32_t i = 0; i < plugin.info->converter_count; ++i) {
+    const floatbench_converter& converter = plugin.info->converters[i];
+    std::fprintf(out, "  %-24s %-7s %s", converter.name, OperandName(converter.operand),
+                 WritesName(converter.writes));
+    if (converter.takes_digits) std::fputs(", d = 1 to 19 given by the caller", out);
+    else if (converter.digits > 0) std::fprintf(out, ", %d", converter.digits);
+    std::fputc('\n', out);
+  }
+  return std::fflush(out) == 0 && !std::ferror(out);
+}
+
 bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
                    const void* operand, int digits, const char* input, char* text,
                    std::size_t capacity, PluginMessage& message) {

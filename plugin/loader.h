@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include <floatbench/plugin.h>
 
@@ -52,6 +53,10 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
 // names the signal that ended the child (prefixed by `what`).
 bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* context,
                  const char* what, PluginMessage& message);
+
+// What the plugin offers, a line per converter: name, operand type, kind of text and digits
+// ("d" when the caller passes them). Returns false when the listing could not be written.
+bool ListPlugin(const Plugin& plugin, std::FILE* out);
 
 // Text names of the description's enumerations, for listings and messages.
 const char* OperandName(floatbench_operand operand);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using namespace floatbench;
@@ -37,6 +38,18 @@ TEST(Plugin, LoadsAndConvertsThroughTheContract) {
   // A text that does not fit is the converter's to refuse (it returns 0 here).
   ASSERT_TRUE(CallConverter(plugin, *converter, &value, 17, "pi", text, 8, message)) << message.text;
   EXPECT_STREQ(text, "");
+}
+
+TEST(Plugin, ListsWhatItOffers) {
+  const Plugin plugin = Load(PLUGIN_none);
+  ASSERT_NE(plugin.info, nullptr);
+  char listing[512] = {};
+  std::FILE* out = fmemopen(listing, sizeof listing - 1, "w");
+  ASSERT_TRUE(ListPlugin(plugin, out));
+  std::fclose(out);
+  EXPECT_EQ(std::string(listing),
+            std::string("plugin test (") + PLUGIN_none + "), ABI version 1: 1 converter\n"
+            "  scientific               real8   significant digits, d = 1 to 19 given by the caller\n");
 }
 
 TEST(Plugin, RefusesABadLibraryOrDescription) {
