@@ -709,7 +709,7 @@ int RunCompare(int argc, char** argv) {
   // Open every output before measuring, so that a bad path costs no run.
   for (OutputFile& output : outputs) {
     if (!output.path) continue;
-    output.file = std::fopen(output.path, "w");
+    output.file = std::fopen(output.path, "wb");
     if (!output.file) {
       std::fprintf(stderr, "floatbench compare: cannot write %s: %s\n", output.path,
                    std::strerror(errno));

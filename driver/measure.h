@@ -13,14 +13,13 @@
 #pragma once
 #include <cstdint>
 
+#include "driver/process.h"
+
 namespace floatbench {
 
 extern int32_t LoopCount;
 extern uint32_t LoopCounter;
 extern int64_t CycleResult;
-
-void RaisePriority();
-void NormalPriority();
 
 // Steps 15 and 16 of a measurement: fninit, then CycleResult / LoopCount in extended precision,
 // rounded to nearest even, back into CycleResult.

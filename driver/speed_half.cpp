@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <ctime>
 
 #include "converters/converters.h"
 #include "driver/measure.h"
@@ -46,8 +45,7 @@ void RunSpeedHalf() {
   static char CountTexts[5][20 + TextSlack];
 
   FillX87Stack();
-  const timespec settle{0, 30 * 1000000L};
-  nanosleep(&settle, nullptr);
+  SleepMilliseconds(30);
 
   SampleIndex = 0;
   do {

@@ -517,7 +517,7 @@ int RunVerify(int argc, char** argv) {
   const int parsed = ParseOptions(argc, argv, &options);
   if (parsed >= 0) return parsed;
   FILE* json = nullptr;
-  if (options.json && !(json = std::fopen(options.json, "w"))) {
+  if (options.json && !(json = std::fopen(options.json, "wb"))) {
     std::fprintf(stderr, "floatbench verify: cannot write '%s': %s\n", options.json, std::strerror(errno));
     return 2;
   }
