@@ -56,6 +56,16 @@ int OutputError() {
 
 namespace {
 
+// Wine's console brings a key typed on the terminal before the wait into the input buffer only
+// some time after the flush: 20 ms to over 200 ms here. There, what arrives within this window
+// counts as typed ahead too; on Windows itself the flush has taken every earlier key.
+constexpr DWORD WineTypedAheadMilliseconds = 500;
+
+bool RunsUnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 HANDLE KeyInput;
 DWORD SavedMode;
 volatile LONG ModeChanged = 0;
@@ -94,15 +104,17 @@ void WaitKey() {
   // Keys one at a time and unechoed; Ctrl-C still reaches the handler.
   SetConsoleMode(KeyInput, SavedMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
   FlushConsoleInputBuffer(KeyInput);  // keys typed during the run do not count
+  const DWORD typedAhead = RunsUnderWine() ? WineTypedAheadMilliseconds : 0;
+  INPUT_RECORD event;
+  DWORD read = 0;
+  while (WaitForSingleObject(KeyInput, typedAhead) == WAIT_OBJECT_0 &&
+         ReadConsoleInputW(KeyInput, &event, 1, &read)) {
+  }
 
   for (;;) {
-    Sleep(1);
-    DWORD pending = 0;
-    if (!GetNumberOfConsoleInputEvents(KeyInput, &pending)) break;  // the console went away
-    if (pending == 0) continue;
-    INPUT_RECORD event;
-    DWORD read = 0;
-    if (!ReadConsoleInputW(KeyInput, &event, 1, &read)) break;
+    const DWORD waited = WaitForSingleObject(KeyInput, 1);  // a millisecond, then look
+    if (waited == WAIT_TIMEOUT) continue;
+    if (waited != WAIT_OBJECT_0 || !ReadConsoleInputW(KeyInput, &event, 1, &read)) break;
     if (read == 1 && event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown &&
         !IsModifier(event.Event.KeyEvent.wVirtualKeyCode))
       break;

@@ -11,10 +11,15 @@ shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# 32-bit Windows objects put an underscore before every name; the debug information does not.
+undecorate=cat
+"$objdump" -f "$1" | grep -q 'file format pe-i386' && undecorate="sed s/^_//"
+
 # Symbols that the checked libraries define: calls among them agree on where results go.
 for library in "$@"; do
-  "$objdump" -t "$library" | awk '$2 ~ /g/ && $0 !~ /\*UND\*/ { print $NF }'
-done | sort -u >"$work/defined"
+  "$objdump" -t "$library" |
+    awk '($2 ~ /g/ && $0 !~ /\*UND\*/) || (/\(sec +[1-9]/ && /\(scl +2\)/) { print $NF }'
+done | $undecorate | sort -u >"$work/defined"
 
 failures=0
 checked=0
@@ -53,7 +58,7 @@ for library in "$@"; do
       }' "$work/dwarf" | sort -u >"$work/floating"
     # Targets of calls and jumps to other objects: PC-relative relocations.
     "$objdump" -dr "$object" | awk '/R_386_(PC32|PLT32)|DISP32/ { print $NF }' |
-      sed 's/^_\(_Z\)/\1/' | sort -u >"$work/called"
+      $undecorate | sort -u >"$work/called"
     checked=$((checked + 1))
     while read -r symbol; do
       grep -qxF "$symbol" "$work/defined" && continue

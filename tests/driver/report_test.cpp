@@ -106,6 +106,9 @@ TEST(Report, UnwritableOutputFailsWithAMessage) {
 // The measured loops as compiled into the program: both loop heads of every instantiation at a
 // 16-byte boundary, the counter in memory, and the timed call right in the measured loop.
 TEST(Report, MeasuredLoopsAreAlignedAndHoldTheCall) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the listing is read on Linux: objdump does not run under wine";
+#endif
   const std::vector<MeasuredFunction> functions = MeasuredFunctions("floatbench::RunSpeedHalf()::");
   for (const MeasuredFunction& function : functions) {
     ASSERT_EQ(function.loops.size(), 2u) << function.name;

@@ -565,6 +565,9 @@ TEST(R8ToStr, RandomFiniteValuesKeepFifteenDigitsWithinOneUnit) {
 
 // The routines must never need the floating-point unit or a division instruction.
 TEST(R8ToStrCode, HasNoDivisionAndNoFloatingPointInstruction) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the listing is read on Linux: objdump does not run under wine";
+#endif
   const ProgramResult listing = RunProgram(
       {FLOATBENCH_OBJDUMP, "-dC", "-M", "intel", "--no-show-raw-insn", R8TOSTR_LIBRARY});
   ASSERT_EQ(listing.exitCode, 0) << listing.errorOutput;
