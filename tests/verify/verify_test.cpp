@@ -333,7 +333,10 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
       {{"--routine", "frob"}, "--routine takes all, str, str-real10, str-real8, r8tostr, floattostr or printf, not 'frob'"},
       {{"--workers", "0"}, "--workers takes a whole number from 1 to 1024, not '0'"},
       {{"--bogus"}, "unknown option '--bogus'"},
-      {{"--json", "/nonexistent-dir/verify.json"}, "cannot write '/nonexistent-dir/verify.json'"},
+      {{"--json"}, "missing value after '--json'"},
+      {{"--json", "--count", "5"}, "missing value after '--json'"},
+      {{"--count", "--workers", "2"}, "missing value after '--count'"},
+      {{"--routine", ""}, "missing value after '--routine'"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Verify(c.arguments);
@@ -342,6 +345,14 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
     EXPECT_EQ(result.errorOutput.rfind("floatbench verify: ", 0), 0u) << result.errorOutput;
     EXPECT_NE(result.errorOutput.find(c.message), std::string::npos) << result.errorOutput;
   }
+}
+
+TEST(VerifyCommand, UnwritableJsonIsAFailureBeforeTheRun) {
+  const ProgramResult result = Verify({"--count", "1000", "--json", "/nonexistent-dir/verify.json"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errorOutput,
+            "floatbench verify: cannot write '/nonexistent-dir/verify.json': No such file or directory\n");
 }
 
 TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
