@@ -14,7 +14,7 @@
 #include "convert/str_value.h"
 #include "strfmt/strfmt.h"
 
-namespace floatbench {
+namespace floatbench::convert {
 
 namespace {
 
@@ -202,7 +202,12 @@ int MakeJob(const CommandLineSpec& spec, const RoutineName& routine, const Optio
 
 }  // namespace
 
+}  // namespace floatbench::convert
+
+namespace floatbench {
+
 int RunConvert(int argc, char** argv) {
+  using namespace convert;
   Options options;
   const OptionSpec optionSpecs[] = {
       ValueOption("--format", &options.format),

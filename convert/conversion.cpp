@@ -10,7 +10,7 @@
 #include "cli/message.h"
 #include "convert/output.h"
 
-namespace floatbench {
+namespace floatbench::convert {
 
 namespace {
 
@@ -95,4 +95,4 @@ void ConvertStandardInput(Job& job) {
   }
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

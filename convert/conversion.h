@@ -6,7 +6,7 @@
 #include "convert/routines.h"
 #include "convert/value_reader.h"
 
-namespace floatbench {
+namespace floatbench::convert {
 
 inline constexpr int RowsMax = 4;
 
@@ -28,4 +28,4 @@ void ConvertValue(Job& job, const char* text, std::size_t length, long line);
 // output is flushed before each read, so someone typing sees each text after its line.
 void ConvertStandardInput(Job& job);
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

@@ -7,7 +7,7 @@
 
 #include "cli/escape.h"
 
-namespace floatbench {
+namespace floatbench::convert {
 
 namespace {
 
@@ -49,4 +49,4 @@ void PutText(const char* text, bool raw) {
 
 bool OutputFailed() { return Failed; }
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

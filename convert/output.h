@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-namespace floatbench {
+namespace floatbench::convert {
 
 void PutBytes(const char* text, std::size_t length);
 void PutByte(char c);
@@ -14,4 +14,4 @@ void FlushOutput();
 // Whether any write failed (what was not written is dropped).
 bool OutputFailed();
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

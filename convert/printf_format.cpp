@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace floatbench {
+namespace floatbench::convert {
 
 namespace {
 
@@ -43,4 +43,4 @@ const char* CheckPrintfFormat(const char* format, bool& longDouble) {
   return nullptr;
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-namespace floatbench {
+namespace floatbench::convert {
 
 // Longer printf formats are refused; with the width and precision limits this bounds the text.
 inline constexpr std::size_t PrintfFormatMax = 256;
@@ -15,4 +15,4 @@ inline constexpr int PrintfFieldDigitsMax = 4;  // width and precision below 100
 // double; otherwise a double), or returns a static message saying what is wrong.
 const char* CheckPrintfFormat(const char* format, bool& longDouble);
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

@@ -8,7 +8,7 @@
 #include "convert/str_value.h"
 #include "r8tostr/r8tostr.h"
 
-namespace floatbench {
+namespace floatbench::convert {
 
 namespace {
 
@@ -54,4 +54,4 @@ const char* RunRoutine(const Row& row, ValueType type, const Value& value) {
   }
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

@@ -4,7 +4,7 @@
 
 #include "convert/value_reader.h"
 
-namespace floatbench {
+namespace floatbench::convert {
 
 enum class Routine : uint8_t { Str, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf, All };
 
@@ -19,4 +19,4 @@ struct Row {
 // of its own that the next call overwrites; nullptr when printf's text does not fit that buffer.
 const char* RunRoutine(const Row& row, ValueType type, const Value& value);
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

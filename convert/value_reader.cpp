@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace floatbench {
+namespace floatbench::convert {
 
 namespace {
 
@@ -200,4 +200,4 @@ const char* ParseValue(const char* text, std::size_t length, ValueType type, Val
   return ParseInteger(text, length, type, value);
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

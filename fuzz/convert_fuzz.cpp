@@ -17,6 +17,7 @@
 #include "strfmt/strfmt.h"
 
 using namespace floatbench;
+using namespace floatbench::convert;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "verify/output.h"
 #include "verify/workers.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
@@ -115,7 +115,12 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
 
 }  // namespace
 
+}  // namespace floatbench::verify
+
+namespace floatbench {
+
 int RunVerify(int argc, char** argv) {
+  using namespace verify;
   Options options;
   const OptionSpec optionSpecs[] = {
       ValueOption("--count", &options.count),     ValueOption("--seed", &options.seed),

@@ -1,7 +1,7 @@
 // Reading number texts and counting the steps between two of them.
 #include "verify/digits.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
@@ -89,4 +89,4 @@ uint64_t StepsApart(const char* text, const char* reference) {
   return steps >= Int128(FarOff) ? FarOff : uint64_t(steps);
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

@@ -9,7 +9,7 @@
 #include "cli/splitmix64.h"
 #include "verify/reference.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
@@ -186,4 +186,4 @@ VerifyInput DrawInput(const InputRange& range, uint64_t seed, uint32_t salt, uin
   }
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

@@ -3,7 +3,7 @@
 #include "verify/digits.h"
 #include "verify/output.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   JsonWriter json(stream);
@@ -49,4 +49,4 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   json.EndObject();
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

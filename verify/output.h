@@ -6,7 +6,7 @@
 #include "verify/rows.h"
 #include "verify/tally.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 // The table of the selected rows (tallies indexed by row): the counts, then each row's worst case.
 void PrintTable(const RunPlan& plan, const Tally* tallies);
@@ -16,4 +16,4 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
 // the whole part on the left.
 void FormatShare(uint64_t part, uint64_t whole, int width, char (&text)[24]);
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

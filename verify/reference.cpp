@@ -10,7 +10,7 @@
 
 #include "verify/digits.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
@@ -87,4 +87,4 @@ bool ReadsBack(const char* text, const char* reference) {
   return low <= got && got <= high;
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

@@ -11,7 +11,7 @@
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
@@ -70,4 +70,4 @@ void Convert(const Row& row, const VerifyInput& input, char* text) {
   }
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

@@ -6,7 +6,7 @@
 
 #include "verify/inputs.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 enum class RowKind : uint8_t { StrReal10, StrReal8, R8ToStr, FloatToStr, Printf };
 
@@ -58,4 +58,4 @@ inline constexpr std::size_t TextSize = 64;
 // output buffer is cleared first, so that a text never shows bytes left by an earlier call.
 void Convert(const Row& row, const VerifyInput& input, char* text);
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

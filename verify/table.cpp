@@ -5,7 +5,7 @@
 #include "verify/digits.h"
 #include "verify/output.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 void FormatShare(uint64_t part, uint64_t whole, int width, char (&text)[24]) {
   const uint64_t millionths = whole == 0 ? 0 : part * 1000000 / whole;
@@ -55,4 +55,4 @@ void PrintTable(const RunPlan& plan, const Tally* tallies) {
   }
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

@@ -7,7 +7,7 @@
 #include "verify/digits.h"
 #include "verify/reference.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
@@ -65,4 +65,4 @@ void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tall
   }
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

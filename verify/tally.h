@@ -5,7 +5,7 @@
 
 #include "verify/rows.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 struct Tally {
   uint64_t inputs, exact, oneUnitOff, worse, notReadBack;
@@ -20,4 +20,4 @@ void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tall
 // equals: the same whatever the partition of the indices.
 void Merge(Tally& into, const Tally& part);
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

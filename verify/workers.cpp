@@ -13,7 +13,7 @@
 
 #include "cli/message.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
@@ -168,4 +168,4 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   return allExited && rowsDone == selectedRows * workerCount;
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

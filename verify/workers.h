@@ -5,7 +5,7 @@
 #include "verify/rows.h"
 #include "verify/tally.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 // The processors this process may run on (at least 1).
 int UsableProcessors();
@@ -16,4 +16,4 @@ int UsableProcessors();
 // standard error for a worker that died or failed, when the tallies are incomplete.
 bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies);
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

@@ -16,6 +16,7 @@
 #include "tests/support/program_runner.h"
 
 using namespace floatbench;
+using namespace floatbench::verify;
 
 namespace {
 
