@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -41,20 +42,45 @@ uint32_t TextLength(const char* text) {
   return offset + 2 * upperHalf + 1 - lowByteZero;
 }
 
+namespace {
+
+int FirstOutputError = 0;
+
+void NoteOutputError(int error) {
+  if (FirstOutputError == 0) FirstOutputError = error;
+}
+
+}  // namespace
+
 uint32_t PutText(const char* text) {
-  std::fflush(stdout);  // printf's buffered output comes first, in call order
+  // printf's buffered output comes first, in call order.
+  if (std::fflush(stdout) != 0) NoteOutputError(errno);
   const uint32_t length = TextLength(text);
   const ssize_t written = write(STDOUT_FILENO, text, length);
+  if (written < 0) NoteOutputError(errno);
+  else if (static_cast<uint32_t>(written) < length) NoteOutputError(EIO);
   return written < 0 ? 0 : static_cast<uint32_t>(written);
+}
+
+int OutputError() {
+  if (std::fflush(stdout) != 0) NoteOutputError(errno);
+  return FirstOutputError;
 }
 
 namespace {
 
-constexpr int ExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the process, then the stop from the terminal and the continue after it.
+constexpr int CaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr std::size_t SignalCount = std::size(CaughtSignals);
 
 termios SavedModes;
+termios KeyModes;
 volatile sig_atomic_t ModesChanged = 0;
-struct sigaction SavedActions[std::size(ExitSignals)];
+struct sigaction SavedActions[SignalCount];
+bool Caught[SignalCount];  // a handler of ours replaced the default; ignored signals stay so
+bool StopCaught;
+struct sigaction Restoring;
+sigset_t CaughtSet;
 
 void RestoreModes() {
   if (ModesChanged) {
@@ -63,13 +89,25 @@ void RestoreModes() {
   }
 }
 
-// Puts the terminal back, then lets the signal do what it would have done to the process.
+// Puts the terminal back, then lets the signal do what it would have done to the process:
+// end it, or for SIGTSTP stop it, as soon as this handler returns.
 void RestoreAndResignal(int signalNumber) {
+  const int savedErrno = errno;
   RestoreModes();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigaction(signalNumber, &fallback, nullptr);
-  raise(signalNumber);  // delivered as soon as this handler returns
+  raise(signalNumber);
+  errno = savedErrno;
+}
+
+// Back from a stop (fg): the wait's modes again, and the next Ctrl-Z caught like the first.
+void ReapplyKeyModes(int) {
+  const int savedErrno = errno;
+  ModesChanged = 1;
+  tcsetattr(STDIN_FILENO, TCSANOW, &KeyModes);
+  if (StopCaught) sigaction(SIGTSTP, &Restoring, nullptr);
+  errno = savedErrno;
 }
 
 void SleepMilliseconds(long milliseconds) {
@@ -87,34 +125,50 @@ bool InputWaiting(int timeoutMilliseconds) {
 void WaitKey() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   if (tcgetattr(STDIN_FILENO, &SavedModes) != 0) return;
+  KeyModes = SavedModes;
+  KeyModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  KeyModes.c_cc[VMIN] = 0;
+  KeyModes.c_cc[VTIME] = 0;
 
-  struct sigaction restoring {};
-  restoring.sa_handler = RestoreAndResignal;
-  sigemptyset(&restoring.sa_mask);
-  for (int signalNumber : ExitSignals) sigaddset(&restoring.sa_mask, signalNumber);
-  for (std::size_t i = 0; i < std::size(ExitSignals); ++i)
-    sigaction(ExitSignals[i], &restoring, &SavedActions[i]);
-
-  termios keyModes = SavedModes;
-  keyModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  keyModes.c_cc[VMIN] = 0;
-  keyModes.c_cc[VTIME] = 0;
+  // Signals are held while the handlers and modes change together, so that none finds them
+  // half changed; one that arrives meanwhile is delivered when they are consistent again.
+  sigemptyset(&CaughtSet);
+  for (int signalNumber : CaughtSignals) sigaddset(&CaughtSet, signalNumber);
+  sigset_t callerMask;
+  sigprocmask(SIG_BLOCK, &CaughtSet, &callerMask);
+  Restoring = {};
+  Restoring.sa_handler = RestoreAndResignal;
+  Restoring.sa_mask = CaughtSet;
+  struct sigaction reapplying = Restoring;
+  reapplying.sa_handler = ReapplyKeyModes;
+  for (std::size_t i = 0; i < SignalCount; ++i) {
+    sigaction(CaughtSignals[i], nullptr, &SavedActions[i]);
+    Caught[i] = SavedActions[i].sa_handler == SIG_DFL;
+    if (Caught[i])
+      sigaction(CaughtSignals[i], CaughtSignals[i] == SIGCONT ? &reapplying : &Restoring, nullptr);
+    if (CaughtSignals[i] == SIGTSTP) StopCaught = Caught[i];
+  }
   ModesChanged = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &keyModes);
+  tcsetattr(STDIN_FILENO, TCSANOW, &KeyModes);
   tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed during the run do not count
+  sigprocmask(SIG_SETMASK, &callerMask, nullptr);
 
   do SleepMilliseconds(1);
   while (!InputWaiting(0));
   unsigned char key[64];
   // A cursor or function key sends its bytes in one burst: drop what follows the first byte.
+  // An Esc pressed alone and another key more than the 10 ms window later are two keys; the
+  // wait ends at the Esc and the other key is left for whatever reads next.
   // A hang-up also reads as input; read then returns 0 and the wait ends.
   while (read(STDIN_FILENO, key, sizeof key) > 0 && InputWaiting(10)) {
   }
   tcflush(STDIN_FILENO, TCIFLUSH);
 
+  sigprocmask(SIG_BLOCK, &CaughtSet, nullptr);
   RestoreModes();
-  for (std::size_t i = 0; i < std::size(ExitSignals); ++i)
-    sigaction(ExitSignals[i], &SavedActions[i], nullptr);
+  for (std::size_t i = 0; i < SignalCount; ++i)
+    if (Caught[i]) sigaction(CaughtSignals[i], &SavedActions[i], nullptr);
+  sigprocmask(SIG_SETMASK, &callerMask, nullptr);
 }
 
 }  // namespace floatbench

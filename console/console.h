@@ -18,6 +18,10 @@ inline constexpr std::size_t TextSlack = 3;
 // (0 when it fails); nothing is retried.
 uint32_t PutText(const char* text);
 
+// 0 while everything written to standard output so far, by PutText and by printf (flushed
+// here), reached it whole; otherwise the errno of the first failure (EIO for a short write).
+int OutputError();
+
 // The number of bytes before the terminating zero, found four bytes at a time.
 uint32_t TextLength(const char* text);
 
@@ -25,7 +29,9 @@ uint32_t TextLength(const char* text);
 // polling every millisecond, for one key, read without echo or Enter; the remaining bytes of a
 // key that sends several (cursor and function keys) are discarded too. The terminal's modes are
 // restored on every way out, also when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the process
-// during the wait. When either is not a terminal it returns at once without reading.
+// during the wait; a stop (Ctrl-Z) leaves them restored while stopped, and on continuing the
+// wait goes on as before. A signal the caller ignores stays ignored, one it handles keeps its
+// handler. When either is not a terminal it returns at once without reading.
 void WaitKey();
 
 template <std::size_t N>

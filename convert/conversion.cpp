@@ -1,6 +1,7 @@
 // The `convert` command's values, from its arguments or standard input, to its output.
 #include "convert/conversion.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,6 +82,11 @@ void ConvertStandardInput(Job& job) {
     FlushOutput();  // before read can wait: someone typing sees each text after its line
     const ssize_t got = read(STDIN_FILENO, InputBuffer + end, sizeof InputBuffer - end);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Left non-blocking by whoever started us: wait for the next bytes instead of giving up.
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      if (poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     if (got < 0) {
       const int error = errno;
       BeginMessage("convert");

@@ -1,6 +1,8 @@
 #include "driver/report.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/console.h"
 #include "driver/report_halves.h"
@@ -14,8 +16,16 @@ void RunReport() {
   RunAccuracyHalf();
   RunSpeedHalf();
   PutText("\r\n--- ok ---\r"_text);
-  WaitKey();
-  PutText("\r\n"_text);
+  // A report that did not reach its reader is a failed run: no key wait for it either.
+  if (OutputError() == 0) {
+    WaitKey();
+    PutText("\r\n"_text);
+  }
+  if (const int error = OutputError()) {
+    std::fprintf(stderr, "floatbench: the report could not be written to standard output: %s\n",
+                 std::strerror(error));
+    std::exit(1);
+  }
   std::exit(0);
 }
 

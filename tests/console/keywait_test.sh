@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The key wait in a real terminal (tmux): typed-ahead keys do not end it, the next key does;
 # Ctrl-C or SIGTERM during the wait leave the terminal's modes restored; the rest of an arrow
-# key's bytes never reach what runs next in the terminal; the program waits after its report.
+# key's bytes never reach what runs next in the terminal; the program waits after its report;
+# signals the caller ignores stay ignored; Ctrl-Z hands the shell a sane terminal and fg brings
+# the wait back as it was.
 # Arguments: the probe program, the floatbench program.
 set -u
 probe=$1
@@ -32,6 +34,26 @@ start() {
   scenario=$((scenario + 1))
   printf '%s\n' "$1" "sleep 60" >"$work/scenario$scenario.sh"
   tmux_ new-session -d -s "$session" -x 100 -y 20 "sh $work/scenario$scenario.sh"
+}
+
+# An interactive shell with job control that leaves the terminal's modes as it finds them (dash
+# has no line editor and, unlike bash, does not put its own modes back when a job stops), so
+# what the probe leaves behind is what the shell and the test see.
+start_interactive() {
+  tmux_ kill-server 2>/dev/null
+  scenario=$((scenario + 1))
+  tmux_ new-session -d -s "$session" -x 100 -y 30 "env -u ENV PS1='$ ' dash -i; echo SHELL-GONE; sleep 60"
+  wait_for '$' 5 || fail "the interactive shell did not start"
+}
+type_line() { tmux_ send-keys -t "$session" -l "$1"; tmux_ send-keys -t "$session" Enter; }
+key_modes() {  # waits until the pane's terminal is without line editing, as the wait sets it
+  local tty deadline=$((SECONDS + 5))
+  tty=$(tmux_ display-message -p -t "$session" '#{pane_tty}')
+  while ((SECONDS < deadline)); do
+    stty -F "$tty" -a | tr -s " ;" "\n\n" | grep -qx -e -icanon && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 modes='echo MODES: $(stty -a | tr -s " ;" "\n\n" | grep -x -e echo -e -echo -e icanon -e -icanon) END'
@@ -81,6 +103,44 @@ sleep 0.5
 pane | grep -q "EXIT=" && fail "the program did not wait for a key on a terminal"
 tmux_ send-keys -t "$session" q
 wait_for "EXIT=0" 5 || fail "a key did not end the program with exit code 0"
+
+# 6. Hang-up and interrupt ignored by the caller stay ignored during the wait; a key still ends it.
+start "trap '' HUP INT; '$program'; echo EXIT=\$?"
+wait_for "--- ok ---" 20 && key_modes || fail "the report did not reach its key wait"
+shell_pid=$(tmux_ display-message -p -t "$session" '#{pane_pid}')
+program_pid=$(pgrep -P "$shell_pid")
+kill -HUP "$program_pid"
+sleep 0.5
+pane | grep -q "EXIT=" && fail "an ignored SIGHUP ended the wait"
+tmux_ send-keys -t "$session" C-c
+sleep 0.5
+pane | grep -q "EXIT=" && fail "an ignored SIGINT (Ctrl-C) ended the wait"
+tmux_ send-keys -t "$session" q
+wait_for "EXIT=0" 5 || fail "a key did not end the wait with exit code 0 after the ignored signals"
+
+# 7. Ctrl-Z during the wait gives the shell back its terminal; after fg one key, not echoed and
+# without Enter, ends the wait, and the terminal's modes are those from before.
+start_interactive
+type_line "stty -a >'$work/before'"
+type_line "'$probe'"
+wait_for waiting 10 && key_modes || fail "the probe did not start waiting"
+tmux_ send-keys -t "$session" C-z
+wait_for Stopped 5 || fail "Ctrl-Z did not stop the probe"
+type_line "stty -a >'$work/stopped'; echo \"STOPPED-\$((1 + 1))\""
+if wait_for STOPPED-2 5; then
+  cmp -s "$work/before" "$work/stopped" || fail "terminal modes not restored while stopped by Ctrl-Z"
+else
+  fail "the shell could not read a command while the probe was stopped"
+fi
+type_line fg
+key_modes || fail "after fg the wait did not put its terminal modes back"
+tmux_ send-keys -t "$session" k
+wait_for done 5 || fail "one key after fg did not end the wait"
+pane | grep -qx done || fail "the key after fg was echoed"
+type_line "echo \"EXIT=\$?\"; stty -a >'$work/after'; echo \"AFTER-\$((1 + 1))\""
+wait_for AFTER-2 5 || fail "the shell did not run a command after the wait"
+pane | grep -qx "EXIT=0" || fail "the probe did not end with exit code 0 after fg and a key"
+cmp -s "$work/before" "$work/after" || fail "stty -a after the wait differs from before it"
 
 ((failures == 0)) && echo "key wait: all checks passed"
 exit $((failures > 0))

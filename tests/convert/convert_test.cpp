@@ -1,7 +1,9 @@
 // The convert command through the built program: its texts against the routines' own calls,
 // its escapes, its input forms, its streaming of standard input and its refusals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -397,6 +399,58 @@ TEST(Convert, EachLineFromAPipeIsAnsweredBeforeTheNextArrives) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(seen, "12\n-3\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(Convert, ANonBlockingInputLeftByTheCallerIsWaitedFor) {
+  // The caller left the pipe's read end O_NONBLOCK and writes a line now and then: read finds
+  // it empty between the lines, and the command waits instead of stopping.
+  int input[2], output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  ASSERT_EQ(fcntl(input[0], F_SETFL, fcntl(input[0], F_GETFL) | O_NONBLOCK), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  FILE* errorFile = std::tmpfile();
+  ASSERT_NE(errorFile, nullptr);
+  posix_spawn_file_actions_adddup2(&actions, fileno(errorFile), STDERR_FILENO);
+  for (const int end : {input[0], input[1], output[0], output[1]})
+    posix_spawn_file_actions_addclose(&actions, end);
+  std::string program = FLOATBENCH_BINARY, command = "convert", routine = "dwtoa";
+  char* argv[] = {program.data(), command.data(), routine.data(), nullptr};
+  pid_t child;
+  ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(input[0]);
+  close(output[1]);
+  // A command that stopped early shows as a failed write here, not as this test killed by SIGPIPE.
+  struct sigaction ignoring {}, saved;
+  ignoring.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignoring, &saved);
+  const char* const lines[] = {"1\n", "-22\n", "333\n", "2147483647\n", "-2147483648\n"};
+  for (const char* line : lines) {
+    usleep(100000);
+    EXPECT_EQ(write(input[1], line, std::strlen(line)), static_cast<ssize_t>(std::strlen(line)))
+        << "writing " << line;
+  }
+  close(input[1]);
+  sigaction(SIGPIPE, &saved, nullptr);
+  std::string seen;
+  char chunk[256];
+  for (ssize_t got; (got = read(output[0], chunk, sizeof chunk)) > 0;)
+    seen.append(chunk, static_cast<std::size_t>(got));
+  close(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::string errorOutput;
+  std::rewind(errorFile);
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, errorFile)) > 0;)
+    errorOutput.append(chunk, got);
+  std::fclose(errorFile);
+  EXPECT_EQ(seen, "1\n-22\n333\n2147483647\n-2147483648\n");
+  EXPECT_EQ(errorOutput, "");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, builds the consumer project against it with
 # find_package, runs it and checks its texts.
-# Arguments: the build folder, the consumer's source folder, the CMake generator, and the linker
-# flags the libraries need (the sanitizer runtimes in a sanitizer build).
+# Arguments: the build folder, the consumer's source folder, the example plugins' folder, the
+# CMake generator, and the linker flags the libraries need (the sanitizer runtimes in a
+# sanitizer build).
 set -euo pipefail
-build=$1 source=$2 generator=$3 linkFlags=${4:-}
+build=$1 source=$2 examples=$3 generator=$4 linkFlags=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 for file in lib/cmake/floatbench/floatbench-config.cmake \
             lib/cmake/floatbench/floatbench-config-version.cmake \
-            lib/libfloatbench_strfmt.a include/floatbench/strfmt/strfmt.h bin/floatbench; do
+            lib/libfloatbench_strfmt.a include/floatbench/strfmt/strfmt.h include/floatbench/plugin.h \
+            bin/floatbench; do
   [[ -e $work/prefix/$file ]] || { echo "not installed: $file"; exit 1; }
 done
 # Internal headers stay out of the package.
@@ -27,4 +29,12 @@ expected=$'Str$ 1234.56780000000\nR8ToStr 1234,5678\nFloatToStr 1234.568\ndwtoa 
 if [[ $output != "$expected" ]]; then
   echo "consumer printed:"; echo "$output"; echo "expected:"; echo "$expected"; exit 1
 fi
-echo "consumer built against the installed package and printed the expected texts"
+
+# The example plugins build against the installed package as a user's copy of them would.
+for example in snprintf-c double-conversion-cpp; do
+  cmake -S "$examples/$example" -B "$work/$example" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_SHARED_LINKER_FLAGS="$linkFlags" >"$work/configure.log" \
+    || { cat "$work/configure.log"; exit 1; }
+  cmake --build "$work/$example" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
+done
+echo "consumer and example plugins built against the installed package; the consumer's texts are right"

@@ -11,3 +11,12 @@ inline uint16_t ControlWord() {
 }
 
 inline void LoadControlWord(uint16_t word) { asm volatile("fldcw %0" : : "m"(word) : "memory"); }
+
+// Runs the body under a control word and puts the default back afterwards.
+template <typename Body>
+auto UnderControl(uint16_t control, Body body) {
+  LoadControlWord(control);
+  auto result = body();
+  LoadControlWord(DefaultControlWord);
+  return result;
+}

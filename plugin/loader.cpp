@@ -1,0 +1,242 @@
+#include "plugin/loader.h"
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace floatbench {
+
+namespace {
+
+constexpr std::size_t ConverterNameMax = 64;
+constexpr std::size_t GuardBytes = 64;
+constexpr unsigned char GuardByte = 0xA5;
+constexpr std::size_t CapacityMax = 4096;
+
+[[gnu::format(printf, 2, 3)]] void Say(PluginMessage& message, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(message.text, sizeof message.text, format, arguments);
+  va_end(arguments);
+}
+
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.';
+}
+
+bool IsName(const char* name) {
+  if (name == nullptr || *name == '\0') return false;
+  std::size_t length = 0;
+  for (; name[length] != '\0'; ++length)
+    if (length == ConverterNameMax || !IsNameCharacter(name[length])) return false;
+  return true;
+}
+
+// What makes a description unusable, or nullptr.
+const char* DescriptionFault(const floatbench_converter& converter) {
+  if (OperandName(converter.operand) == nullptr) return "its operand is not one of the five types";
+  if (WritesName(converter.writes) == nullptr) return "what it writes is not one of the four kinds";
+  if (converter.convert == nullptr) return "it has no function";
+  const bool counted = converter.writes == FLOATBENCH_SIGNIFICANT_DIGITS ||
+                       converter.writes == FLOATBENCH_DIGITS_AFTER_POINT;
+  if (converter.takes_digits && !counted) return "it takes a digit count for a text that has none";
+  if (counted && !converter.takes_digits && (converter.digits < 1 || converter.digits > 19))
+    return "its digit count is not 1 to 19";
+  return nullptr;
+}
+
+// The x87 and SSE state a converter must leave alone, as fxsave stores it.
+struct alignas(16) FxSaveArea {
+  uint16_t control, status;
+  uint8_t tags;
+  uint8_t reserved[19];
+  uint32_t mxcsr;
+  uint8_t rest[484];
+};
+static_assert(sizeof(FxSaveArea) == 512);
+
+struct FloatingState {
+  uint16_t control;
+  uint16_t top;  // the register-stack pointer
+  uint8_t tags;  // which registers hold values
+  uint32_t mxcsr;
+};
+
+FloatingState SaveFloatingState() {
+  FxSaveArea area;
+  asm volatile("fxsave %0" : "=m"(area) : : "memory");
+  return FloatingState{area.control, static_cast<uint16_t>((area.status >> 11) & 7), area.tags,
+                       area.mxcsr};
+}
+
+}  // namespace
+
+const char* OperandName(floatbench_operand operand) {
+  switch (operand) {
+    case FLOATBENCH_REAL10: return "real10";
+    case FLOATBENCH_REAL8: return "real8";
+    case FLOATBENCH_REAL4: return "real4";
+    case FLOATBENCH_INT32: return "int32";
+    case FLOATBENCH_INT64: return "int64";
+  }
+  return nullptr;
+}
+
+const char* WritesName(floatbench_writes writes) {
+  switch (writes) {
+    case FLOATBENCH_SIGNIFICANT_DIGITS: return "significant digits";
+    case FLOATBENCH_DIGITS_AFTER_POINT: return "digits after the point";
+    case FLOATBENCH_SHORTEST: return "shortest round trip";
+    case FLOATBENCH_INTEGER: return "integer";
+  }
+  return nullptr;
+}
+
+bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    Say(message, "plugin %s: cannot be loaded: %s", path, dlerror());
+    return false;
+  }
+  const auto fail = [&](auto... details) {
+    Say(message, details...);
+    dlclose(handle);
+    return false;
+  };
+  const auto entry = reinterpret_cast<floatbench_plugin_fn>(dlsym(handle, FLOATBENCH_PLUGIN_ENTRY));
+  if (entry == nullptr)
+    return fail("plugin %s: exports no function %s", path, FLOATBENCH_PLUGIN_ENTRY);
+  const floatbench_plugin_info* info = entry();
+  if (info == nullptr) return fail("plugin %s: %s returned no description", path, FLOATBENCH_PLUGIN_ENTRY);
+  if (info->abi_version != FLOATBENCH_PLUGIN_ABI)
+    return fail("plugin %s: made for plugin ABI version %u; this floatbench takes version %d", path,
+                info->abi_version, FLOATBENCH_PLUGIN_ABI);
+  if (!IsName(info->name)) return fail("plugin %s: its name is missing or not a plain name", path);
+  if (info->converter_count == 0 || info->converters == nullptr)
+    return fail("plugin %s: offers no converter", path);
+  for (uint32_t i = 0; i < info->converter_count; ++i) {
+    const floatbench_converter& converter = info->converters[i];
+    if (!IsName(converter.name))
+      return fail("plugin %s: converter %u has no plain name (letters, digits, _ - ., at most %zu)",
+                  path, i + 1, ConverterNameMax);
+    for (uint32_t j = 0; j < i; ++j)
+      if (std::strcmp(info->converters[j].name, converter.name) == 0)
+        return fail("plugin %s: two converters are named '%s'", path, converter.name);
+    if (const char* fault = DescriptionFault(converter))
+      return fail("plugin %s, converter '%s': %s", path, converter.name, fault);
+  }
+  plugin = Plugin{path, handle, info};
+  return true;
+}
+
+const floatbench_converter* FindConverter(const Plugin& plugin, const char* name) {
+  for (uint32_t i = 0; i < plugin.info->converter_count; ++i)
+    if (std::strcmp(plugin.info->converters[i].name, name) == 0) return &plugin.info->converters[i];
+  return nullptr;
+}
+
+bool ListPlugin(const Plugin& plugin, std::FILE* out) {
+  std::fprintf(out, "plugin %s (%s), ABI version %u: %u converter%s\n", plugin.info->name, plugin.path,
+               plugin.info->abi_version, plugin.info->converter_count,
+               plugin.info->converter_count == 1 ? "" : "s");
+  for (uint32_t i = 0; i < plugin.info->converter_count; ++i) {
+    const floatbench_converter& converter = plugin.info->converters[i];
+    std::fprintf(out, "  %-24s %-7s %s", converter.name, OperandName(converter.operand),
+                 WritesName(converter.writes));
+    if (converter.takes_digits) std::fputs(", d = 1 to 19 given by the caller", out);
+    else if (converter.digits > 0) std::fprintf(out, ", %d", converter.digits);
+    std::fputc('\n', out);
+  }
+  return std::fflush(out) == 0 && !std::ferror(out);
+}
+
+bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
+                   const void* operand, int digits, const char* input, char* text,
+                   std::size_t capacity, PluginMessage& message) {
+  static unsigned char buffer[CapacityMax + GuardBytes];
+  if (capacity > CapacityMax) capacity = CapacityMax;
+  // Zeros where the text may go, so that a length beyond what was written shows; a pattern
+  // after it, so that a write past the capacity shows.
+  std::memset(buffer, 0, capacity);
+  std::memset(buffer + capacity, GuardByte, GuardBytes);
+  const FloatingState before = SaveFloatingState();
+  const std::size_t length =
+      converter.convert(operand, DigitsFor(converter, digits), reinterpret_cast<char*>(buffer), capacity);
+  const FloatingState after = SaveFloatingState();
+  const char* fault = nullptr;
+  for (std::size_t i = capacity; i < capacity + GuardBytes && fault == nullptr; ++i)
+    if (buffer[i] != GuardByte) fault = "wrote past the end of its buffer";
+  if (fault == nullptr && length > capacity) fault = "returned a length beyond its buffer";
+  if (fault == nullptr && std::memchr(buffer, '\0', length) != nullptr)
+    fault = "returned a length beyond the end of its text (or a text with a zero byte)";
+  if (fault == nullptr && after.control != before.control) fault = "changed the x87 control word";
+  if (fault == nullptr && (after.top != before.top || after.tags != before.tags))
+    fault = "changed the x87 register stack";
+  if (fault == nullptr && after.mxcsr != before.mxcsr) fault = "changed the SSE control register";
+  if (fault != nullptr) {
+    Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
+        converter.name, fault, capacity, input);
+    // Put the caller's state back, so that a report of the fault is all the damage.
+    asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(before.control), "m"(before.mxcsr));
+    return false;
+  }
+  std::memcpy(text, buffer, length);
+  text[length] = '\0';
+  return true;
+}
+
+bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* context,
+                 const char* what, PluginMessage& message) {
+  int ends[2];
+  if (pipe(ends) != 0) {
+    Say(message, "%s: cannot make a pipe: %s", what, std::strerror(errno));
+    return false;
+  }
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t child = fork();
+  if (child < 0) {
+    Say(message, "%s: cannot start a process: %s", what, std::strerror(errno));
+    close(ends[0]);
+    close(ends[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(ends[0]);
+    PluginMessage childMessage{};
+    const bool passed = check(context, childMessage);
+    if (!passed) {
+      const std::size_t length = std::strlen(childMessage.text);
+      if (write(ends[1], childMessage.text, length) != static_cast<ssize_t>(length)) _exit(2);
+    }
+    _exit(passed ? 0 : 1);
+  }
+  close(ends[1]);
+  std::size_t received = 0;
+  for (ssize_t n; received + 1 < sizeof message.text &&
+                  (n = read(ends[0], message.text + received, sizeof message.text - 1 - received)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    received += static_cast<std::size_t>(n);
+  }
+  message.text[received] = '\0';
+  close(ends[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  if (WIFSIGNALED(status))
+    Say(message, "%s: crashed (%s)", what, strsignal(WTERMSIG(status)));
+  else if (received == 0)
+    Say(message, "%s: failed without saying why (exit code %d)", what, WEXITSTATUS(status));
+  return false;
+}
+
+}  // namespace floatbench

@@ -1,0 +1,134 @@
+#include "plugin/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace floatbench;
+
+namespace {
+
+Plugin Load(const char* path) {
+  Plugin plugin{};
+  PluginMessage message{};
+  EXPECT_TRUE(LoadPlugin(path, plugin, message)) << message.text;
+  return plugin;
+}
+
+std::string Refusal(const char* path) {
+  Plugin plugin{};
+  PluginMessage message{};
+  EXPECT_FALSE(LoadPlugin(path, plugin, message)) << path;
+  return message.text;
+}
+
+TEST(Plugin, LoadsAndConvertsThroughTheContract) {
+  const Plugin plugin = Load(PLUGIN_none);
+  ASSERT_NE(plugin.info, nullptr);
+  EXPECT_STREQ(plugin.info->name, "test");
+  const floatbench_converter* converter = FindConverter(plugin, "scientific");
+  ASSERT_NE(converter, nullptr);
+  EXPECT_EQ(FindConverter(plugin, "other"), nullptr);
+  const double value = 3.141592653589793;
+  char text[65];
+  PluginMessage message{};
+  ASSERT_TRUE(CallConverter(plugin, *converter, &value, 7, "pi", text, 64, message)) << message.text;
+  EXPECT_STREQ(text, "3.141593e+00");
+  // A text that does not fit is the converter's to refuse (it returns 0 here).
+  ASSERT_TRUE(CallConverter(plugin, *converter, &value, 17, "pi", text, 8, message)) << message.text;
+  EXPECT_STREQ(text, "");
+}
+
+TEST(Plugin, ListsWhatItOffers) {
+  const Plugin plugin = Load(PLUGIN_none);
+  ASSERT_NE(plugin.info, nullptr);
+  char listing[512] = {};
+  std::FILE* out = fmemopen(listing, sizeof listing - 1, "w");
+  ASSERT_TRUE(ListPlugin(plugin, out));
+  std::fclose(out);
+  EXPECT_EQ(std::string(listing),
+            std::string("plugin test (") + PLUGIN_none + "), ABI version 1: 1 converter\n"
+            "  scientific               real8   significant digits, d = 1 to 19 given by the caller\n");
+}
+
+TEST(Plugin, RefusesABadLibraryOrDescription) {
+  const struct {
+    const char* path;
+    const char* says;
+  } rows[] = {
+      {"/nonexistent/plugin.so", "cannot be loaded"},
+      {PLUGIN_no_entry, "exports no function floatbench_plugin"},
+      {PLUGIN_other_abi, "made for plugin ABI version 2; this floatbench takes version 1"},
+      {PLUGIN_two_of_a_name, "two converters are named 'scientific'"},
+  };
+  for (const auto& row : rows) {
+    const std::string message = Refusal(row.path);
+    EXPECT_NE(message.find(row.path), std::string::npos) << message;
+    EXPECT_NE(message.find(row.says), std::string::npos) << message;
+  }
+}
+
+TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
+  const struct {
+    const char* path;
+    const char* says;
+  } rows[] = {
+      {PLUGIN_overrun, "wrote past the end of its buffer"},
+      {PLUGIN_wrong_length, "returned a length beyond the end of its text"},
+      {PLUGIN_changes_control_word, "changed the x87 control word"},
+      {PLUGIN_leaves_a_register, "changed the x87 register stack"},
+  };
+  for (const auto& row : rows) {
+    const Plugin plugin = Load(row.path);
+    ASSERT_NE(plugin.info, nullptr);
+    const double value = 0.1;
+    char text[65];
+    PluginMessage message{};
+    EXPECT_FALSE(CallConverter(plugin, plugin.info->converters[0], &value, 7, "0x3FB999999999999A",
+                               text, 64, message))
+        << row.path;
+    const std::string said = message.text;
+    EXPECT_NE(said.find(row.path), std::string::npos) << said;
+    EXPECT_NE(said.find("converter 'scientific'"), std::string::npos) << said;
+    EXPECT_NE(said.find(row.says), std::string::npos) << said;
+    EXPECT_NE(said.find("on input 0x3FB999999999999A"), std::string::npos) << said;
+    // The caller's state is put back after the fault.
+    uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    EXPECT_EQ(control, 0x037F) << said;
+  }
+}
+
+struct CrashCase {
+  const Plugin* plugin;
+};
+
+bool ConvertTwo(void* context, PluginMessage& message) {
+  const Plugin& plugin = *static_cast<CrashCase*>(context)->plugin;
+  const double value = 2.0;
+  char text[65];
+  return CallConverter(plugin, plugin.info->converters[0], &value, 7, "2", text, 64, message);
+}
+
+TEST(Plugin, ACrashInAnIsolatedCheckIsReportedNotSuffered) {
+  const Plugin crashing = Load(PLUGIN_crashes);
+  CrashCase crash{&crashing};
+  PluginMessage message{};
+  EXPECT_FALSE(RunIsolated(ConvertTwo, &crash, "plugin test, converter 'scientific'", message));
+  EXPECT_NE(std::string(message.text).find("converter 'scientific': crashed (Segmentation fault)"),
+            std::string::npos)
+      << message.text;
+
+  const Plugin overrunning = Load(PLUGIN_overrun);
+  CrashCase overrun{&overrunning};
+  EXPECT_FALSE(RunIsolated(ConvertTwo, &overrun, "unused", message));
+  EXPECT_NE(std::string(message.text).find("wrote past the end of its buffer"), std::string::npos)
+      << message.text;
+
+  const Plugin good = Load(PLUGIN_none);
+  CrashCase fine{&good};
+  EXPECT_TRUE(RunIsolated(ConvertTwo, &fine, "unused", message)) << message.text;
+}
+
+}  // namespace
