@@ -116,4 +116,14 @@ void ResultFile::Discard() {
   temporary_.clear();
 }
 
+bool FinishStandardOutput(const char* command) {
+  const bool flushed = std::fflush(stdout) == 0;
+  // The reason of an earlier failure is gone by now; the flush's own is at hand.
+  const int error = flushed ? EIO : errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  BeginMessage(command);
+  std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(error));
+  return false;
+}
+
 }  // namespace floatbench

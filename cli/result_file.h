@@ -1,7 +1,8 @@
 // A result file (--json FILE and the like), written whole or not at all: under a temporary name
 // beside it, renamed onto it once complete, so that a run that fails leaves an older file as it
 // was. A target that exists and is no regular file (a terminal, a pipe, /dev/stdout) is written
-// in place. Every write is checked; the first failure is the one reported.
+// in place. Every write is checked; the first failure is the one reported. Also: the check of
+// what a command printed on standard output.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -41,5 +42,9 @@ class ResultFile {
   int descriptor_ = -1;
   int error_ = 0;  // errno of the first failed write, 0 while none failed
 };
+
+// Flushes standard output. False, after "floatbench COMMAND: cannot write to standard output:
+// REASON", when that or any earlier write to it failed.
+bool FinishStandardOutput(const char* command);
 
 }  // namespace floatbench

@@ -77,7 +77,7 @@ void PrintHelp() {
       "  Every call also pays the step to the next value, timed alone and shown per set (the\n"
       "  index step); the figures include it.\n"
       "\n"
-      "exit status: 0 done; 1 a FILE could not be written; 2 a usage error.\n");
+      "exit status: 0 done; 1 the table or a FILE could not be written; 2 a usage error.\n");
 }
 
 struct Output {
@@ -131,7 +131,7 @@ int RunCompare(int argc, char** argv) {
   if (progress) std::fputs("\r\033[K", stderr);
 
   PrintTable();
-  int status = 0;
+  int status = FinishStandardOutput("compare") ? 0 : 1;
   for (Output& output : outputs) {
     if (!output.file.IsOpen()) continue;
     output.write(output.file.Stream());

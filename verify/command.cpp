@@ -68,8 +68,8 @@ void PrintHelp() {
       "(REAL10: 0x, sign and exponent, significand; REAL8: 0x and 16 hex digits), the routine's\n"
       "text and the correctly rounded text.\n"
       "\n"
-      "exit status: 0 done; 1 the run failed (a worker died, FILE could not be written, the printf\n"
-      "control was not exact); 2 a usage error.\n");
+      "exit status: 0 done; 1 the run failed (a worker died, the table or FILE could not be written,\n"
+      "the printf control was not exact); 2 a usage error.\n");
 }
 
 // A whole number from low to high, decimal digits only.
@@ -142,7 +142,7 @@ int RunVerify(int argc, char** argv) {
   static Tally tallies[RowCount];
   if (!RunWorkers(plan, workerCount, tallies)) return 1;
   PrintTable(plan, tallies);
-  int status = 0;
+  int status = FinishStandardOutput("verify") ? 0 : 1;
   if (json.IsOpen()) {
     WriteJson(json.Stream(), plan, tallies);
     if (!json.Commit()) status = 1;

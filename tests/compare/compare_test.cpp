@@ -1,9 +1,6 @@
 // `floatbench compare` as a person runs it, apart from the shared run on pi: the input set it
 // measures, its measured loops, its help and its answers to bad command lines and paths.
 #include <gtest/gtest.h>
-#include <dirent.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -13,6 +10,7 @@
 #include "tests/compare/readers.h"
 #include "tests/support/measured_loops.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 using namespace compare_test;
 
@@ -41,14 +39,10 @@ TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
 }
 
 TEST(Compare, ChoosesTheInputSet) {
-  char pattern[] = "/tmp/floatbench-compare-XXXXXX";
-  const std::string directory = mkdtemp(pattern);
-  const std::string path = directory + "/random.json";
+  const TempFolder folder;
   const ProgramResult result =
-      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--json", path});
-  const std::string text = ReadFile(path);
-  unlink(path.c_str());
-  rmdir(directory.c_str());
+      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--json", folder / "random.json"});
+  const std::string text = ReadFile(folder / "random.json");
   EXPECT_EQ(result.exitCode, 0);
   Json document;
   ASSERT_TRUE(JsonReader(text).Read(&document)) << text;
@@ -102,7 +96,7 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
        {"\n  --inputs SET  ", "\n  --json FILE   ", "\n  --csv FILE    ", "\n  --svg FILE    ",
         "\n  -h, --help    ", "\n  pi        pi as in the report", "\n  random    1024 seeded values",
         "\n  decimals  1024 seeded decimals", "\n  cycles   ", "\n  median   ", "\n  ns       ",
-        "\n  ratio    ", "index step", "\nexit status: 0 done; 1 a FILE could not be written; 2 a usage error.\n"})
+        "\n  ratio    ", "index step", "\nexit status: 0 done; 1 the table or a FILE could not be written; 2 a usage error.\n"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   // No line runs past 100 columns.
   for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)
@@ -123,27 +117,15 @@ TEST(Compare, UnwritableOutputFailsBeforeMeasuring) {
 TEST(Compare, AFailedRunLeavesEveryFileAsItWas) {
   // The JSON file can be written, the CSV file not: the run stops before it measures and the
   // older JSON file keeps its bytes, with no temporary file left beside it.
-  char pattern[] = "/tmp/floatbench-compare-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  const std::string json = folder + "/old.json";
-  {
-    std::ofstream file(json);
-    file << "{\"from\": \"an earlier run\"}\n";
-  }
+  const TempFolder folder;
+  const std::string json = folder / "old.json";
+  std::ofstream(json) << "{\"from\": \"an earlier run\"}\n";
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--json",
-                                           json, "--csv", folder + "/missing/out.csv"});
+                                           json, "--csv", folder / "missing/out.csv"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(ReadFile(json), "{\"from\": \"an earlier run\"}\n");
-  std::vector<std::string> left;
-  if (DIR* listing = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(listing))
-      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") left.push_back(entry->d_name);
-    closedir(listing);
-  }
-  EXPECT_EQ(left, std::vector<std::string>{"old.json"});
-  unlink(json.c_str());
-  rmdir(folder.c_str());
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"old.json"});
 }
 
 }  // namespace
