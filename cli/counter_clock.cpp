@@ -1,3 +1,4 @@
+// The counter's frequency against CLOCK_MONOTONIC.
 #include "cli/counter_clock.h"
 
 #include <time.h>

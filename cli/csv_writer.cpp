@@ -1,3 +1,4 @@
+// The CSV writer.
 #include "cli/csv_writer.h"
 
 #include "cli/escape.h"

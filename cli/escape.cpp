@@ -1,3 +1,4 @@
+// The escapings, as one table of replaced bytes and hex escapes per escaping.
 #include "cli/escape.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The JSON writer: separators, line breaks and indentation by container layout.
 #include "cli/json_writer.h"
 
 #include <cinttypes>

@@ -1,3 +1,4 @@
+// The start of the commands' messages and the quoting of what they are about.
 #include "cli/message.h"
 
 #include <cstdio>

@@ -1,9 +1,10 @@
+// The command-line rules on top of CLI11: the options declared to it, its results read back
+// raw and checked here, so that the messages are this program's.
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <cstring>
 
 #include "cli/message.h"
 
@@ -23,7 +24,7 @@ std::vector<CLI::Option*> Declare(CLI::App& app, const CommandLineSpec& spec) {
   std::vector<CLI::Option*> declared;
   for (const OptionSpec& option : spec.options) {
     if (option.flag != nullptr) {
-      declared.push_back(app.add_flag(option.names)->disable_flag_override());
+      declared.push_back(app.add_flag(option.names));
     } else {
       // At most one value each time, and none when the next argument is an option.
       declared.push_back(app.add_option(option.names)
@@ -34,12 +35,16 @@ std::vector<CLI::Option*> Declare(CLI::App& app, const CommandLineSpec& spec) {
   return declared;
 }
 
-// Copies the results into the targets; a usage error for a missing or empty value.
+// Copies the results into the targets; a usage error for a missing or empty value, or a value
+// given to a flag (CLI11 reads "--raw=yes" as "yes", "--raw" as "true").
 int Collect(const CommandLineSpec& spec, const std::vector<CLI::Option*>& declared) {
   for (std::size_t i = 0; i < declared.size(); ++i) {
     const OptionSpec& option = spec.options[i];
     const CLI::Option& parsed = *declared[i];
     if (option.flag != nullptr) {
+      for (const std::string& value : parsed.results())
+        if (value != "true")
+          return UsageError(spec, (parsed.get_name() + " takes no value, not").c_str(), value.c_str());
       *option.flag = parsed.count() > 0;
       continue;
     }
@@ -53,7 +58,7 @@ int Collect(const CommandLineSpec& spec, const std::vector<CLI::Option*>& declar
 }
 
 // What CLI11 left over: the arguments, or unknown options.
-int Sort(const CommandLineSpec& spec, const std::vector<std::string>& left,
+int SortLeftOver(const CommandLineSpec& spec, const std::vector<std::string>& left,
          std::vector<std::string>& arguments) {
   bool optionsEnded = spec.arguments == Arguments::CommandFirst;
   for (const std::string& argument : left) {
@@ -85,7 +90,7 @@ int ParseCommandLine(const CommandLineSpec& spec, int argc, char** argv,
   }
   const int collected = Collect(spec, declared);
   if (collected != Proceed) return collected;
-  return Sort(spec, app.remaining(), arguments);
+  return SortLeftOver(spec, app.remaining(), arguments);
 }
 
 int UsageError(const CommandLineSpec& spec, const char* problem, const char* subject,

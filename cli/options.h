@@ -4,8 +4,8 @@
 //   - an option's value is the next argument or follows '=' (--json=FILE); a value that is
 //     missing, empty, or an option itself (--json --csv) is a usage error; a value that begins
 //     with '-' (other than a negative number) must be given with '=';
-//   - a flag takes no value; a value option given twice keeps the last value, a list option
-//     every value in order;
+//   - a flag takes no value (--raw=yes is a usage error); a value option given twice keeps the
+//     last value, a list option every value in order;
 //   - a usage error is one message "floatbench COMMAND: PROBLEM 'SUBJECT'DETAIL", then the
 //     command's usage text, on standard error, and the exit status 2.
 #pragma once

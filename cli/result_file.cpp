@@ -1,3 +1,5 @@
+// Result files through a temporary file and a rename, every write checked through a stdio
+// cookie that keeps the first failure's errno.
 #include "cli/result_file.h"
 
 #include <fcntl.h>

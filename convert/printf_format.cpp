@@ -1,3 +1,4 @@
+// The printf-format check of the `convert` command.
 #include "convert/printf_format.h"
 
 #include <cstring>

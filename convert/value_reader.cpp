@@ -1,3 +1,5 @@
+// The value reader of the `convert` command: each type's texts, by hand where the C
+// library's readers would take more, by strtold/strtod/strtof for the rounding.
 #include "convert/value_reader.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The report's test constants, and the program's command line: the help, the version, an
+// unknown command, and the rules every command keeps alike.
 #include <gtest/gtest.h>
 
 #include <cstring>

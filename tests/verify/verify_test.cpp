@@ -1,3 +1,6 @@
+// `floatbench verify`: its digit classifier, exact references, read-back check and input mix
+// called directly, and the command through the built program: its table, JSON, progress,
+// options and failures.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
