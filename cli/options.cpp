@@ -1,5 +1,7 @@
 // The command-line rules on top of CLI11: the options declared to it, its results read back
-// raw and checked here, so that the messages are this program's.
+// raw and checked here, so that the messages are this program's. CLI11 tells a value from an
+// option by one rule for every option (a negative number is a value, -x and --x are options),
+// takes --option=VALUE, and can stop at the program's command (prefix_command).
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>

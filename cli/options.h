@@ -1,9 +1,9 @@
 // The command line of the program and of each command, read by one parser (CLI11) under one set
 // of rules:
-//   - -h and --help ask for the help, wherever they stand;
+//   - -h and --help ask for the help, wherever they stand before a "--";
 //   - an option's value is the next argument or follows '=' (--json=FILE); a value that is
 //     missing, empty, or an option itself (--json --csv) is a usage error; a value that begins
-//     with '-' (other than a negative number) must be given with '=';
+//     with '-' (other than a negative number, or '-' alone) must be given with '=';
 //   - a flag takes no value (--raw=yes is a usage error); a value option given twice keeps the
 //     last value, a list option every value in order;
 //   - a usage error is one message "floatbench COMMAND: PROBLEM 'SUBJECT'DETAIL", then the
