@@ -1,15 +1,20 @@
+// The program's entry: the report without arguments, the version, the help, or a command.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/build_info.h"
+#include "cli/message.h"
+#include "cli/options.h"
 #include "compare/compare.h"
 #include "convert/convert.h"
 #include "driver/report.h"
+#include "plugins/plugins.h"
 #include "verify/verify.h"
 
 namespace floatbench {
 namespace {
-
-int PrintHelp(int, char**);
 
 struct Command {
   const char* name;
@@ -18,7 +23,6 @@ struct Command {
   const char* summary;
 };
 
-// Without arguments the program runs the fixed report; everything else is a command.
 constexpr Command Commands[] = {
     {"convert", RunConvert, "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]",
      "one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values of your\n"
@@ -27,31 +31,50 @@ constexpr Command Commands[] = {
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompare, "[--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] [--svg FILE]",
      "cycles per call of every routine beside snprintf, std::to_chars and other peers"},
-    {"--help", PrintHelp, "", "this help; COMMAND --help tells more of each command"},
+    {"plugins", RunPlugins, "PATH...", "what your own converters in plugins offer (see <floatbench/plugin.h>)"},
 };
 
-int PrintHelp(int, char**) {
+// The lines after the commands': the program's own options.
+constexpr const char* OptionsHelp =
+    "usage: floatbench -V | --version\n"
+    "      the version and the commit the program was built from\n"
+    "usage: floatbench -h | --help\n"
+    "      this help; COMMAND --help (or -h) tells more of each command\n";
+
+constexpr const char* UsageText = "(floatbench --help lists the commands)\n";
+
+void PrintHelp() {
   std::printf("usage: floatbench\n      run the report: digits and cycles of every routine\n");
   for (const Command& command : Commands) {
-    std::printf("usage: floatbench %s%s%s\n      ", command.name, *command.arguments ? " " : "",
-                command.arguments);
+    std::printf("usage: floatbench %s %s\n      ", command.name, command.arguments);
     for (const char* c = command.summary; *c; ++c) {
       std::putchar(*c);
       if (*c == '\n') std::fputs("      ", stdout);
     }
     std::putchar('\n');
   }
-  return 0;
+  std::fputs(OptionsHelp, stdout);
 }
 
 }  // namespace
 
 int Main(int argc, char** argv) {
-  if (argc == 1) RunReport();
+  bool version = false;
+  const OptionSpec options[] = {FlagOption("-V,--version", &version)};
+  const CommandLineSpec spec{nullptr, UsageText, PrintHelp, options, Arguments::CommandFirst};
+  std::vector<std::string> arguments;
+  if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
+    return status;
+  if (version) {
+    std::printf("floatbench %s (commit %s)\n", FloatbenchVersion, FloatbenchCommit);
+    return 0;
+  }
+  if (arguments.empty()) RunReport();
+  // The command and what follows it stand at the end of argv as they were given.
+  const int first = argc - static_cast<int>(arguments.size());
   for (const Command& command : Commands)
-    if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);
-  std::fprintf(stderr, "floatbench: unknown command '%s' (see floatbench --help)\n", argv[1]);
-  return 2;
+    if (arguments[0] == command.name) return command.run(argc - first, argv + first);
+  return UsageError(spec, "unknown command", arguments[0].c_str());
 }
 
 }  // namespace floatbench

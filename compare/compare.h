@@ -9,9 +9,10 @@
 // and shown. The time-stamp counter's frequency is measured once against CLOCK_MONOTONIC.
 //
 // Writes the table to standard output, the same figures to the files of --json, --csv and
-// --svg, and a progress line to standard error when that is a terminal. Returns 0; 2 for a bad
-// command line (with a message on standard error), 1 when an output file cannot be written.
-// argv[0] is "compare".
+// --svg (each whole or not at all, created before the measuring starts), and a progress line to
+// standard error when that is a terminal. Returns 0; 2 for a bad command line (with a message
+// on standard error), 1 when the table or an output file cannot be written. argv[0] is
+// "compare".
 #pragma once
 
 namespace floatbench {

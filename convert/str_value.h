@@ -3,7 +3,7 @@
 #include "convert/value_reader.h"
 #include "strfmt/strfmt.h"
 
-namespace floatbench {
+namespace floatbench::convert {
 
 // Whether Str takes an operand of the type (every type but UInt64).
 constexpr bool StrTakes(ValueType type) { return type != ValueType::UInt64; }
@@ -21,4 +21,4 @@ inline char* StrOfValue(ValueType type, const Value& value, const char* format) 
   return StrOf(value.int64, format);
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::convert

@@ -1,10 +1,12 @@
+// The value reader of the `convert` command: each type's texts, by hand where the C
+// library's readers would take more, by strtold/strtod/strtof for the rounding.
 #include "convert/value_reader.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-namespace floatbench {
+namespace floatbench::convert {
 
 namespace {
 
@@ -190,8 +192,6 @@ const char* ParseInteger(const char* text, std::size_t length, ValueType type, V
   return nullptr;
 }
 
-bool IsIn(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
-
 }  // namespace
 
 const char* ParseValue(const char* text, std::size_t length, ValueType type, Value& value) {
@@ -202,35 +202,4 @@ const char* ParseValue(const char* text, std::size_t length, ValueType type, Val
   return ParseInteger(text, length, type, value);
 }
 
-const char* CheckPrintfFormat(const char* format, bool& longDouble) {
-  if (std::strlen(format) > PrintfFormatMax) return "longer than 256 characters";
-  int conversions = 0;
-  bool hasLong = false;
-  for (const char* p = format; *p != '\0'; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    if (++conversions > 1) return "has more than one conversion (write %% for a percent sign)";
-    while (IsIn(*p, "-+ #0")) ++p;
-    int digits = 0;
-    for (; IsDigit(*p); ++p) ++digits;
-    if (digits > PrintfFieldDigitsMax) return "has a width of more than 4 digits";
-    if (*p == '.') {
-      digits = 0;
-      for (++p; IsDigit(*p); ++p) ++digits;
-      if (digits > PrintfFieldDigitsMax) return "has a precision of more than 4 digits";
-    }
-    if (*p == 'L') {
-      hasLong = true;
-      ++p;
-    }
-    if (!IsIn(*p, "fFeEgGaA"))
-      return "takes one conversion of a real only: %[-+ #0][width][.precision][L] and one of "
-             "f F e E g G a A";
-  }
-  if (conversions == 0) return "has no conversion (one of %f %F %e %E %g %G %a %A)";
-  longDouble = hasLong;
-  return nullptr;
-}
-
-}  // namespace floatbench
+}  // namespace floatbench::convert

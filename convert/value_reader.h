@@ -1,13 +1,12 @@
-// Readers of the `convert` command's outside input: the values a person or a script hands it,
-// and the printf format it passes on to the C runtime. Neither keeps state or allocates; both
-// read only the bytes they are given.
+// The reader of the values a person or a script hands the `convert` command. It keeps no
+// state, allocates nothing and reads only the bytes it is given.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "common/real10.h"
 
-namespace floatbench {
+namespace floatbench::convert {
 
 enum class ValueType : uint8_t { Real10, Real8, Real4, Int32, Int64, UInt64 };
 
@@ -35,14 +34,4 @@ inline constexpr std::size_t ValueTextMax = 4096;
 //     (int64, uint64) hex digits, the two's-complement bits of the value.
 const char* ParseValue(const char* text, std::size_t length, ValueType type, Value& value);
 
-// Longer printf formats are refused; with the width and precision limits this bounds the text.
-inline constexpr std::size_t PrintfFormatMax = 256;
-inline constexpr int PrintfFieldDigitsMax = 4;  // width and precision below 10000
-
-// Checks a printf format before the C runtime sees it: literal text and "%%" around exactly one
-// conversion '%' [flags "-+ #0"] [width digits] ['.' [precision digits]] ['L'] and one of
-// "fFeEgGaA". Returns nullptr and sets longDouble (the conversion has 'L', so takes a long
-// double; otherwise a double), or returns a static message saying what is wrong.
-const char* CheckPrintfFormat(const char* format, bool& longDouble);
-
-}  // namespace floatbench
+}  // namespace floatbench::convert

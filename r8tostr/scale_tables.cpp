@@ -18,8 +18,8 @@ using Big = BigInteger<LimbCount>;
 // division, one quotient bit per step, the divisor starting 63 places up.
 template <int32_t LimbCount>
 constexpr uint64_t ScaleFloor(int32_t twos, int32_t tens) {
-  Big remainder = Big<LimbCount>::Power(std::max(twos, 0), std::max(tens, 0));
-  Big divisor = Big<LimbCount>::Power(std::max(-twos, 0) + 63, std::max(-tens, 0));
+  Big<LimbCount> remainder = Big<LimbCount>::Power(std::max(twos, 0), std::max(tens, 0));
+  Big<LimbCount> divisor = Big<LimbCount>::Power(std::max(-twos, 0) + 63, std::max(-tens, 0));
   uint64_t quotient = 0;
   for (int32_t bit = 63; bit >= 0; --bit) {
     quotient <<= 1;
@@ -36,8 +36,8 @@ constexpr uint64_t ScaleFloor(int32_t twos, int32_t tens) {
 // (10^d = 2^-n is impossible there).
 template <int32_t LimbCount>
 constexpr int32_t DecimalDigits(int32_t n) {
-  const Big twos = Big<LimbCount>::Power(n >= 0 ? n : -n, 0);
-  Big tens = Big<LimbCount>::Power(0, 0);
+  const Big<LimbCount> twos = Big<LimbCount>::Power(n >= 0 ? n : -n, 0);
+  Big<LimbCount> tens = Big<LimbCount>::Power(0, 0);
   int32_t d = 0;
   if (n >= 0) {
     for (; !(twos < tens); ++d) tens.MultiplyBy(10);  // until 10^d > 2^n

@@ -3,7 +3,7 @@
 
 #include "common/int128.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
@@ -89,4 +89,4 @@ uint64_t StepsApart(const char* text, const char* reference) {
   return steps >= Int128(FarOff) ? FarOff : uint64_t(steps);
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

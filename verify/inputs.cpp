@@ -6,29 +6,23 @@
 
 #include "verify/inputs.h"
 
+#include "cli/splitmix64.h"
 #include "verify/reference.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
 constexpr int Real8Bias = 1023;
 constexpr uint64_t Real8SignBit = uint64_t(1) << 63;
 
-uint64_t Mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EB;
-  return x ^ (x >> 31);
-}
-
 // One stream of random numbers per (seed, salt, index, attempt): no stream depends on another
 // input's draws, so any partition of the indices draws the same inputs.
 struct Random {
   uint64_t state;
   Random(uint64_t seed, uint32_t salt, uint64_t index, uint32_t attempt)
-      : state(Mix(Mix(Mix(seed) ^ salt) ^ index) ^ attempt) {}
-  uint64_t Next() { return state = Mix(state); }
+      : state(SplitMix64(SplitMix64(SplitMix64(seed) ^ salt) ^ index) ^ attempt) {}
+  uint64_t Next() { return state = SplitMix64(state); }
   // A whole number from low to high, both included.
   int Between(int low, int high) { return low + int(Next() % uint64_t(high - low + 1)); }
   bool Coin() { return Next() >> 63; }
@@ -192,4 +186,4 @@ VerifyInput DrawInput(const InputRange& range, uint64_t seed, uint32_t salt, uin
   }
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

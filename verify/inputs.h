@@ -4,7 +4,7 @@
 
 #include "common/real10.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 // Which values a row draws. Values lie in 2^lowExponent <= |v| < 2^(highExponent + 1), binary
 // exponents of normal numbers; subnormal REAL8 values are drawn only where `subnormals` is set.
@@ -36,4 +36,4 @@ VerifyInput DrawInput(const InputRange& range, uint64_t seed, uint32_t salt, uin
 // Whether the operand of the row lies within its range.
 bool InRange(const InputRange& range, const VerifyInput& input);
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

@@ -11,7 +11,7 @@
 #include "common/int128.h"
 #include "verify/digits.h"
 
-namespace floatbench {
+namespace floatbench::verify {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool ReadsBack(const char* text, const char* reference) {
   return low <= got && got <= high;
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::verify

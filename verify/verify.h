@@ -2,15 +2,15 @@
 // rounded digits, and how far off it is when it does not.
 //
 // The command runs each routine in forked worker processes (Str$ and FloatToStr keep
-// module-level state); the routines are called as the report calls them. Everything else here
-// is a plain function without state that any process may call.
+// module-level state); the routines are called as the report calls them.
 #pragma once
 
 namespace floatbench {
 
-// Runs the command; argv[0] is "verify". Prints the table on standard output and returns the
-// exit code: 0 done, 1 the run failed (a worker died, the JSON file could not be written, the
-// printf control was not exact), 2 bad usage (the message is on standard error).
+// Runs the command; argv[0] is "verify". Prints the table on standard output, writes the --json
+// file whole or not at all, and returns the exit code: 0 done, 1 the run failed (a worker died,
+// the table or the JSON file could not be written, the printf control was not exact), 2 bad
+// usage (the message is on standard error).
 int RunVerify(int argc, char** argv);
 
 }  // namespace floatbench

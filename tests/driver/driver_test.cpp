@@ -1,7 +1,10 @@
+// The report's test constants, and the program's command line: the help, the version, an
+// unknown command, and the rules every command keeps alike.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/test_constants.h"
 
@@ -41,10 +44,93 @@ TEST(TestConstants, HoldTheX87BitPatterns) {
 }
 
 TEST(Program, UnknownCommandIsAUsageError) {
-  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "frobnicate"});
-  EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.output, "");
-  EXPECT_NE(result.errorOutput.find("unknown command 'frobnicate'"), std::string::npos);
+  for (const char* command : {"frobnicate", "--frobnicate", "Verify"}) {
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, command});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput, std::string("floatbench: unknown command '") + command +
+                                      "'\n(floatbench --help lists the commands)\n");
+  }
+}
+
+TEST(Program, VersionNamesTheVersionAndTheCommit) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.errorOutput, "");
+  const std::string start = "floatbench " FLOATBENCH_VERSION " (commit ";
+  ASSERT_EQ(result.output.rfind(start, 0), 0u) << result.output;
+  // What git describe names the commit by ("e4b44d49c353", "-dirty" after it for a changed
+  // tree), or "unknown" outside a git checkout: one word, then the line's end.
+  const std::string commit = result.output.substr(start.size());
+  const size_t end = commit.find_first_not_of(
+      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-_");
+  EXPECT_GT(end, 0u) << commit;
+  EXPECT_EQ(commit.substr(end), ")\n") << commit;
+  EXPECT_EQ(RunProgram({FLOATBENCH_BINARY, "-V"}).output, result.output);
+  // Before a command it is the program's; after one it is the command's, which has none.
+  EXPECT_EQ(RunProgram({FLOATBENCH_BINARY, "-V", "verify"}).output, result.output);
+  EXPECT_EQ(RunProgram({FLOATBENCH_BINARY, "verify", "--version"}).exitCode, 2);
+}
+
+// The rules every command keeps alike, command by command.
+TEST(Program, EveryCommandTakesHAsHelp) {
+  for (const char* command : {"convert", "verify", "compare"}) {
+    const ProgramResult help = RunProgram({FLOATBENCH_BINARY, command, "--help"});
+    EXPECT_EQ(help.exitCode, 0) << command;
+    EXPECT_EQ(help.output.rfind(std::string("usage: floatbench ") + command + " ", 0), 0u) << command;
+    EXPECT_NE(help.output.find("\n  -h, --help "), std::string::npos) << command;
+    EXPECT_NE(help.output.find("\nexit status: "), std::string::npos) << command;
+    const ProgramResult h = RunProgram({FLOATBENCH_BINARY, command, "-h"});
+    EXPECT_EQ(h.exitCode, 0) << command;
+    EXPECT_EQ(h.output, help.output) << command;
+  }
+  EXPECT_EQ(RunProgram({FLOATBENCH_BINARY, "-h"}).output, RunProgram({FLOATBENCH_BINARY, "--help"}).output);
+}
+
+TEST(Program, AnOptionValueThatIsAnOptionIsAUsageError) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"convert", "str", "--format", "--raw", "1"}, "floatbench convert: missing value after '--format'\n"},
+      {{"convert", "all", "--type", "--", "1"}, "floatbench convert: missing value after '--type'\n"},
+      {{"verify", "--json", "--count", "5"}, "floatbench verify: missing value after '--json'\n"},
+      {{"verify", "--seed", "--workers=2"}, "floatbench verify: missing value after '--seed'\n"},
+      {{"compare", "--json", "--csv", "out.csv"}, "floatbench compare: missing value after '--json'\n"},
+      {{"compare", "--inputs", "-x"}, "floatbench compare: missing value after '--inputs'\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {FLOATBENCH_BINARY};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramResult result = RunProgram(arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.message;
+    EXPECT_EQ(result.output, "") << c.message;
+    EXPECT_EQ(result.errorOutput.rfind(c.message, 0), 0u) << result.errorOutput;
+    EXPECT_NE(result.errorOutput.find("\nusage: floatbench " + c.arguments[0] + " "), std::string::npos)
+        << result.errorOutput;
+  }
+  // Given with '=', a value is taken as it is.
+  const ProgramResult dash = RunProgram({FLOATBENCH_BINARY, "convert", "str", "--format=-%f", "2"});
+  EXPECT_EQ(dash.exitCode, 0) << dash.errorOutput;
+  EXPECT_EQ(dash.output, "-2.000000\n");
+}
+
+TEST(Program, AResultFileThatCannotBeWrittenIsAFailureInEveryCommand) {
+  const char* const path = "/nonexistent-folder/result";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"verify", "--count", "10", "--json"},
+        {"compare", "--inputs", "pi", "--json"}, {"compare", "--inputs", "pi", "--csv"},
+        {"compare", "--inputs", "pi", "--svg"}}) {
+    std::vector<std::string> line = {FLOATBENCH_BINARY};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    line.push_back(path);
+    const ProgramResult result = RunProgram(line);
+    EXPECT_EQ(result.exitCode, 1) << arguments[0] << " " << arguments.back();
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput, "floatbench " + arguments[0] + ": cannot write '" + path +
+                                      "': No such file or directory\n");
+  }
 }
 
 TEST(Program, HelpGivesEveryCommandItsUsage) {
@@ -58,7 +144,9 @@ TEST(Program, HelpGivesEveryCommandItsUsage) {
         "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--json FILE] "
         "[--workers W]\n      how often",
         "usage: floatbench compare [--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] "
-        "[--svg FILE]\n      cycles per call"})
+        "[--svg FILE]\n      cycles per call",
+        "usage: floatbench -V | --version\n      the version and the commit",
+        "usage: floatbench -h | --help\n      this help"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
 }
 

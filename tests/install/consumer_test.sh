@@ -39,4 +39,9 @@ for example in snprintf-c double-conversion-cpp; do
     || { cat "$work/configure.log"; exit 1; }
   cmake --build "$work/$example" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 done
-echo "consumer and example plugins built against the installed package; the consumer's texts are right"
+listing=$("$work/prefix/bin/floatbench" plugins "$work/snprintf-c/libsnprintf_plugin.so" \
+  "$work/double-conversion-cpp/libdouble_conversion_plugin.so")
+for converter in snprintf-e snprintf-Le ToPrecision ToShortest; do
+  grep -q "^  $converter " <<<"$listing" || { echo "not listed: $converter"; echo "$listing"; exit 1; }
+done
+echo "consumer and example plugins built against the installed package; texts and listing right"

@@ -1,5 +1,10 @@
+// `floatbench verify`: its digit classifier, exact references, read-back check and input mix
+// called directly, and the command through the built program: its table, JSON, progress,
+// options and failures.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,16 +19,13 @@
 #include "verify/reference.h"
 #include "verify/verify.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/values.h"
 
 using namespace floatbench;
+using namespace floatbench::verify;
 
 namespace {
-
-double FromBits(uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 std::string Reference(double value, int count) {
   char text[40];
@@ -333,7 +335,10 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
       {{"--routine", "frob"}, "--routine takes all, str, str-real10, str-real8, r8tostr, floattostr or printf, not 'frob'"},
       {{"--workers", "0"}, "--workers takes a whole number from 1 to 1024, not '0'"},
       {{"--bogus"}, "unknown option '--bogus'"},
-      {{"--json", "/nonexistent-dir/verify.json"}, "cannot write '/nonexistent-dir/verify.json'"},
+      {{"--json"}, "missing value after '--json'"},
+      {{"--json", "--count", "5"}, "missing value after '--json'"},
+      {{"--count", "--workers", "2"}, "missing value after '--count'"},
+      {{"--routine", ""}, "missing value after '--routine'"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Verify(c.arguments);
@@ -344,6 +349,46 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
   }
 }
 
+TEST(VerifyCommand, UnwritableJsonIsAFailureBeforeTheRun) {
+  const ProgramResult result = Verify({"--count", "1000", "--json", "/nonexistent-dir/verify.json"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errorOutput,
+            "floatbench verify: cannot write '/nonexistent-dir/verify.json': No such file or directory\n");
+}
+
+TEST(VerifyCommand, AJsonFileThatCannotBeWrittenWholeLeavesTheOldOne) {
+  // A file size limit makes the JSON file's writes fail (EFBIG, with SIGXFSZ ignored, as the
+  // child inherits both) after its first 1024 bytes; the table goes to a pipe and is whole.
+  const TempFolder folder;
+  const std::string path = folder / "verify.json";
+  const std::string old = "{\"from\": \"an earlier run\"}\n";
+  std::ofstream(path) << old;
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const rlimit limit{1024, saved.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+  const ProgramResult result = Verify({"--count", "1000", "--seed", "7", "--json", path});
+  signal(SIGXFSZ, handler);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(Lines(result.output).size(), 27u) << result.output;
+  EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write '" + path + "': File too large\n");
+  std::ifstream file(path);
+  std::stringstream kept;
+  kept << file.rdbuf();
+  EXPECT_EQ(kept.str(), old);
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"verify.json"});  // no temporary file beside it
+}
+
+TEST(VerifyCommand, ATableThatCannotBeWrittenIsAFailure) {
+  const ProgramResult result = RunProgramWithBrokenOutput(
+      {FLOATBENCH_BINARY, "verify", "--count", "100", "--routine", "printf"}, BrokenOutput::Full);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write to standard output: No space left on device\n");
+}
+
 TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
   const ProgramResult result = Verify({"--help"});
   EXPECT_EQ(result.exitCode, 0);
@@ -352,6 +397,10 @@ TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
                            "9223372036854775000 (2^63)\n",
                            "  R8ToStr          REAL8  15 digits  2^-1022 <= |v| < 2^1024, and subnormals\n"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
+  for (const char* option : {"\n  --count N ", "\n  --seed S ", "\n  --routine NAME ", "\n  --json FILE ",
+                             "\n  --workers W ", "\n  -h, --help ", "\nexit status: "})
+    EXPECT_NE(result.output.find(option), std::string::npos) << option;
+  EXPECT_EQ(Verify({"-h"}).output, result.output);
 }
 
 }  // namespace

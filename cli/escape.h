@@ -1,0 +1,33 @@
+// Escaping, one byte at a time, for every place the commands write a text that is not their own:
+// convert's lines, messages, verify's table, JSON strings, CSV fields and XML (the SVG chart).
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+namespace floatbench {
+
+enum class Escaping : unsigned char {
+  Line,     // CR, LF, tab and backslash as \r \n \t \\; every other byte as it is
+  Message,  // as Line, and the other control bytes (below 0x20, 0x7F) as \xNN
+  Quoted,   // '"' and backslash after a backslash; control bytes and 0x7F and above as \xNN
+  Json,     // as Quoted, but \u00NN: the inside of a JSON string
+  Csv,      // '"' doubled: the inside of a quoted CSV field
+  Xml,      // & < > " ' as entities: XML text and attribute values
+};
+
+// The longest text one byte becomes.
+inline constexpr std::size_t EscapeMax = 6;
+
+// Writes what the byte becomes under the escaping into `out` (no terminator) and returns how
+// many bytes that is (1 when it stays as it is).
+std::size_t Escape(Escaping escaping, unsigned char c, char* out);
+
+// The text (length bytes), escaped, to the stream.
+void WriteEscaped(std::FILE* stream, Escaping escaping, const char* text, std::size_t length);
+void WriteEscaped(std::FILE* stream, Escaping escaping, const char* text);
+
+// The text between two double quotes, escaped: a JSON string, a quoted CSV field, or a text of
+// verify's table (Escaping::Quoted).
+void WriteQuoted(std::FILE* stream, Escaping escaping, const char* text);
+
+}  // namespace floatbench

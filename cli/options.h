@@ -1,0 +1,60 @@
+// The command line of the program and of each command, read by one parser (CLI11) under one set
+// of rules:
+//   - -h and --help ask for the help, wherever they stand before a "--";
+//   - an option's value is the next argument or follows '=' (--json=FILE); a value that is
+//     missing, empty, or an option itself (--json --csv) is a usage error; a value that begins
+//     with '-' (other than a negative number, or '-' alone) must be given with '=';
+//   - a flag takes no value (--raw=yes is a usage error); a value option given twice keeps the
+//     last value, a list option every value in order;
+//   - a usage error is one message "floatbench COMMAND: PROBLEM 'SUBJECT'DETAIL", then the
+//     command's usage text, on standard error, and the exit status 2.
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+namespace floatbench {
+
+// One option: `names` as "--json" or "-V,--version"; exactly one of the targets is set.
+struct OptionSpec {
+  const char* names;
+  bool* flag;
+  std::string* value;               // empty while not given (an empty value is refused)
+  std::vector<std::string>* values;
+};
+
+constexpr OptionSpec FlagOption(const char* names, bool* target) { return {names, target, nullptr, nullptr}; }
+constexpr OptionSpec ValueOption(const char* names, std::string* target) { return {names, nullptr, target, nullptr}; }
+constexpr OptionSpec ListOption(const char* names, std::vector<std::string>* target) {
+  return {names, nullptr, nullptr, target};
+}
+
+// What a command line holds besides its options.
+enum class Arguments : unsigned char {
+  None,          // nothing: any other argument is an unknown option
+  Values,        // values, in order: those after "--" even when they begin with "--"
+  CommandFirst,  // the program's: a command and, untouched, everything after it
+};
+
+struct CommandLineSpec {
+  const char* command;  // "verify"; nullptr for the program itself
+  const char* usage;    // the usage text after a usage error's message (ends with a line end)
+  void (*printHelp)();  // -h, --help: the help on standard output
+  std::span<const OptionSpec> options;
+  Arguments arguments;
+};
+
+// Returned by ParseCommandLine when the command is to run.
+inline constexpr int Proceed = -1;
+
+// Reads argv[1..argc) into the option targets and `arguments`. Returns Proceed, or the exit
+// status once the help was printed (0) or after a usage error (2).
+int ParseCommandLine(const CommandLineSpec& spec, int argc, char** argv,
+                     std::vector<std::string>& arguments);
+
+// Writes the usage error "floatbench COMMAND: PROBLEM 'SUBJECT'DETAIL" (without the subject
+// when it is null; values are shortened, see WriteSubject) and the usage text; returns 2.
+int UsageError(const CommandLineSpec& spec, const char* problem, const char* subject = nullptr,
+               const char* detail = "");
+
+}  // namespace floatbench

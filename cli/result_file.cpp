@@ -1,0 +1,131 @@
+// Result files through a temporary file and a rename, every write checked through a stdio
+// cookie that keeps the first failure's errno.
+#include "cli/result_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/message.h"
+
+namespace floatbench {
+
+namespace {
+
+// The temporary file's name: hidden, in the target's folder (a rename never crosses file
+// systems), unique by mkstemp's six letters.
+std::string TemporaryBeside(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const std::string folder = slash == nullptr ? std::string() : std::string(path, slash + 1);
+  return folder + "." + (slash == nullptr ? path : slash + 1) + ".XXXXXX";
+}
+
+// The mode a file created by open(2) would get: mkstemp creates it readable by its owner only.
+mode_t CreatedFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+ssize_t ResultFile::WriteCookie(void* self, const char* bytes, std::size_t size) {
+  ResultFile& file = *static_cast<ResultFile*>(self);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t written = write(file.descriptor_, bytes + done, size - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (file.error_ == 0) file.error_ = written < 0 ? errno : EIO;
+      return -1;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return static_cast<ssize_t>(size);
+}
+
+int ResultFile::CloseCookie(void* self) {
+  ResultFile& file = *static_cast<ResultFile*>(self);
+  const int closed = close(file.descriptor_);
+  if (closed != 0 && file.error_ == 0) file.error_ = errno;
+  file.descriptor_ = -1;
+  return closed;
+}
+
+bool ResultFile::Fail(int error) {
+  BeginMessage(command_);
+  std::fputs("cannot write ", stderr);
+  WriteSubject(path_);
+  std::fprintf(stderr, ": %s\n", std::strerror(error));
+  return false;
+}
+
+bool ResultFile::Open(const char* command, const char* path) {
+  Discard();
+  command_ = command;
+  path_ = path;
+  error_ = 0;
+  struct stat target;
+  if (stat(path, &target) == 0 && !S_ISREG(target.st_mode)) {
+    temporary_.clear();
+    descriptor_ = open(path, O_WRONLY | O_CLOEXEC);
+  } else {
+    temporary_ = TemporaryBeside(path);
+    descriptor_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (descriptor_ >= 0 && fchmod(descriptor_, CreatedFileMode()) != 0) {
+      const int error = errno;
+      Discard();
+      return Fail(error);
+    }
+  }
+  if (descriptor_ < 0) {
+    const int error = errno;
+    temporary_.clear();
+    return Fail(error);
+  }
+  stream_ = fopencookie(this, "w", cookie_io_functions_t{nullptr, WriteCookie, nullptr, CloseCookie});
+  if (stream_ == nullptr) {
+    const int error = errno;
+    Discard();
+    return Fail(error);
+  }
+  return true;
+}
+
+bool ResultFile::Commit() {
+  if (stream_ == nullptr) return false;
+  const bool closed = std::fclose(stream_) == 0;  // writes out the buffer, then CloseCookie
+  stream_ = nullptr;
+  if (!closed && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  if (error_ == 0 && !temporary_.empty() && std::rename(temporary_.c_str(), path_) != 0)
+    error_ = errno;
+  if (error_ != 0) {
+    Discard();
+    return Fail(error_);
+  }
+  temporary_.clear();
+  return true;
+}
+
+void ResultFile::Discard() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  else if (descriptor_ >= 0) close(descriptor_);
+  stream_ = nullptr;
+  descriptor_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool FinishStandardOutput(const char* command) {
+  const bool flushed = std::fflush(stdout) == 0;
+  // The reason of an earlier failure is gone by now; the flush's own is at hand.
+  const int error = flushed ? EIO : errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  BeginMessage(command);
+  std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(error));
+  return false;
+}
+
+}  // namespace floatbench

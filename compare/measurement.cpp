@@ -1,0 +1,45 @@
+// The sampling of `floatbench compare`: the rows' samples in rounds, reduced to their figures.
+#include "compare/measurement.h"
+
+#include <cstdio>
+
+#include "compare/results.h"
+#include "driver/timing.h"
+
+namespace floatbench::compare {
+
+namespace {
+
+// The host may run a virtual CPU at half speed for seconds at a time. So that every row meets
+// the same mix of slow and fast spells, the samples are taken in rounds: in each round every row
+// takes SamplesPerRound samples in a row (the routine is warm after the first).
+constexpr uint32_t RoundCount = 10;
+constexpr uint32_t SamplesPerRound = SampleCount / RoundCount;
+int32_t RowSamples[RowsMax][SampleCount];
+int32_t IndexSamples[SampleCount];
+
+Figures Reduce(int32_t* samples) {
+  const RobustTiming robust = RobustFigure(samples, SampleCount);  // sorts the samples
+  return Figures{robust.figure, samples[SampleCount / 2 - 1], samples[0], robust.accepted};
+}
+
+}  // namespace
+
+void MeasureSet(InputSet set, bool progress) {
+  const InputSetInfo& info = InputSets[set];
+  LoadInputSet(set);
+  for (uint32_t round = 0; round < RoundCount; ++round) {
+    if (progress)
+      std::fprintf(stderr, "\r\033[Kcompare: %s inputs, round %u of %u", info.name, round + 1,
+                   RoundCount);
+    const uint32_t first = round * SamplesPerRound;
+    SampleIndexStep(IndexSamples + first, SamplesPerRound);
+    for (uint32_t row = 0; row < RowCount; ++row)
+      Rows[row].sample(RowSamples[row] + first, SamplesPerRound);
+  }
+  IndexStep[set] = Reduce(IndexSamples);
+  for (uint32_t row = 0; row < RowCount; ++row) Results[set][row] = Reduce(RowSamples[row]);
+  Measured[set] = true;
+}
+
+}  // namespace floatbench::compare

@@ -1,0 +1,22 @@
+// The routines the `convert` command runs, each as the report calls it.
+#pragma once
+#include <cstdint>
+
+#include "convert/value_reader.h"
+
+namespace floatbench::convert {
+
+enum class Routine : uint8_t { Str, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf, All };
+
+// One line of output per value and row: `all` has several rows, every other routine one.
+struct Row {
+  const char* name;
+  Routine routine;   // never All
+  const char* format;  // Str's format argument, or the checked printf format
+};
+
+// The routine's text for the value of the type (the one the row's routine takes), in a buffer
+// of its own that the next call overwrites; nullptr when printf's text does not fit that buffer.
+const char* RunRoutine(const Row& row, ValueType type, const Value& value);
+
+}  // namespace floatbench::convert

@@ -1,0 +1,52 @@
+// The JSON file of `floatbench verify`: the table's figures, row by row.
+#include "cli/json_writer.h"
+#include "verify/digits.h"
+#include "verify/output.h"
+
+namespace floatbench::verify {
+
+void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
+  JsonWriter json(stream);
+  json.BeginObject();
+  json.Key("count").Number(plan.count);
+  json.Key("seed").Number(plan.seed);
+  json.Key("rows").BeginArray();
+  for (int r = 0; r < RowCount; ++r) {
+    if (!plan.selected[r]) continue;
+    const Tally& t = tallies[r];
+    char share[24];
+    FormatShare(t.exact, t.inputs, 0, share);
+    json.BeginObject(JsonLayout::Inline);
+    json.Key("routine").String(Rows[r].routine);
+    json.Key("operand").String(Rows[r].operand);
+    json.Key("digits").Number(Rows[r].digits);
+    json.Key("inputs").Number(t.inputs);
+    json.Key("correctlyRounded").Number(t.exact);
+    json.Key("share").NumberText(share);
+    json.Key("oneUnitOff").Number(t.oneUnitOff);
+    json.Key("worse").Number(t.worse);
+    json.Key("notReadBack").Number(t.notReadBack);
+    json.Key("worst");
+    if (t.worstSteps == 0) {
+      json.Null();
+    } else {
+      json.BeginObject(JsonLayout::Inline);
+      json.Key("steps");
+      if (t.worstSteps >= FarOff) {
+        json.Null();
+        json.Key("kind").String(t.worstSteps == Unreadable ? "not a number" : "far off");
+      } else {
+        json.Number(t.worstSteps);
+      }
+      json.Key("input").String(t.worstInput);
+      json.Key("text").String(t.worstText);
+      json.Key("reference").String(t.worstReference);
+      json.EndObject();
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
+}  // namespace floatbench::verify

@@ -1,0 +1,68 @@
+// Judging the texts of `floatbench verify` and counting the judgements.
+#include "verify/tally.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "verify/digits.h"
+#include "verify/reference.h"
+
+namespace floatbench::verify {
+
+namespace {
+
+// The input's bits as floatbench convert takes them.
+void WriteBits(const Row& row, const VerifyInput& input, char* text) {
+  if (row.kind == RowKind::StrReal10) {
+    std::snprintf(text, 24, "0x%04X%016llX", unsigned(input.real10.signExponent),
+                  static_cast<unsigned long long>(input.real10.significand));
+  } else {
+    uint64_t bits;
+    std::memcpy(&bits, &input.real8, sizeof bits);
+    std::snprintf(text, 24, "0x%016llX", static_cast<unsigned long long>(bits));
+  }
+}
+
+}  // namespace
+
+void Merge(Tally& into, const Tally& part) {
+  into.inputs += part.inputs;
+  into.exact += part.exact;
+  into.oneUnitOff += part.oneUnitOff;
+  into.worse += part.worse;
+  into.notReadBack += part.notReadBack;
+  if (part.worstSteps > into.worstSteps ||
+      (part.worstSteps == into.worstSteps && part.worstSteps != 0 && part.worstIndex < into.worstIndex)) {
+    into.worstSteps = part.worstSteps;
+    into.worstIndex = part.worstIndex;
+    std::memcpy(into.worstInput, part.worstInput, sizeof into.worstInput);
+    std::memcpy(into.worstText, part.worstText, sizeof into.worstText);
+    std::memcpy(into.worstReference, part.worstReference, sizeof into.worstReference);
+  }
+}
+
+void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tally) {
+  char text[TextSize], reference[40];
+  Convert(row, input, text);
+  DecimalText decimal;
+  int count = row.digits;
+  if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, row.digits);
+  if (count > 30) count = 30;
+  if (row.kind == RowKind::StrReal10) ReferenceText(input.real10, count, reference);
+  else ReferenceText(input.real8, count, reference);
+  const uint64_t steps = StepsApart(text, reference);
+  ++tally.inputs;
+  if (steps == 0) ++tally.exact;
+  else if (steps == 1) ++tally.oneUnitOff;
+  else ++tally.worse;
+  if (!ReadsBack(text, reference)) ++tally.notReadBack;
+  if (steps > tally.worstSteps) {
+    tally.worstSteps = steps;
+    tally.worstIndex = index;
+    WriteBits(row, input, tally.worstInput);
+    std::memcpy(tally.worstText, text, sizeof text);
+    std::memcpy(tally.worstReference, reference, sizeof reference);
+  }
+}
+
+}  // namespace floatbench::verify
