@@ -54,14 +54,6 @@ int ResultFile::CloseCookie(void* self) {
   return closed;
 }
 
-bool ResultFile::Fail(int error) {
-  BeginMessage(command_);
-  std::fputs("cannot write ", stderr);
-  WriteSubject(path_);
-  std::fprintf(stderr, ": %s\n", std::strerror(error));
-  return false;
-}
-
 bool ResultFile::Open(const char* command, const char* path) {
   Discard();
   command_ = command;
@@ -116,16 +108,6 @@ void ResultFile::Discard() {
   descriptor_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
-}
-
-bool FinishStandardOutput(const char* command) {
-  const bool flushed = std::fflush(stdout) == 0;
-  // The reason of an earlier failure is gone by now; the flush's own is at hand.
-  const int error = flushed ? EIO : errno;
-  if (flushed && !std::ferror(stdout)) return true;
-  BeginMessage(command);
-  std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(error));
-  return false;
 }
 
 }  // namespace floatbench

@@ -1,4 +1,4 @@
-// The forked workers of `floatbench verify`, their messages and the progress bar.
+// The forked workers of `floatbench verify`, with a pipe each.
 #include "verify/workers.h"
 
 #include <poll.h>
@@ -12,23 +12,16 @@
 #include <cstring>
 
 #include "cli/message.h"
+#include "verify/worker_share.h"
 
 namespace floatbench::verify {
 
 namespace {
 
-// What a worker sends up its pipe: progress now and then, and each row's tally when it is done.
-struct Message {
-  uint32_t kind;  // Progress or RowDone
-  uint32_t row;
-  uint64_t done;  // inputs since the last progress message
-  Tally tally;
-};
-enum { Progress, RowDone };
-static_assert(sizeof(Message) <= PIPE_BUF, "one message, one atomic write");
-constexpr uint64_t ProgressStep = 4096;
+static_assert(sizeof(WorkerMessage) <= PIPE_BUF, "one message, one atomic write");
 
-bool WriteMessage(int fd, const Message& message) {
+bool WriteMessage(const WorkerMessage& message, void* context) {
+  const int fd = *static_cast<int*>(context);
   const char* bytes = reinterpret_cast<const char*>(&message);
   for (std::size_t sent = 0; sent < sizeof message;) {
     const ssize_t n = write(fd, bytes + sent, sizeof message - sent);
@@ -39,36 +32,13 @@ bool WriteMessage(int fd, const Message& message) {
   return true;
 }
 
-// A worker: the indices [begin, end) of every selected row, in order.
-[[noreturn]] void RunWorker(const bool* selected, uint64_t seed, uint64_t begin, uint64_t end, int fd) {
-  for (int r = 0; r < RowCount; ++r) {
-    if (!selected[r]) continue;
-    const InputRange range = RangeOf(Rows[r]);
-    Message message{};
-    message.row = uint32_t(r);
-    uint64_t sinceReport = 0;
-    for (uint64_t index = begin; index < end; ++index) {
-      Judge(Rows[r], DrawInput(range, seed, uint32_t(r), index), index, message.tally);
-      if (++sinceReport == ProgressStep) {
-        const Message progress{Progress, uint32_t(r), sinceReport, {}};
-        if (!WriteMessage(fd, progress)) _exit(1);
-        sinceReport = 0;
-      }
-    }
-    message.kind = RowDone;
-    message.done = sinceReport;
-    if (!WriteMessage(fd, message)) _exit(1);
-  }
-  _exit(0);
-}
-
 struct Worker {
   pid_t pid;
   int fd;
 };
 
 // Reads one whole message; false at the end of the pipe or on a short one.
-bool ReadMessage(int fd, Message* message) {
+bool ReadMessage(int fd, WorkerMessage* message) {
   char* bytes = reinterpret_cast<char*>(message);
   std::size_t got = 0;
   while (got < sizeof *message) {
@@ -78,17 +48,6 @@ bool ReadMessage(int fd, Message* message) {
     got += std::size_t(n);
   }
   return true;
-}
-
-void DrawProgress(uint64_t done, uint64_t total, int* shown) {
-  const int percent = int(done * 100 / total);
-  if (percent == *shown) return;
-  *shown = percent;
-  char bar[41];
-  for (int i = 0; i < 40; ++i) bar[i] = i < percent * 40 / 100 ? '#' : '.';
-  bar[40] = '\0';
-  std::fprintf(stderr, "\rverify [%s] %3d %%", bar, percent);
-  std::fflush(stderr);
 }
 
 }  // namespace
@@ -101,8 +60,6 @@ int UsableProcessors() {
 }
 
 bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
-  int selectedRows = 0;
-  for (bool selected : plan.selected) selectedRows += selected;
   Worker workers[1024];
   std::fflush(stdout);
   std::fflush(stderr);
@@ -118,19 +75,18 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
     if (pid == 0) {
       close(ends[0]);
       for (int earlier = 0; earlier < w; ++earlier) close(workers[earlier].fd);
-      RunWorker(plan.selected, plan.seed, plan.count * uint64_t(w) / uint64_t(workerCount),
-                plan.count * uint64_t(w + 1) / uint64_t(workerCount), ends[1]);
+      _exit(JudgeShare(plan.selected, plan.seed, ShareStart(plan.count, w, workerCount),
+                       ShareStart(plan.count, w + 1, workerCount), WriteMessage, &ends[1])
+                ? 0
+                : 1);
     }
     close(ends[1]);
     workers[w] = {pid, ends[0]};
   }
-  const bool showProgress = isatty(STDERR_FILENO);
-  const uint64_t total = plan.count * uint64_t(selectedRows);
-  uint64_t done = 0;
-  int shown = -1, open = workerCount, rowsDone = 0;
+  Collection collection(plan, workerCount, tallies, isatty(STDERR_FILENO));
+  int open = workerCount;
   pollfd polls[1024];
   for (int w = 0; w < workerCount; ++w) polls[w] = {workers[w].fd, POLLIN, 0};
-  if (showProgress) DrawProgress(0, total, &shown);
   while (open > 0) {
     if (poll(polls, nfds_t(workerCount), -1) < 0) {
       if (errno == EINTR) continue;
@@ -138,22 +94,17 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
     }
     for (int w = 0; w < workerCount; ++w) {
       if (polls[w].fd < 0 || polls[w].revents == 0) continue;
-      Message message;
+      WorkerMessage message;
       if (!ReadMessage(polls[w].fd, &message)) {
         close(polls[w].fd);
         polls[w].fd = -1;
         --open;
         continue;
       }
-      done += message.done;
-      if (message.kind == RowDone) {
-        Merge(tallies[message.row], message.tally);
-        ++rowsDone;
-      }
-      if (showProgress) DrawProgress(done, total, &shown);
+      collection.Take(message);
     }
   }
-  if (showProgress) std::fprintf(stderr, "\r%60s\r", "");
+  const bool complete = collection.Complete();
   bool allExited = true;
   for (int w = 0; w < workerCount; ++w) {
     int status = 0;
@@ -165,7 +116,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       allExited = false;
     }
   }
-  return allExited && rowsDone == selectedRows * workerCount;
+  return allExited && complete;
 }
 
 }  // namespace floatbench::verify

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/c_runtime.h"
 #include "tests/support/measured_loops.h"
 #include "tests/support/program_runner.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 std::string Printf17(double value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.17f", value);  // the C runtime's digits are its own
+  CrtSprintf(text, "%.17f", value);  // the C runtime's digits are its own
   return text;
 }
 

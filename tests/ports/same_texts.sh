@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The texts of every target against those of the x86-64 Linux program: the report with its
-# figures masked, and `convert all` on one file of values of every type (bit patterns of every
-# class, decimals, integers of every size), texts and messages. The C runtime's rows and lines
+# figures masked, `convert all` on one file of values of every type (bit patterns of every
+# class, decimals, integers of every size), texts and messages, and verify's table. The C runtime's rows and lines
 # are left out: its digits are each platform's own.
 # Arguments: the x86-64 Linux program, then the other targets' programs (.exe ones run under
 # wine).
@@ -46,7 +46,8 @@ run() {  # program, arguments...
   print "18446744073709551615\n18446744073709551616\n0" > "values.uint64"
 }')
 
-# What one program writes: the report without figures, then each type's conversions.
+# What one program writes: the report without figures, each type's conversions, and verify's
+# table for one seed (its workers are processes of each target's own kind).
 texts() {  # program, output file
   run "$1" </dev/null | sed -E 's/^-?[0-9]+\*?\t(Str\$\(|cycles for )/#\t\1/' | grep -av '^crt' >"$2"
   for type in "${types[@]}"; do
@@ -54,6 +55,8 @@ texts() {  # program, output file
     run "$1" convert all --type "$type" <"$work/values.$type" 2>&1 | grep -av '^printf' >>"$2"
     echo "exit $?" >>"$2"
   done
+  run "$1" verify --count 20000 --seed 14 >>"$2" 2>&1
+  echo "exit $?" >>"$2"
 }
 
 texts "$reference" "$work/reference.txt"
