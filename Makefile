@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 BENCH_ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize bench fuzz run-i686 test-i686 windows test-windows
+.PHONY: run test test-sanitize bench fuzz run-i686 test-i686 windows test-windows same-texts
 
 # The program alone; a build folder configured by `make test` keeps its tests.
 run:
@@ -77,6 +77,12 @@ test-windows:
 	cmake --build $(WIN32_BUILD)
 	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(WIN32_BUILD) --output-on-failure -j $(JOBS)
+
+# The report, convert's texts and verify's table of every target against x86-64 Linux's; the
+# programs of `make test`, `make test-i686` and `make test-windows` (or `make windows`).
+same-texts:
+	bash tests/ports/same_texts.sh $(BUILD)/floatbench $(I686_BUILD)/floatbench \
+	  $(WIN64_BUILD)/floatbench.exe $(WIN32_BUILD)/floatbench.exe
 
 # BENCH_ARGS go to the benchmark program, e.g. BENCH_ARGS='--benchmark_repetitions=5'.
 bench:
