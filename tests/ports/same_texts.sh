@@ -46,13 +46,19 @@ run() {  # program, arguments...
   print "18446744073709551615\n18446744073709551616\n0" > "values.uint64"
 }')
 
-# What one program writes: the report without figures, each type's conversions, and verify's
-# table for one seed (its workers are processes of each target's own kind).
+# What one program writes: the report without figures, each type's conversions, Str$ with 18
+# and 19 digits, and verify's table for one seed (its workers are processes of each target's
+# own kind).
 texts() {  # program, output file
   run "$1" </dev/null | sed -E 's/^-?[0-9]+\*?\t(Str\$\(|cycles for )/#\t\1/' | grep -av '^crt' >"$2"
   for type in "${types[@]}"; do
     echo "== $type" >>"$2"
     run "$1" convert all --type "$type" <"$work/values.$type" 2>&1 | grep -av '^printf' >>"$2"
+    echo "exit $?" >>"$2"
+  done
+  for format in %If %Jf; do  # 18 and 19 digits: the digit loops beyond 32 bits
+    echo "== str $format" >>"$2"
+    run "$1" convert str --format "$format" --type real10 <"$work/values.real10" >>"$2" 2>&1
     echo "exit $?" >>"$2"
   done
   run "$1" verify --count 20000 --seed 14 >>"$2" 2>&1
