@@ -74,10 +74,12 @@ void RestoreMode() {
   if (InterlockedExchange(&ModeChanged, 0) != 0) SetConsoleMode(KeyInput, SavedMode);
 }
 
-// Ctrl-C, Ctrl-Break, a closed console: the mode goes back, then the default handler ends the
-// process as it would have.
-BOOL WINAPI RestoreOnControl(DWORD) {
+// Ctrl-C, Ctrl-Break, a closed console: the mode goes back first. Ctrl-C and Ctrl-Break then
+// end the process as Windows' own handler does (wine's would end it with exit code 0); for the
+// others that handler runs next.
+BOOL WINAPI RestoreOnControl(DWORD event) {
   RestoreMode();
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
   return FALSE;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program under wine in a real terminal (tmux): after its report it waits, a key
-# typed during the run does not end the wait, the next key does, with exit code 0; with its
-# input redirected it does not wait at all. Argument: the .exe.
+# typed ahead does not end the wait, the next key does, with exit code 0; Ctrl-C ends it with
+# the terminal restored; with its input redirected it does not wait at all. Argument: the .exe.
 set -u
 program=$1
 session="keywait-wine-$$"
@@ -32,6 +32,20 @@ sleep 1
 pane | grep -q "EXIT=" && fail "the program did not wait for a key, or a key typed ahead ended it"
 tmux_ send-keys -t "$session" q
 wait_for "EXIT=0" 10 || fail "a key did not end the program with exit code 0"
+
+# Ctrl-C during the wait ends the program as Windows ends it on Ctrl-C (STATUS_CONTROL_C_EXIT,
+# whose low byte the shell sees: 58), with the terminal's echo and line editing on again.
+# (The shell that runs it outlives the Ctrl-C, so that it can tell.)
+tmux_ kill-server 2>/dev/null
+modes='echo MODES: $(stty -a | tr -s " ;" "\n\n" | grep -x -e echo -e -echo -e icanon -e -icanon) END'
+printf '%s\n' "trap : INT; wine '$program'; echo EXIT=\$?; $modes" "sleep 60" >"$work/scenario2.sh"
+tmux_ new-session -d -s "$session" -x 100 -y 60 "sh $work/scenario2.sh"
+wait_for "--- ok ---" 60 || fail "the report did not reach its closing line"
+sleep 1
+tmux_ send-keys -t "$session" C-c
+wait_for "END" 10 || fail "Ctrl-C did not end the wait"
+pane | grep -q "EXIT=58" || fail "Ctrl-C did not end the program as Windows does"
+pane | grep "^MODES:" | grep -qvF -e -echo -e -icanon || fail "terminal modes not restored after Ctrl-C"
 
 # Input not a console: no wait.
 timeout 60 wine "$program" </dev/null >"$work/report.txt" 2>&1
