@@ -6,7 +6,8 @@
 // sits between the loop and the routine it times. Both loop heads start at a 16-byte boundary
 // (the driver is compiled with -falign-loops=16) and both loops count down LoopCounter in
 // memory, one read-modify-write per iteration. The process runs at raised priority for the
-// timed window and at normal priority (nice 0) afterwards; a refusal changes nothing else.
+// timed window and at normal priority afterwards (driver/process.h); a refusal changes nothing
+// else.
 // Afterwards the x87 unit is re-initialised (empty stack, default control word) and the
 // figure, TSC ticks per call rounded to nearest with ties to even, is left in CycleResult and
 // returned. Callers use its low 32 bits.
