@@ -65,7 +65,7 @@ constexpr int ExactScaleMax = 55;
 
 }  // namespace
 
-// The rounding decision from that bound: x lies surely below integer + 1/2 when fraction <= 2^63 - 2
+// The rounding decision from the bound of ScaleByPowerOfTen: x lies surely below integer + 1/2 when fraction <= 2^63 - 2
 // and surely above it when fraction >= 2^63 + 2 (and then below integer + 3/2). Only fraction =
 // 2^63 - 1, 2^63 and 2^63 + 1 leave it open: x lies then within 2^-63 of the halfway point,
 // `integer` is floor(x), and RoundsUpNearHalf decides exactly. Random inputs get there with a
@@ -82,7 +82,7 @@ ExactDecimal DecimalOf(Binary v, int digits) {
 // moved to the other side): two products of a 64-bit number with powers of five and two, of at
 // most 65 + 11538 bits for the REAL10 range (5^4969 has 11538), compared limb by limb.
 int CompareWithHalfway(Binary v, int scale, uint64_t integer) {
-  using Exact = BigInteger<183>;
+  using Exact = BigInteger<ExactLimbs>;
   ++ExactFallbackCount;
   Exact twice = Exact::Of(v.significand);
   Exact halfway = Exact::Of(static_cast<Wide>(integer) * 2 + 1);
@@ -101,10 +101,10 @@ int CompareWithHalfway(Binary v, int scale, uint64_t integer) {
 }
 
 Binary BinaryOf(const Real10& value) {
-  const int field = value.signExponent & 0x7FFF;
-  if (field != 0) return {value.significand, field - 16383};
+  const int field = BiasedExponent(value);
+  if (field != 0) return {value.significand, field - Real10Bias};
   const int lead = std::countl_zero(value.significand);  // denormal: significand x 2^-16445
-  return {value.significand << lead, -16382 - lead};
+  return {value.significand << lead, 1 - Real10Bias - lead};
 }
 
 Binary BinaryOf(double value) {

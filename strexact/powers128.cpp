@@ -20,10 +20,9 @@ namespace {
 
 using Wide = unsigned __int128;
 
-// 183 limbs: 5^4969 and 2^M with M = 11648, which keeps more than 128 bits in 2^M / 5^4951.
-constexpr int LimbCount = 183;
-constexpr int ReciprocalBits = 64 * (LimbCount - 1);
-using Whole = BigInteger<LimbCount>;
+// 2^M with M = 11648 keeps more than 128 bits in 2^M / 5^4951.
+constexpr int ReciprocalBits = 64 * (ExactLimbs - 1);
+using Whole = BigInteger<ExactLimbs>;
 using Top = BigInteger<5>;
 
 constexpr int Step = 27;  // 5^27 is the largest power of five in one limb

@@ -93,7 +93,11 @@ inline Scaled ScaleByPowerOfTen(Binary v, int scale) {
 // The fallback: the sign of |v| x 10^scale - (integer + 1/2), computed exactly with big integers
 // (-1 below, 0 on it, 1 above). Counts its runs in ExactFallbackCount. For the finite REAL10
 // values at the scales 10^(d-1-k) of their d = 1 .. 19 digits, and any integer below 2^64: the
-// products then stay within its 183 limbs.
+// products then stay within ExactLimbs.
+//
+// ExactLimbs: 183 limbs of 64 bits hold 5^PowerMax times any 65-bit number (the fallback's
+// products) and 2^11648 (the table build's numerator for the reciprocals).
+inline constexpr int ExactLimbs = 183;
 int CompareWithHalfway(Binary value, int scale, uint64_t integer);
 
 }  // namespace floatbench

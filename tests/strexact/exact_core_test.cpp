@@ -589,14 +589,25 @@ TEST(ExactCoreCode, HasNoDivisionAndNoFloatingPointInstruction) {
   EXPECT_GT(instructions, 200);
 }
 
-// Nothing in the library allocates: it calls no allocator.
+// Nor does the rest of the library divide: StrExact's frame and layout around the core (the x87
+// operand list, shared with Str, has its own divide operator).
+TEST(ExactCoreCode, NoIntegerDivisionInTheLibrary) {
+  const std::string listing = Listing(FLOATBENCH_OBJDUMP, {"-d", "-M", "intel", "--no-show-raw-insn"});
+  EXPECT_NE(listing.find("<_ZN10floatbench8StrExactEPKcj>:"), std::string::npos);
+  const std::regex division(R"(^\s+[0-9a-f]+:\s+i?div\s)");
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) EXPECT_FALSE(std::regex_search(line, division)) << line;
+}
+
+// Nothing in the library allocates: it calls no allocator (sanitizer builds add their own
+// runtime's calls, which are not the library's).
 TEST(ExactCoreCode, CallsNoAllocator) {
   const std::string undefined = Listing(FLOATBENCH_NM, {"-u", "-C"});
   EXPECT_NE(undefined.find("exact_core.cpp.o:"), std::string::npos) << undefined;
-  for (const char* allocator : {"malloc", "calloc", "realloc", "free", "operator new", "operator delete",
-                                "aligned_alloc", "posix_memalign"}) {
-    EXPECT_EQ(undefined.find(allocator), std::string::npos) << allocator << " in\n" << undefined;
-  }
+  const std::regex allocator(
+      R"(^\s*U (malloc|calloc|realloc|free|aligned_alloc|posix_memalign|operator new.*|operator delete.*)$)");
+  std::istringstream lines(undefined);
+  for (std::string line; std::getline(lines, line);) EXPECT_FALSE(std::regex_match(line, allocator)) << line;
 }
 
 }  // namespace
