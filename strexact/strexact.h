@@ -9,8 +9,9 @@
 //   - d = 1 .. 19 significant digits correctly rounded, ties to even, for every finite value, with
 //     the exact decimal exponent: REAL10 over its whole range, denormals included, and the
 //     pseudo-denormals as the x87 unit reads them (significand x 2^-16445). Str's layout for that
-//     exponent: "123456.8", "0.001234500", "1.234500e-04", "1.234567890123456789e-4951"; a rounding
-//     carry adds a digit as in Str ("1.0000000e+01", "100.00000", "0.10000000").
+//     exponent: "123456.8", "0.001234500", "1.234500e-04", "3.645199531882474603e-4951"; a rounding
+//     carry adds a digit, as Str's layout does ("1.0000000e+01", "100.00000", "0.10000000"), also
+//     right below a power of ten and beyond Str's table, where Str's scaling writes d digits.
 //   - integer mode: the digits of the magnitude truncated toward zero up to 18446744073709551615,
 //     from 2^64 on the 19-digit text of "%Jf", as Str.
 //   - zero: "0.0", and "-0.0" for negative zero (integer mode "0", "-0");

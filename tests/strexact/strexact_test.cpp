@@ -421,6 +421,24 @@ TEST(StrExact, TypedEntriesGiveTheDigitsOfTheirValue) {
   }
 }
 
+// The values right next to a halfway point go through the exact fallback, and the counter that
+// commands report says how often: the REAL10 nearest to 1.5 x 10^k lies within 2^-63 of 1.5 at
+// one digit for most k (but not all), while an ordinary value never needs it.
+TEST(StrExact, CountsItsFallbackRuns) {
+  uint64_t before = ExactFallbackCount;
+  for (int i = 0; i < 1000; ++i) StrExactOf(Pi, "%Jf");
+  EXPECT_EQ(ExactFallbackCount, before);
+  before = ExactFallbackCount;
+  for (int k = 30; k < 60; ++k) {
+    char text[16];
+    std::snprintf(text, sizeof text, "1.5e%d", k);
+    const Real10 value = NearestReal10(text);
+    EXPECT_EQ(ReadNumberText(Exact(value, "%1f"), 1), Reference(value, 1)) << text;
+  }
+  EXPECT_GE(ExactFallbackCount - before, 20u);
+  EXPECT_LT(ExactFallbackCount - before, 30u);
+}
+
 // --- the operand list and the caller's x87 state -------------------------------------------------
 
 TEST(StrExact, OperandListsAsStrEvaluatesThem) {
