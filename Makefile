@@ -14,7 +14,8 @@ FUZZ_SECONDS ?= 60
 BENCH_ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize bench fuzz run-i686 test-i686 windows test-windows same-texts
+.PHONY: run test test-sanitize bench fuzz check-real4 run-i686 test-i686 windows test-windows \
+  same-texts
 
 # The program alone; a build folder configured by `make test` keeps its tests.
 run:
@@ -83,6 +84,14 @@ test-windows:
 same-texts:
 	bash tests/ports/same_texts.sh $(BUILD)/floatbench $(I686_BUILD)/floatbench \
 	  $(WIN64_BUILD)/floatbench.exe $(WIN32_BUILD)/floatbench.exe
+
+# Every finite REAL4 through StrExact at 9 and 7 digits against glibc's snprintf, on all cores
+# (not in CI: about an hour on two cores).
+check-real4:
+	@bash .ci/install-deps test
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	cmake --build $(BUILD) --target real4_exhaustive
+	time ./$(BUILD)/tests/exhaustive/real4_exhaustive
 
 # BENCH_ARGS go to the benchmark program, e.g. BENCH_ARGS='--benchmark_repetitions=5'.
 bench:

@@ -4,6 +4,7 @@
 // arithmetic, modulo 2^128, usable at compile time. TwoWord128 is built on every target, so its
 // tests can check it against the compiler's type where there is one.
 #pragma once
+#include <bit>
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
@@ -125,9 +126,38 @@ struct TwoWord128 {
     return remainder;
   }
 
+  // (high:low) / divisor for high < divisor, a quotient of 64 bits: the divisor normalised to
+  // its top bit and the quotient found in two 32-bit digits, each estimated from the leading
+  // words and corrected (long division in base 2^32, as Knuth gives it).
+  static constexpr uint64_t DivideTwoWords(uint64_t high, uint64_t low, uint64_t divisor,
+                                           uint64_t& remainder) {
+    constexpr uint64_t Base = uint64_t{1} << 32;
+    const int shift = std::countl_zero(divisor);
+    divisor <<= shift;
+    high = high << shift | (shift == 0 ? 0 : low >> (64 - shift));
+    low <<= shift;
+    const uint64_t divisorHigh = divisor >> 32, divisorLow = divisor & (Base - 1);
+    const uint64_t lowHigh = low >> 32, lowLow = low & (Base - 1);
+    uint64_t upper = high / divisorHigh, rest = high - upper * divisorHigh;
+    while (upper >= Base || upper * divisorLow > (rest << 32 | lowHigh)) {
+      --upper;
+      if ((rest += divisorHigh) >= Base) break;
+    }
+    const uint64_t middle = (high << 32 | lowHigh) - upper * divisor;
+    uint64_t lower = middle / divisorHigh;
+    rest = middle - lower * divisorHigh;
+    while (lower >= Base || lower * divisorLow > (rest << 32 | lowLow)) {
+      --lower;
+      if ((rest += divisorHigh) >= Base) break;
+    }
+    remainder = ((middle << 32 | lowLow) - lower * divisor) >> shift;
+    return upper << 32 | lower;
+  }
+
   // Unsigned division. A divisor below 2^32 takes 32 bits of the quotient per step, each step a
   // 64-by-32-bit division (the remainder so far is below the divisor, so each quotient fits 32
-  // bits); a wider divisor goes one bit per step.
+  // bits); a 64-bit one takes the upper word by the processor's division and the lower by
+  // DivideTwoWords; a wider one goes one bit per step.
   static constexpr TwoWord128 DivideMagnitudes(TwoWord128 a, TwoWord128 b, TwoWord128& remainder) {
     if (b.high == 0 && b.low <= 0xFFFFFFFF) {
       const uint64_t divisor = b.low;
@@ -142,6 +172,12 @@ struct TwoWord128 {
       }
       remainder = TwoWord128(rest);
       return FromWords(uint64_t{quotient[0]} << 32 | quotient[1], uint64_t{quotient[2]} << 32 | quotient[3]);
+    }
+    if (b.high == 0) {
+      uint64_t rest = 0;
+      const uint64_t low = DivideTwoWords(a.high % b.low, a.low, b.low, rest);
+      remainder = TwoWord128(rest);
+      return FromWords(a.high / b.low, low);
     }
     TwoWord128 quotient;
     remainder = 0;
