@@ -119,7 +119,9 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
     }
     case NearPowerOfTen: {
       std::snprintf(text, sizeof text, "%s1e%d", sign, random.Between(LowDecade(range), HighDecade(range)));
-      const int64_t units = int64_t(random.Next() % (uint64_t(1) << random.Between(0, 12)));
+      // One draw per statement: the operands of one operator may be evaluated in either order.
+      const int bits = random.Between(0, 12);
+      const int64_t units = int64_t(random.Next() % (uint64_t(1) << bits));
       return Offset(range, FromText(range, text), random.Coin() ? units : -units);
     }
     case WholeNumber: {
@@ -136,7 +138,8 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
     }
     case Subnormal: {
       if (!range.subnormals) break;
-      uint64_t bits = (random.Next() >> 12) >> random.Between(0, 51);
+      const uint64_t significand = random.Next() >> 12;
+      uint64_t bits = significand >> random.Between(0, 51);
       if (bits == 0) bits = 1;
       bits |= uint64_t(*sign != '\0') << 63;
       VerifyInput input{{0, 0}, 0};

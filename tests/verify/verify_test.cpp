@@ -234,6 +234,16 @@ TEST(VerifyCommand, SmallRunIsStableAcrossRunsAndWorkerCounts) {
   EXPECT_EQ(lines[26], "printf \"%.16e\"   REAL8   17  none: every text correctly rounded");
 }
 
+// The same sources built otherwise (at -O0, with UndefinedBehaviorSanitizer's checks) give the
+// same table: no input depends on an order of evaluation the language leaves open.
+TEST(VerifyCommand, TableIsTheSameFromAnotherBuild) {
+  const ProgramResult here = Verify({"--count", "20000"});
+  const ProgramResult other = RunProgram({FLOATBENCH_VERIFY_UNOPTIMISED, "--count", "20000"});
+  ASSERT_EQ(here.exitCode, 0) << here.errorOutput;
+  ASSERT_EQ(other.exitCode, 0) << other.errorOutput;
+  EXPECT_EQ(other.output, here.output);
+}
+
 // Standard error on a terminal, standard output to /dev/null: what the terminal shows.
 std::string ProgressOnATerminal(std::vector<std::string> arguments) {
   int terminal = -1;
