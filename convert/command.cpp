@@ -51,7 +51,8 @@ constexpr const char* HelpText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
     "\n"
     "Converts each VALUE with the routine and writes its text, one line per value. Without\n"
-    "VALUEs it reads the values from standard input, one per line.\n"
+    "VALUEs it reads the values from standard input, one per line, and writes one line for each\n"
+    "line read (with all, a block), so that the output lines up with the input (paste in out).\n"
     "\n"
     "routines:\n"
     "  str         Str$ on an operand of the --type, with the --format\n"
@@ -61,12 +62,12 @@ constexpr const char* HelpText =
     "  u64tostr    U64ToStr on a uint64\n"
     "  printf      the C runtime's printf with the --format (default \"%.17f\"): on a REAL8, or\n"
     "              on a REAL10 when the conversion has 'L'\n"
-    "  all         every routine that takes the --type (default real8), lines \"NAME<TAB>TEXT\",\n"
-    "              each routine with its default format\n"
+    "  all         every routine that takes the --type (default real8), each with its default\n"
+    "              format: per value a line \"value<TAB>VALUE\", then lines \"NAME<TAB>TEXT\"\n"
     "\n"
     "options:\n"
-    "  --format TEXT  str: the Str$ format, a backslash and 'n' being two characters as in the\n"
-    "                 report's formats (default \"%f\"); 0 and 1 are the formats 0 and 1.\n"
+    "  --format TEXT  str: the Str$ format (below; default \"%f\"); 0 and 1 are the formats 0\n"
+    "                 and 1: the number alone, with 7 digits or in integer mode.\n"
     "                 printf: literal text and %% around exactly one conversion\n"
     "                 %[-+ #0][width][.precision][L] and one of f F e E g G a A, width and\n"
     "                 precision of at most 4 digits; nothing else is passed to the C runtime.\n"
@@ -80,12 +81,27 @@ constexpr const char* HelpText =
     "\n"
     "values:\n"
     "  reals: a decimal number, rounded to the nearest value of the type (refused beyond its\n"
-    "  range); inf, -inf, nan; exact bits as 0x and 20 (REAL10), 16 (REAL8) or 8 (REAL4) hex\n"
-    "  digits. Integers: decimal within the type's range, or 0x and up to 8 (int32) or 16\n"
+    "  range); inf, infinity and nan in any case, with or without a sign, as printf writes them\n"
+    "  (NaN, -nan, INF, -Infinity); exact bits as 0x and 20 (REAL10), 16 (REAL8) or 8 (REAL4)\n"
+    "  hex digits. Integers: decimal within the type's range, or 0x and up to 8 (int32) or 16\n"
     "  (int64, uint64) hex digits of the two's-complement bits.\n"
+    "  A value that is refused gives a line \"! PROBLEM\" in the output in place of its texts,\n"
+    "  and a message naming it and its line on standard error.\n"
     "\n"
-    "exit status: 0 every value converted; 1 a value rejected (a message on standard error\n"
-    "names it and its line); 2 a usage error.\n";
+    "Str$ formats: leading text, '%', a count character, the conversion character, trailing text.\n"
+    "  The count character gives the significant digits: '1' to '9' are 1 to 9 and 'A' to 'J'\n"
+    "  are 10 to 19 (\"%Ff\" 15 digits, \"%If\" 18, \"%Jf\" 19; ':' to '@' are 3 to 9); without\n"
+    "  one the count is 7. The next character is skipped unread, whatever it is, and the rest\n"
+    "  is trailing text: \"%.3f\" writes the number with 7 digits, then \"3f\", and \"%10f\"\n"
+    "  writes 1 digit, then \"f\" (a note on standard error points such formats out). \"%i\" is\n"
+    "  integer mode: the digits of the magnitude, truncated. In both texts backslash-n becomes\n"
+    "  CR LF and backslash-t a tab; nothing else is special.\n"
+    "Str$ special values: NaN, zero of either sign and the encodings the x87 unit rejects give\n"
+    "  \"0.0\" (\"0\" in integer mode); infinities give \"1.#INF\" and \"-1.#INF\".\n"
+    "\n"
+    "exit status: 0 every value converted; 1 a value rejected, or standard input could not be\n"
+    "read or standard output written (a message on standard error says which; the command\n"
+    "stops at the first write that fails); 2 a usage error.\n";
 
 void PrintHelp() { std::fputs(HelpText, stdout); }
 
@@ -111,6 +127,33 @@ const char* StrFormatArgument(const char* text) {
   if (std::strcmp(text, "0") == 0) return FormatPlain;
   if (std::strcmp(text, "1") == 0) return FormatInteger;
   return text;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A note for a Str$ format that reads like a printf one: its conversion character, which Str$
+// skips, is no letter ("%.3f", "%10f", "%-7f", "%%") or a printf length before a letter
+// ("%Lf"), so what the writer meant as part of the conversion becomes trailing text.
+void NoteSkippedConversion(const char* format) {
+  const char* skipped = StrConversionCharacter(format);
+  if (skipped == nullptr) return;
+  const bool lengthBeforeLetter = std::strchr("hlLqjzt", *skipped) != nullptr && IsLetter(skipped[1]);
+  if (IsLetter(*skipped) && !lengthBeforeLetter) return;
+  BeginMessage("convert");
+  std::fputs("note: in the format ", stderr);
+  WriteSubject(format, ValueShown);
+  std::fputs(" Str$ skips ", stderr);
+  WriteSubject(skipped, 1, 1);
+  if (skipped[1] != '\0') {
+    std::fputs(" as its conversion character, so ", stderr);
+    WriteSubject(skipped + 1, ValueShown);
+    std::fputs(" follows the number as text", stderr);
+  } else {
+    std::fputs(" as its conversion character", stderr);
+  }
+  std::fputs("; the digit count is the one character after '%' (%7f: 7 digits, %Ff: 15, %If: 18, "
+             "%Jf: 19)\n",
+             stderr);
 }
 
 // The rows of `all` for the type: Str where it has an operand kind, the routines of that type,
@@ -170,6 +213,7 @@ int MakeJob(const CommandLineSpec& spec, const RoutineName& routine, const Optio
         return UsageError(spec, "the format", format,
                           " does not fit: its literal texts, expanded, leave too little of "
                           "ResultBuf for the number");
+      if (format != nullptr) NoteSkippedConversion(format);
       job.rows[job.rowCount++] = Row{routine.name, Routine::Str, strFormat};
       break;
     }
@@ -228,15 +272,15 @@ int RunConvert(int argc, char** argv) {
   if (arguments.size() == 1) {
     ConvertStandardInput(job);
   } else {
-    for (std::size_t i = 1; i < arguments.size(); ++i)
+    for (std::size_t i = 1; i < arguments.size() && convert::OutputError() == 0; ++i)
       ConvertValue(job, arguments[i].data(), arguments[i].size(), 0);
   }
   FlushOutput();
-  if (OutputFailed()) {
+  if (const int error = convert::OutputError()) {
     BeginMessage("convert");
-    std::fputs("cannot write the output\n", stderr);
+    std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(error));
   }
-  return job.rejected || OutputFailed() ? 1 : 0;
+  return job.rejected || convert::OutputError() != 0 ? 1 : 0;
 }
 
 }  // namespace floatbench

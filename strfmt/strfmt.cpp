@@ -373,13 +373,14 @@ Copied CopyLiteral(const char* from, char* to, const char* limit, char stop) {
 
 struct Specifier {
   const char* trailing;
+  const char* conversion;  // the skipped conversion character, nullptr where there is none
   int digits;
   bool integerMode;
 };
 
 // Reads the specifier at `at` ('%' or the terminating zero), never past the zero.
 Specifier ReadSpecifier(const char* at) {
-  Specifier specifier{at, 7, false};
+  Specifier specifier{at, nullptr, 7, false};
   if (*at == 0) return specifier;
   ++at;
   if (*at == 'i') {
@@ -392,6 +393,7 @@ Specifier ReadSpecifier(const char* at) {
     specifier.digits = static_cast<int>(code <= 0x39 ? code - 0x30 : code - 55);
     ++at;
   }
+  if (*at != 0) specifier.conversion = at;
   specifier.trailing = at + (*at != 0);
   return specifier;
 }
@@ -404,7 +406,7 @@ bool IsSpecialFormat(const char* format) { return reinterpret_cast<uintptr_t>(fo
 
 char* Str(const char* format, uint32_t descriptor) {
   char* at = ResultBuf;
-  Specifier specifier{nullptr, 7, format == FormatInteger};
+  Specifier specifier{nullptr, nullptr, 7, format == FormatInteger};
   if (!IsSpecialFormat(format)) {
     const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
     at = leading.to;
@@ -426,6 +428,13 @@ char* Str(const char* format, uint32_t descriptor) {
   *at = 0;
   asm volatile("fldcw %[c]" ::[c] "m"(callerControl) : "memory");
   return ResultBuf;
+}
+
+const char* StrConversionCharacter(const char* format) {
+  if (IsSpecialFormat(format)) return nullptr;
+  const char* percent = format;
+  while (*percent != 0 && *percent != '%') ++percent;
+  return ReadSpecifier(percent).conversion;
 }
 
 bool StrFormatFits(const char* format) {
