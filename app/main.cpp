@@ -1,4 +1,8 @@
 // The program's entry: the report without arguments, the version, the help, or a command.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,6 +11,7 @@
 #include "app/build_info.h"
 #include "cli/message.h"
 #include "cli/options.h"
+#include "cli/result_file.h"
 #include "compare/compare.h"
 #include "convert/convert.h"
 #include "driver/report.h"
@@ -54,9 +59,21 @@ void PrintHelp() {
   std::fputs(OptionsHelp, stdout);
 }
 
+// A closed standard descriptor would go to the next file opened, and a result file on
+// descriptor 1 would receive the table. Each closed one is held by /dev/null opened the other
+// way round, so that using it still fails ("Bad file descriptor") as a closed one does.
+void HoldClosedStandardDescriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor: this one, as those below it are open by now.
+    if (open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) != descriptor) return;
+  }
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
   bool version = false;
   const OptionSpec options[] = {FlagOption("-V,--version", &version)};
   const CommandLineSpec spec{nullptr, UsageText, PrintHelp, options, Arguments::CommandFirst};
@@ -65,7 +82,7 @@ int Main(int argc, char** argv) {
     return status;
   if (version) {
     std::printf("floatbench %s (commit %s)\n", FloatbenchVersion, FloatbenchCommit);
-    return 0;
+    return FinishStandardOutput(nullptr) ? 0 : 1;
   }
   if (arguments.empty()) RunReport();
   // The command and what follows it stand at the end of argv as they were given.

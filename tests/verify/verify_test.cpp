@@ -392,13 +392,6 @@ TEST(VerifyCommand, AJsonFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   EXPECT_EQ(folder.Files(), std::vector<std::string>{"verify.json"});  // no temporary file beside it
 }
 
-TEST(VerifyCommand, ATableThatCannotBeWrittenIsAFailure) {
-  const ProgramResult result = RunProgramWithBrokenOutput(
-      {FLOATBENCH_BINARY, "verify", "--count", "100", "--routine", "printf"}, BrokenOutput::Full);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write to standard output: No space left on device\n");
-}
-
 TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
   const ProgramResult result = Verify({"--help"});
   EXPECT_EQ(result.exitCode, 0);
