@@ -98,7 +98,7 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
                       options.seed.c_str());
   workers = 0;
   if (!options.workers.empty()) {
-    if (!ParseWhole(options.workers, 1, 1024, &whole))
+    if (!ParseWhole(options.workers, 1, WorkersMax, &whole))
       return UsageError(spec, "--workers takes a whole number from 1 to 1024, not", options.workers.c_str());
     workers = int(whole);
   }

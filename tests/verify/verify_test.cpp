@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -390,6 +391,110 @@ TEST(VerifyCommand, AJsonFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   kept << file.rdbuf();
   EXPECT_EQ(kept.str(), old);
   EXPECT_EQ(folder.Files(), std::vector<std::string>{"verify.json"});  // no temporary file beside it
+}
+
+// A run of verify in a process group of its own, so that its workers can be found and their
+// end seen: standard output and standard error to files of the folder, standard input from
+// /dev/null, at most `descriptors` open files.
+class GroupRun {
+ public:
+  GroupRun(const TempFolder& folder, std::vector<std::string> arguments, rlim_t descriptors = 1024)
+      : folder_(folder) {
+    arguments.insert(arguments.begin(), {FLOATBENCH_BINARY, "verify"});
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      const rlimit limit{descriptors, descriptors};
+      setrlimit(RLIMIT_NOFILE, &limit);
+      dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+      dup2(open((folder / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      dup2(open((folder / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      for (int fd = 3; fd < 64; ++fd) close(fd);
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    setpgid(pid_, pid_);  // also here, so that the group exists once the constructor returns
+  }
+  ~GroupRun() {
+    kill(-pid_, SIGKILL);
+    if (!ended_) waitpid(pid_, nullptr, 0);
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // The exit status once the command ends within the seconds, or -1.
+  int WaitExit(double seconds) {
+    for (int tick = 0; tick < seconds * 100; ++tick) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+
+  // Whether every process of the group, the workers included, is gone within the seconds.
+  bool GroupGone(double seconds) const {
+    for (int tick = 0; tick < seconds * 100; ++tick) {
+      if (kill(-pid_, 0) != 0 && errno == ESRCH) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
+  // The command's children (its workers) as the kernel lists them.
+  std::vector<pid_t> Children() const {
+    std::ifstream list("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; list >> child;) children.push_back(child);
+    return children;
+  }
+
+  std::string Output(const char* name) const {
+    std::ifstream file(folder_ / name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  const TempFolder& folder_;
+  pid_t pid_;
+  bool ended_ = false;
+};
+
+TEST(VerifyCommand, APipeThatCannotBeMadeIsNamedAndNoWorkerIsLeft) {
+  // 40 descriptors hold the pipes of about 35 workers; the ones started would each judge ten
+  // million inputs, were they left running.
+  const TempFolder folder;
+  GroupRun run(folder, {"--count", "1000000000", "--workers", "100"}, 40);
+  EXPECT_EQ(run.WaitExit(10), 1);
+  EXPECT_TRUE(run.GroupGone(2)) << "a worker outlived the command";
+  EXPECT_EQ(run.Output("out"), "");
+  const std::string message = run.Output("err");
+  EXPECT_TRUE(std::regex_match(message, std::regex("floatbench verify: cannot make the pipe for worker [0-9]+ "
+                                                   "of 100: Too many open files\n")))
+      << message;
+}
+
+TEST(VerifyCommand, AWorkerThatDiesEndsTheRunAtOnce) {
+  // Each of the two workers has five hundred million inputs to judge: the run must end on the
+  // death of one, not when the other is done.
+  const TempFolder folder;
+  GroupRun run(folder, {"--count", "1000000000", "--workers", "2", "--routine", "printf"});
+  std::vector<pid_t> workers;
+  for (int tick = 0; tick < 500 && workers.size() < 2; ++tick, usleep(10000)) workers = run.Children();
+  ASSERT_EQ(workers.size(), 2u);
+  kill(workers[1], SIGKILL);
+  EXPECT_EQ(run.WaitExit(10), 1);
+  EXPECT_TRUE(run.GroupGone(2)) << "the other worker outlived the command";
+  EXPECT_EQ(run.Output("out"), "");
+  EXPECT_EQ(run.Output("err"), "floatbench verify: worker 2 of 2 died of signal 9 (Killed)\n");
 }
 
 TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
