@@ -31,7 +31,9 @@ constexpr Command Commands[] = {
     {"convert", RunConvert, "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]",
      "one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values of your\n"
      "own, given as arguments or one per line on standard input"},
-    {"verify", RunVerify, "[--count N] [--seed S] [--routine NAME] [--json FILE] [--workers W]",
+    {"verify", RunVerify,
+     "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
+     "                         [--json FILE] [--csv FILE] [--svg FILE]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompare, "[--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] [--svg FILE]",
      "cycles per call of every routine beside snprintf, std::to_chars and other peers"},
@@ -81,14 +83,18 @@ int Main(int argc, char** argv) {
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
   if (version) {
+    BufferStandardOutput();
     std::printf("floatbench %s (commit %s)\n", FloatbenchVersion, FloatbenchCommit);
     return FinishStandardOutput(nullptr) ? 0 : 1;
   }
   if (arguments.empty()) RunReport();
   // The command and what follows it stand at the end of argv as they were given.
   const int first = argc - static_cast<int>(arguments.size());
-  for (const Command& command : Commands)
-    if (arguments[0] == command.name) return command.run(argc - first, argv + first);
+  for (const Command& command : Commands) {
+    if (arguments[0] != command.name) continue;
+    BufferStandardOutput();
+    return command.run(argc - first, argv + first);
+  }
   return UsageError(spec, "unknown command", arguments[0].c_str());
 }
 

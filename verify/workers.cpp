@@ -49,7 +49,7 @@ bool WriteMessage(int fd, const Message& message) {
     message.row = uint32_t(r);
     uint64_t sinceReport = 0;
     for (uint64_t index = begin; index < end; ++index) {
-      Judge(Rows[r], DrawInput(range, seed, uint32_t(r), index), index, message.tally);
+      Judge(Rows[r], DrawInput(range, seed, Rows[r].salt, index), index, message.tally);
       if (++sinceReport == ProgressStep) {
         const Message progress{Progress, uint32_t(r), sinceReport, {}};
         if (!WriteMessage(fd, progress)) _exit(1);
