@@ -15,6 +15,7 @@
 #include "compare/compare.h"
 #include "convert/convert.h"
 #include "driver/report.h"
+#include "plugins/plugins.h"
 #include "verify/verify.h"
 
 namespace floatbench {
@@ -37,6 +38,7 @@ constexpr Command Commands[] = {
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompare, "[--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] [--svg FILE]",
      "cycles per call of every routine beside snprintf, std::to_chars and other peers"},
+    {"plugins", RunPlugins, "PATH...", "what your own converters in plugins offer (see <floatbench/plugin.h>)"},
 };
 
 // The lines after the commands': the program's own options.

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "bench/real10_inputs.h"
+
 namespace {
 
 const double Pi = 3.141592653589793;
@@ -54,6 +56,58 @@ void BM_to_chars_int(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
+
+// The exact long double conversions StrExact stands beside (strfmt_bench.cpp), at 18 and 19
+// significant digits, on pi and on the random REAL10 sets.
+const auto RandomLong = [] {
+  std::array<long double, floatbench::BenchInputCount> values{};
+  for (int i = 0; i < floatbench::BenchInputCount; ++i)
+    values[i] = floatbench::LongDoubleOf(floatbench::RandomInputs[i]);
+  return values;
+}();
+const auto WideLong = [] {
+  std::array<long double, floatbench::BenchInputCount> values{};
+  for (int i = 0; i < floatbench::BenchInputCount; ++i)
+    values[i] = floatbench::LongDoubleOf(floatbench::WideInputs[i]);
+  return values;
+}();
+
+const std::array<long double, floatbench::BenchInputCount>& LongSet(int64_t set) {
+  return set == 0 ? RandomLong : WideLong;
+}
+
+// Arguments: digits (18 or 19), then the set (0 random, 1 wide).
+void BM_snprintf_Le_Set(benchmark::State& state) {
+  const char* format = state.range(0) == 18 ? "%.17Le" : "%.18Le";
+  const auto& values = LongSet(state.range(1));
+  unsigned i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        std::snprintf(Scratch, sizeof Scratch, format, values[i++ & (floatbench::BenchInputCount - 1)]));
+  }
+}
+void BM_to_chars_long_double_scientific_Set(benchmark::State& state) {
+  const int precision = static_cast<int>(state.range(0)) - 1;
+  const auto& values = LongSet(state.range(1));
+  unsigned i = 0;
+  for (auto _ : state) {
+    const long double value = values[i++ & (floatbench::BenchInputCount - 1)];
+    *std::to_chars(Scratch, Scratch + sizeof Scratch, value, std::chars_format::scientific, precision)
+         .ptr = '\0';
+    benchmark::ClobberMemory();
+  }
+}
+void BM_snprintf_Le_Pi(benchmark::State& state) {
+  Snprintf(state, state.range(0) == 18 ? "%.17Le" : "%.18Le", PiLong);
+}
+void BM_to_chars_long_double_scientific_Pi(benchmark::State& state) {
+  ToChars(state, PiLong, std::chars_format::scientific, static_cast<int>(state.range(0)) - 1);
+}
+
+BENCHMARK(BM_snprintf_Le_Pi)->Arg(18)->Arg(19);
+BENCHMARK(BM_to_chars_long_double_scientific_Pi)->Arg(18)->Arg(19);
+BENCHMARK(BM_snprintf_Le_Set)->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
+BENCHMARK(BM_to_chars_long_double_scientific_Set)->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
 
 BENCHMARK(BM_snprintf_7g);
 BENCHMARK(BM_snprintf_15g);
