@@ -26,6 +26,8 @@ const Case Cases[] = {
     {"Convert", {"convert", "str", "1.5", "x"}, "floatbench convert: cannot write to standard output: "},
     {"Verify", {"verify", "--count", "100", "--routine", "printf"},
      "floatbench verify: cannot write to standard output: "},
+    {"VerifyJsonToStandardOutput", {"verify", "--count", "100", "--routine", "printf", "--json", "-"},
+     "floatbench verify: cannot write to standard output: "},
     {"Compare", {"compare", "--inputs", "pi"}, "floatbench compare: cannot write to standard output: "},
     {"Help", {"--help"}, "floatbench: cannot write to standard output: "},
     {"Version", {"--version"}, "floatbench: cannot write to standard output: "},
