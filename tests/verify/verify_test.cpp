@@ -762,7 +762,7 @@ TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
   const ProgramResult result = Verify({"--help"});
   EXPECT_EQ(result.exitCode, 0);
   const std::string indent(44, ' ');
-  for (const std::string line :
+  for (const std::string& line :
        {std::string("  8 uniform bit patterns: exponent and significand uniform within the range\n"),
         "  Str$             REAL10 table  19 digits  2^-455 <= |v| < 2^538\n" + indent +
             "first 19 digits below 9223372036854775000 (2^63)\n",
