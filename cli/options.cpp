@@ -9,12 +9,14 @@
 #include <cstdio>
 
 #include "cli/message.h"
+#include "cli/result_file.h"
 
 namespace floatbench {
 
 namespace {
 
 constexpr int HelpPrinted = 0;
+constexpr int HelpNotWritten = 1;
 
 // The options as CLI11 options, in the order of the spec. Values are read raw from the
 // results (every occurrence, empty where CLI11 found none), so that the rules and messages
@@ -88,8 +90,9 @@ int ParseCommandLine(const CommandLineSpec& spec, int argc, char** argv,
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
+    BufferStandardOutput();
     spec.printHelp();
-    return HelpPrinted;
+    return FinishStandardOutput(spec.command) ? HelpPrinted : HelpNotWritten;
   } catch (const CLI::ParseError& error) {
     return UsageError(spec, error.what());
   }

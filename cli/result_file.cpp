@@ -60,7 +60,11 @@ bool ResultFile::Open(const char* command, const char* path) {
   path_ = path;
   error_ = 0;
   struct stat target;
-  if (stat(path, &target) == 0 && !S_ISREG(target.st_mode)) {
+  if (IsStandardOutput(path)) {
+    // A descriptor of its own, so that closing the file leaves standard output open.
+    temporary_.clear();
+    descriptor_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  } else if (stat(path, &target) == 0 && !S_ISREG(target.st_mode)) {
     temporary_.clear();
     descriptor_ = open(path, O_WRONLY | O_CLOEXEC);
   } else {
@@ -108,6 +112,39 @@ void ResultFile::Discard() {
   descriptor_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
+}
+
+namespace {
+
+// What names a file for SameResultTarget: the device and inode of the file, or of its folder
+// with its last name for a file yet to be made; false where neither exists.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  std::string name;  // empty for an existing file
+};
+
+bool IdentityOf(const char* path, FileIdentity* identity) {
+  struct stat status;
+  if (stat(path, &status) == 0) {
+    *identity = {status.st_dev, status.st_ino, {}};
+    return true;
+  }
+  const char* slash = std::strrchr(path, '/');
+  const std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+  if (stat(folder.c_str(), &status) != 0) return false;
+  *identity = {status.st_dev, status.st_ino, slash == nullptr ? path : slash + 1};
+  return true;
+}
+
+}  // namespace
+
+bool SameResultTarget(const char* a, const char* b) {
+  if (std::strcmp(a, b) == 0) return true;
+  if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
+  FileIdentity first, second;
+  return IdentityOf(a, &first) && IdentityOf(b, &second) && first.device == second.device &&
+         first.inode == second.inode && first.name == second.name;
 }
 
 }  // namespace floatbench

@@ -1,5 +1,6 @@
 // Result files on Windows: a temporary file beside the target through a binary stdio stream,
-// every write checked by the stream's error state, then moved onto the target.
+// every write checked by the stream's error state, then moved onto the target ("-": a copy of
+// the standard-output descriptor, binary as well).
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -43,7 +44,11 @@ bool ResultFile::Open(const char* command, const char* path) {
   path_ = path;
   error_ = 0;
   struct _stat target;
-  if (_stat(path, &target) == 0 && (target.st_mode & _S_IFREG) == 0) {
+  if (IsStandardOutput(path)) {
+    // A descriptor of its own, so that closing the file leaves standard output open.
+    temporary_.clear();
+    descriptor_ = _dup(1);
+  } else if (_stat(path, &target) == 0 && (target.st_mode & _S_IFREG) == 0) {
     temporary_.clear();
     descriptor_ = _open(path, _O_WRONLY | _O_BINARY);
   } else {
@@ -93,6 +98,15 @@ void ResultFile::Discard() {
   descriptor_ = -1;
   if (!temporary_.empty()) _unlink(temporary_.c_str());
   temporary_.clear();
+}
+
+// Windows has no inode to compare: the full paths, whose letters' case does not count.
+bool SameResultTarget(const char* a, const char* b) {
+  if (std::strcmp(a, b) == 0) return true;
+  if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
+  char first[MAX_PATH], second[MAX_PATH];
+  return _fullpath(first, a, MAX_PATH) != nullptr && _fullpath(second, b, MAX_PATH) != nullptr &&
+         _stricmp(first, second) == 0;
 }
 
 }  // namespace floatbench

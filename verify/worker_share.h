@@ -1,5 +1,5 @@
 // What the worker processes of `floatbench verify` do and send, on every target: the messages,
-// the judging of one share of the inputs, and the parent's collecting of what arrives.
+// the judging of one share of the inputs, and the progress bar the parent draws.
 #pragma once
 #include <cstdint>
 
@@ -27,20 +27,8 @@ inline uint64_t ShareStart(uint64_t count, int w, int workers) {
   return count * uint64_t(w) / uint64_t(workers);
 }
 
-// The parent's side: the tallies merged and, on a terminal, a progress bar on standard error.
-class Collection {
- public:
-  Collection(const RunPlan& plan, int workerCount, Tally* tallies, bool showProgress);
-  void Take(const WorkerMessage& message);
-  // Clears the bar; true when every row of every worker arrived.
-  bool Complete();
-
- private:
-  void Draw();
-  Tally* tallies_;
-  uint64_t total_, done_ = 0;
-  int expectedRows_, rowsDone_ = 0, shown_ = -1;
-  bool showProgress_;
-};
+// The bar on standard error: redrawn when the percentage changes (*shown keeps the last one).
+void DrawProgress(uint64_t done, uint64_t total, int* shown);
+void ClearProgress();
 
 }  // namespace floatbench::verify

@@ -54,9 +54,10 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
 }
 
 struct Worker {
-  HANDLE process;
-  HANDLE pipe;      // nullptr once it has ended
+  HANDLE process;   // nullptr once it has ended and been looked at
+  HANDLE pipe;      // nullptr once closed
   std::string got;  // bytes of a message not yet whole
+  int rowsDone;     // rows whose tally it sent
 };
 
 std::wstring WorkerCommandLine(const wchar_t* program, const RunPlan& plan, uint64_t begin,
@@ -68,8 +69,10 @@ std::wstring WorkerCommandLine(const wchar_t* program, const RunPlan& plan, uint
          L" " + rows;
 }
 
+// Started suspended: every worker runs only once all are started, so that a start that fails
+// halfway costs no work.
 bool StartWorker(const wchar_t* program, const RunPlan& plan, int w, int workerCount,
-                 Worker& worker) {
+                 Worker& worker, HANDLE& thread) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE readEnd, writeEnd;
   if (!CreatePipe(&readEnd, &writeEnd, &inherited, 1 << 16)) return false;
@@ -83,21 +86,20 @@ bool StartWorker(const wchar_t* program, const RunPlan& plan, int w, int workerC
   std::wstring commandLine = WorkerCommandLine(program, plan, ShareStart(plan.count, w, workerCount),
                                                ShareStart(plan.count, w + 1, workerCount));
   PROCESS_INFORMATION started{};
-  const bool ok = CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                 nullptr, &startup, &started);
+  const bool ok = CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_SUSPENDED, nullptr, nullptr, &startup, &started);
   CloseHandle(writeEnd);
   if (!ok) {
     CloseHandle(readEnd);
     return false;
   }
-  CloseHandle(started.hThread);
-  worker.process = started.hProcess;
-  worker.pipe = readEnd;
+  thread = started.hThread;
+  worker = {started.hProcess, readEnd, {}, 0};
   return true;
 }
 
 // Takes in whatever the worker's pipe holds now; false when the pipe has ended.
-bool Drain(Worker& worker, Collection& collection) {
+bool Drain(Worker& worker, Tally* tallies, uint64_t& done) {
   DWORD available = 0;
   if (!PeekNamedPipe(worker.pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
   while (available > 0) {
@@ -110,10 +112,38 @@ bool Drain(Worker& worker, Collection& collection) {
     for (; worker.got.size() >= sizeof(WorkerMessage); worker.got.erase(0, sizeof(WorkerMessage))) {
       WorkerMessage message;
       worker.got.copy(reinterpret_cast<char*>(&message), sizeof message);
-      collection.Take(message);
+      done += message.done;
+      if (message.kind == RowDone) {
+        Merge(tallies[message.row], message.tally);
+        ++worker.rowsDone;
+      }
     }
   }
   return true;
+}
+
+// Ends the workers still running and waits for every one (none outlives the command).
+void StopWorkers(Worker* workers, int count) {
+  for (int w = 0; w < count; ++w)
+    if (workers[w].process != nullptr) TerminateProcess(workers[w].process, 1);
+  for (int w = 0; w < count; ++w) {
+    if (workers[w].process != nullptr) {
+      WaitForSingleObject(workers[w].process, INFINITE);
+      CloseHandle(workers[w].process);
+    }
+    if (workers[w].pipe != nullptr) CloseHandle(workers[w].pipe);
+    workers[w].process = workers[w].pipe = nullptr;
+  }
+}
+
+// "worker 3 of 8 died of exception 0xC0000005" or the like, for a worker that ended before it
+// sent all its rows, or that did not exit with 0.
+void ReportEnded(int w, int workerCount, DWORD exitCode) {
+  BeginMessage("verify");
+  std::fprintf(stderr, "worker %d of %d ", w + 1, workerCount);
+  if (exitCode >= 0xC0000000) std::fprintf(stderr, "died of exception 0x%08lX\n", exitCode);
+  else if (exitCode != 0) std::fprintf(stderr, "failed (exit status %lu)\n", exitCode);
+  else std::fputs("ended before it sent all its tallies\n", stderr);
 }
 
 }  // namespace
@@ -126,45 +156,61 @@ int UsableProcessors() {
 }
 
 bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
-  static Worker workers[1024];
+  int selectedRows = 0;
+  for (bool selected : plan.selected) selectedRows += selected;
+  static Worker workers[WorkersMax];
+  static HANDLE threads[WorkersMax];
   wchar_t program[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
   std::fflush(stdout);
   std::fflush(stderr);
   for (int w = 0; w < workerCount; ++w) {
-    workers[w] = {};
-    if (length == 0 || length == MAX_PATH || !StartWorker(program, plan, w, workerCount, workers[w])) {
+    if (length == 0 || length == MAX_PATH ||
+        !StartWorker(program, plan, w, workerCount, workers[w], threads[w])) {
+      const DWORD error = GetLastError();
+      StopWorkers(workers, w);
+      for (int earlier = 0; earlier < w; ++earlier) CloseHandle(threads[earlier]);
       BeginMessage("verify");
-      std::fprintf(stderr, "cannot start worker %d: Windows error %lu\n", w + 1, GetLastError());
-      for (int earlier = 0; earlier < w; ++earlier) TerminateProcess(workers[earlier].process, 1);
+      std::fprintf(stderr, "cannot start worker %d of %d: Windows error %lu\n", w + 1, workerCount, error);
       return false;
     }
   }
-  Collection collection(plan, workerCount, tallies, _isatty(_fileno(stderr)) != 0);
+  for (int w = 0; w < workerCount; ++w) {  // the gate opens
+    ResumeThread(threads[w]);
+    CloseHandle(threads[w]);
+  }
+  const bool showProgress = _isatty(_fileno(stderr)) != 0;
+  const uint64_t total = plan.count * uint64_t(selectedRows);
+  uint64_t done = 0;
+  int shown = -1;
+  if (showProgress) DrawProgress(0, total, &shown);
   for (int open = workerCount; open > 0;) {
     Sleep(1);
     for (int w = 0; w < workerCount; ++w) {
-      if (workers[w].pipe == nullptr || Drain(workers[w], collection)) continue;
+      if (workers[w].pipe == nullptr) continue;
+      const bool more = Drain(workers[w], tallies, done);
+      if (showProgress) DrawProgress(done, total, &shown);
+      if (more) continue;
+      // The end of its pipe: the worker has ended, done or not. One that has not done its work
+      // leaves the tallies incomplete, so the others are not waited for.
       CloseHandle(workers[w].pipe);
       workers[w].pipe = nullptr;
       --open;
+      WaitForSingleObject(workers[w].process, INFINITE);
+      DWORD exitCode = 1;
+      GetExitCodeProcess(workers[w].process, &exitCode);
+      CloseHandle(workers[w].process);
+      workers[w].process = nullptr;
+      if (workers[w].rowsDone != selectedRows || exitCode != 0) {
+        StopWorkers(workers, workerCount);
+        if (showProgress) ClearProgress();
+        ReportEnded(w, workerCount, exitCode);
+        return false;
+      }
     }
   }
-  const bool complete = collection.Complete();
-  bool allExited = true;
-  for (int w = 0; w < workerCount; ++w) {
-    WaitForSingleObject(workers[w].process, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(workers[w].process, &exitCode);
-    CloseHandle(workers[w].process);
-    if (exitCode != 0) {
-      BeginMessage("verify");
-      if (exitCode >= 0xC0000000) std::fprintf(stderr, "worker %d died of exception 0x%08lX\n", w + 1, exitCode);
-      else std::fprintf(stderr, "worker %d failed\n", w + 1);
-      allExited = false;
-    }
-  }
-  return allExited && complete;
+  if (showProgress) ClearProgress();
+  return true;
 }
 
 }  // namespace floatbench::verify
