@@ -9,12 +9,14 @@
 #include <cstdio>
 
 #include "cli/message.h"
+#include "cli/result_file.h"
 
 namespace floatbench {
 
 namespace {
 
 constexpr int HelpPrinted = 0;
+constexpr int HelpNotWritten = 1;
 
 // The options as CLI11 options, in the order of the spec. Values are read raw from the
 // results (every occurrence, empty where CLI11 found none), so that the rules and messages
@@ -86,7 +88,7 @@ int ParseCommandLine(const CommandLineSpec& spec, int argc, char** argv,
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     spec.printHelp();
-    return HelpPrinted;
+    return FinishStandardOutput(spec.command) ? HelpPrinted : HelpNotWritten;
   } catch (const CLI::ParseError& error) {
     return UsageError(spec, error.what());
   }

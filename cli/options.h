@@ -48,7 +48,8 @@ struct CommandLineSpec {
 inline constexpr int Proceed = -1;
 
 // Reads argv[1..argc) into the option targets and `arguments`. Returns Proceed, or the exit
-// status once the help was printed (0) or after a usage error (2).
+// status once the help was printed (0; 1 after a message when standard output did not take
+// it) or after a usage error (2).
 int ParseCommandLine(const CommandLineSpec& spec, int argc, char** argv,
                      std::vector<std::string>& arguments);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "cli/message.h"
@@ -30,7 +31,47 @@ mode_t CreatedFileMode() {
   return 0666 & ~mask;
 }
 
+bool IsStandardOutput(const char* path) { return std::strcmp(path, "-") == 0; }
+
+// The temporary files that exist, for the signal handler (which reads them only).
+constexpr int TemporariesMax = 8;
+const char* volatile Temporaries[TemporariesMax];
+constexpr int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 }  // namespace
+
+void ResultFile::RemoveTemporaries(int signal) {
+  for (const char* volatile& name : Temporaries)
+    if (const char* path = name) unlink(path);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// While registered, an interruption removes the temporary file before the process ends. A
+// signal the process ignores stays ignored.
+void ResultFile::Register(bool registered) {
+  static bool handling = false;
+  if (registered && !handling) {
+    handling = true;
+    for (const int signal : Interruptions) {
+      struct sigaction action {};
+      sigaction(signal, nullptr, &action);
+      if (action.sa_handler == SIG_IGN) continue;
+      action.sa_handler = RemoveTemporaries;
+      sigemptyset(&action.sa_mask);
+      for (const int other : Interruptions) sigaddset(&action.sa_mask, other);
+      action.sa_flags = 0;
+      sigaction(signal, &action, nullptr);
+    }
+  }
+  for (const char* volatile& name : Temporaries) {
+    if (registered && name == nullptr) {
+      name = temporary_.c_str();
+      return;
+    }
+    if (!registered && name == temporary_.c_str()) name = nullptr;
+  }
+}
 
 ssize_t ResultFile::WriteCookie(void* self, const char* bytes, std::size_t size) {
   ResultFile& file = *static_cast<ResultFile*>(self);
@@ -56,8 +97,12 @@ int ResultFile::CloseCookie(void* self) {
 
 bool ResultFile::Fail(int error) {
   BeginMessage(command_);
-  std::fputs("cannot write ", stderr);
-  WriteSubject(path_);
+  if (IsStandardOutput(path_)) {
+    std::fputs("cannot write to standard output", stderr);
+  } else {
+    std::fputs("cannot write ", stderr);
+    WriteSubject(path_);
+  }
   std::fprintf(stderr, ": %s\n", std::strerror(error));
   return false;
 }
@@ -68,12 +113,16 @@ bool ResultFile::Open(const char* command, const char* path) {
   path_ = path;
   error_ = 0;
   struct stat target;
-  if (stat(path, &target) == 0 && !S_ISREG(target.st_mode)) {
+  if (IsStandardOutput(path)) {
+    temporary_.clear();
+    descriptor_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  } else if (stat(path, &target) == 0 && !S_ISREG(target.st_mode)) {
     temporary_.clear();
     descriptor_ = open(path, O_WRONLY | O_CLOEXEC);
   } else {
     temporary_ = TemporaryBeside(path);
     descriptor_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (descriptor_ >= 0) Register(true);
     if (descriptor_ >= 0 && fchmod(descriptor_, CreatedFileMode()) != 0) {
       const int error = errno;
       Discard();
@@ -105,6 +154,7 @@ bool ResultFile::Commit() {
     Discard();
     return Fail(error_);
   }
+  Register(false);
   temporary_.clear();
   return true;
 }
@@ -114,8 +164,42 @@ void ResultFile::Discard() {
   else if (descriptor_ >= 0) close(descriptor_);
   stream_ = nullptr;
   descriptor_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    unlink(temporary_.c_str());
+    Register(false);
+  }
   temporary_.clear();
+}
+
+bool SameFile(const char* a, const char* b) {
+  if (std::strcmp(a, b) == 0) return true;
+  struct stat first, second;
+  const auto identify = [](const char* path, struct stat* file) {
+    return IsStandardOutput(path) ? fstat(STDOUT_FILENO, file) == 0 : stat(path, file) == 0;
+  };
+  if (identify(a, &first) && identify(b, &second))
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
+  // A file that does not exist yet: the same name in the same folder.
+  const auto split = [](const char* path, std::string* folder) {
+    const char* slash = std::strrchr(path, '/');
+    *folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+    return slash == nullptr ? path : slash + 1;
+  };
+  std::string folderA, folderB;
+  const char* nameA = split(a, &folderA);
+  const char* nameB = split(b, &folderB);
+  return std::strcmp(nameA, nameB) == 0 && stat(folderA.c_str(), &first) == 0 &&
+         stat(folderB.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+void OccupyClosedStandardDescriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one: those below it are open by now.
+    open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+  }
 }
 
 bool FinishStandardOutput(const char* command) {

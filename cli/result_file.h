@@ -1,8 +1,10 @@
 // A result file (--json FILE and the like), written whole or not at all: under a temporary name
 // beside it, renamed onto it once complete, so that a run that fails leaves an older file as it
-// was. A target that exists and is no regular file (a terminal, a pipe, /dev/stdout) is written
-// in place. Every write is checked; the first failure is the one reported. Also: the check of
-// what a command printed on standard output.
+// was, and one that is interrupted (SIGINT, SIGTERM, SIGHUP, SIGPIPE) leaves no temporary file
+// either. A target that exists and is no regular file (a terminal, a pipe, /dev/stdout) is
+// written in place, and so is "-": standard output. Every write is checked; the first failure
+// is the one reported. Also: the check of what a command printed on standard output, and the
+// standard descriptors kept occupied.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -17,7 +19,8 @@ class ResultFile {
   ~ResultFile() { Discard(); }  // not committed: the target stays as it was
 
   // Creates the temporary file (or opens the target in place). False, after the message
-  // "floatbench COMMAND: cannot write 'PATH': REASON", when that fails.
+  // "floatbench COMMAND: cannot write 'PATH': REASON" ("cannot write to standard output:
+  // REASON" for "-"), when that fails.
   bool Open(const char* command, const char* path);
   bool IsOpen() const { return stream_ != nullptr; }
   std::FILE* Stream() const { return stream_; }  // while open
@@ -32,6 +35,8 @@ class ResultFile {
 
  private:
   static ssize_t WriteCookie(void* self, const char* bytes, std::size_t size);
+  static void RemoveTemporaries(int signal);
+  void Register(bool registered);
   static int CloseCookie(void* self);
   bool Fail(int error);
 
@@ -46,5 +51,15 @@ class ResultFile {
 // Flushes standard output. False, after "floatbench COMMAND: cannot write to standard output:
 // REASON", when that or any earlier write to it failed.
 bool FinishStandardOutput(const char* command);
+
+// Whether two result paths name the same file: the same text, "-" and the file standard output
+// is, two names of one existing file, or one name in the same folder.
+bool SameFile(const char* a, const char* b);
+
+// Opens /dev/null onto each of descriptors 0 to 2 that is closed, so that no file the program
+// opens later takes its place (a result file would receive the table). It is opened for the
+// other direction only: reading from 0 and writing to 1 or 2 still fail, as on a closed
+// descriptor (EBADF), and the program says so.
+void OccupyClosedStandardDescriptors();
 
 }  // namespace floatbench
