@@ -7,6 +7,7 @@
 #include "app/build_info.h"
 #include "cli/message.h"
 #include "cli/options.h"
+#include "cli/result_file.h"
 #include "compare/compare.h"
 #include "convert/convert.h"
 #include "driver/report.h"
@@ -22,14 +23,22 @@ struct Command {
   const char* summary;
 };
 
+// compare writes the build into its files' context.
+int RunCompareOfThisBuild(int argc, char** argv) {
+  return RunCompare(argc, argv, BuildInfo{FloatbenchVersion, FloatbenchCommit});
+}
+
 constexpr Command Commands[] = {
     {"convert", RunConvert, "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]",
      "one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values of your\n"
      "own, given as arguments or one per line on standard input"},
     {"verify", RunVerify, "[--count N] [--seed S] [--routine NAME] [--json FILE] [--workers W]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
-    {"compare", RunCompare, "[--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] [--svg FILE]",
-     "cycles per call of every routine beside snprintf, std::to_chars and other peers"},
+    {"compare", RunCompareOfThisBuild,
+     "[--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
+     "                          [--json FILE] [--csv FILE] [--svg FILE]",
+     "cycles per call of every routine beside snprintf, std::to_chars and other peers writing\n"
+     "the same digits, each row's texts checked"},
 };
 
 // The lines after the commands': the program's own options.
@@ -57,6 +66,7 @@ void PrintHelp() {
 }  // namespace
 
 int Main(int argc, char** argv) {
+  OccupyClosedStandardDescriptors();
   bool version = false;
   const OptionSpec options[] = {FlagOption("-V,--version", &version)};
   const CommandLineSpec spec{nullptr, UsageText, PrintHelp, options, Arguments::CommandFirst};
@@ -65,7 +75,7 @@ int Main(int argc, char** argv) {
     return status;
   if (version) {
     std::printf("floatbench %s (commit %s)\n", FloatbenchVersion, FloatbenchCommit);
-    return 0;
+    return FinishStandardOutput(nullptr) ? 0 : 1;
   }
   if (arguments.empty()) RunReport();
   // The command and what follows it stand at the end of argv as they were given.
