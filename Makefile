@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 BENCH_ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize bench fuzz
+.PHONY: run test test-sanitize bench fuzz check-real4
 
 # The program alone; a build folder configured by `make test` keeps its tests.
 run:
@@ -30,6 +30,14 @@ test-sanitize:
 	  -DFLOATBENCH_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Every finite REAL4 through StrExact at 9 and 7 digits against glibc's snprintf, on all cores
+# (not in CI: about an hour on two cores).
+check-real4:
+	@bash .ci/install-deps test
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	cmake --build $(BUILD) --target real4_exhaustive
+	time ./$(BUILD)/tests/exhaustive/real4_exhaustive
 
 # BENCH_ARGS go to the benchmark program, e.g. BENCH_ARGS='--benchmark_repetitions=5'.
 bench:

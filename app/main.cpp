@@ -11,6 +11,7 @@
 #include "compare/compare.h"
 #include "convert/convert.h"
 #include "driver/report.h"
+#include "plugins/plugins.h"
 #include "verify/verify.h"
 
 namespace floatbench {
@@ -39,6 +40,7 @@ constexpr Command Commands[] = {
      "                          [--json FILE] [--csv FILE] [--svg FILE]",
      "cycles per call of every routine beside snprintf, std::to_chars and other peers writing\n"
      "the same digits, each row's texts checked"},
+    {"plugins", RunPlugins, "PATH...", "what your own converters in plugins offer (see <floatbench/plugin.h>)"},
 };
 
 // The lines after the commands': the program's own options.

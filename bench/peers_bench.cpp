@@ -1,9 +1,13 @@
 // The peers every routine is held against, on the report's pi: the same calls that `floatbench
 // compare` times (peers/), at the digit counts of the routines they stand beside (7 FloatToStr
-// and Str$ "%7f", 15 R8ToStr and "%Ff", 18 "%If", 19 "%Jf"; a long double for the x87 rows).
-// The ratios that matter come from one run of the whole program.
+// and Str$ "%7f", 15 R8ToStr and "%Ff", 18 "%If", 19 "%Jf"; a long double for the x87 rows),
+// and the long double peers also on the random REAL10 sets that StrExact is timed on
+// (strfmt_bench.cpp). The ratios that matter come from one run of the whole program.
 #include <benchmark/benchmark.h>
 
+#include <array>
+
+#include "bench/real10_inputs.h"
 #include "peers/peers.h"
 
 using namespace floatbench;
@@ -43,6 +47,29 @@ void TimeWhole(benchmark::State& state, Peer peer, Value value) {
   }
 }
 
+// The random REAL10 sets of real10_inputs.h as long doubles: state.range(0) the digits,
+// state.range(1) the set (0 random, 1 wide).
+const auto RandomLong = [] {
+  std::array<long double, BenchInputCount> values{};
+  for (int i = 0; i < BenchInputCount; ++i) values[i] = LongDoubleOf(RandomInputs[i]);
+  return values;
+}();
+const auto WideLong = [] {
+  std::array<long double, BenchInputCount> values{};
+  for (int i = 0; i < BenchInputCount; ++i) values[i] = LongDoubleOf(WideInputs[i]);
+  return values;
+}();
+
+void LongDoubleSet(benchmark::State& state, LongDoublePeer peer) {
+  const int digits = static_cast<int>(state.range(0));
+  const auto& values = state.range(1) == 0 ? RandomLong : WideLong;
+  unsigned i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(peer(values[i++ & (BenchInputCount - 1)], digits, Scratch));
+    benchmark::ClobberMemory();
+  }
+}
+
 void Shortest(benchmark::State& state, ShortestPeer peer) { TimeWhole(state, peer, Pi); }
 void Integer(benchmark::State& state, IntegerPeer peer) { TimeWhole(state, peer, TimedInteger); }
 
@@ -64,6 +91,10 @@ BENCHMARK_CAPTURE(LongDouble, to_chars_scientific, static_cast<LongDoublePeer>(p
 #if FLOATBENCH_HAVE_FMT
 BENCHMARK_CAPTURE(LongDouble, fmt_e, static_cast<LongDoublePeer>(peers::FmtScientific))->Arg(18)->Arg(19);
 #endif
+BENCHMARK_CAPTURE(LongDoubleSet, snprintf_Le, static_cast<LongDoublePeer>(peers::SnprintfScientific))
+    ->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
+BENCHMARK_CAPTURE(LongDoubleSet, to_chars_scientific, static_cast<LongDoublePeer>(peers::ToCharsScientific))
+    ->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
 BENCHMARK_CAPTURE(Shortest, to_chars, peers::ToCharsShortest);
 #if FLOATBENCH_HAVE_FMT
 BENCHMARK_CAPTURE(Shortest, fmt, peers::FmtShortest);

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/real10_inputs.h"
+#include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
 
 using namespace floatbench;
@@ -22,5 +24,47 @@ void BM_Str_Real10_If(benchmark::State& state) { TimeStr(state, Pi, "%If"); }
 BENCHMARK(BM_Str_Real10_7f);
 BENCHMARK(BM_Str_Real8_Ff);
 BENCHMARK(BM_Str_Real10_If);
+
+// Str and StrExact side by side at 7, 15, 18 and 19 digits ("%7f", "%Ff", "%If", "%Jf") on the
+// REAL10 pi and on the random sets of real10_inputs.h; the long double peers at the same counts
+// are in peers_bench.cpp.
+const char* FormatOf(int64_t digits) {
+  switch (digits) {
+    case 7: return "%7f";
+    case 15: return "%Ff";
+    case 18: return "%If";
+    default: return "%Jf";
+  }
+}
+
+template <char* (*Routine)(const Real10&, const char*)>
+void TimeOnPi(benchmark::State& state) {
+  const char* format = FormatOf(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(Routine(Pi, format));
+}
+
+template <char* (*Routine)(const Real10&, const char*)>
+void TimeOnSet(benchmark::State& state, const std::array<Real10, BenchInputCount>& inputs) {
+  const char* format = FormatOf(state.range(0));
+  unsigned i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Routine(inputs[i++ & (BenchInputCount - 1)], format));
+}
+
+char* StrOfReal10(const Real10& value, const char* format) { return StrOf(value, format); }
+char* StrExactOfReal10(const Real10& value, const char* format) { return StrExactOf(value, format); }
+
+void BM_Str_Pi(benchmark::State& state) { TimeOnPi<StrOfReal10>(state); }
+void BM_StrExact_Pi(benchmark::State& state) { TimeOnPi<StrExactOfReal10>(state); }
+void BM_Str_Random(benchmark::State& state) { TimeOnSet<StrOfReal10>(state, RandomInputs); }
+void BM_StrExact_Random(benchmark::State& state) { TimeOnSet<StrExactOfReal10>(state, RandomInputs); }
+void BM_Str_Wide(benchmark::State& state) { TimeOnSet<StrOfReal10>(state, WideInputs); }
+void BM_StrExact_Wide(benchmark::State& state) { TimeOnSet<StrExactOfReal10>(state, WideInputs); }
+
+BENCHMARK(BM_Str_Pi)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+BENCHMARK(BM_StrExact_Pi)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+BENCHMARK(BM_Str_Random)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+BENCHMARK(BM_StrExact_Random)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+BENCHMARK(BM_Str_Wide)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+BENCHMARK(BM_StrExact_Wide)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
 
 }  // namespace

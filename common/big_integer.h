@@ -1,6 +1,7 @@
-// An unsigned integer of a fixed number of 64-bit limbs, for exact arithmetic at compile time:
-// the constant tables of the routines are computed from their rules with it, so nothing here
-// runs in a conversion. Every operation is exact; a result must fit the limbs.
+// An unsigned integer of a fixed number of 64-bit limbs, for exact arithmetic: the constant
+// tables of the routines are computed from their rules with it at compile time, and StrExact's
+// fallback decides its rare close calls with it at run time (no allocation: the limbs are the
+// whole number). Every operation is exact; a result must fit the limbs.
 #pragma once
 #include <bit>
 #include <cstdint>
@@ -19,6 +20,13 @@ struct BigInteger {
     return x;
   }
 
+  static constexpr BigInteger Of(unsigned __int128 value) {
+    BigInteger x;
+    x.limb[0] = static_cast<uint64_t>(value);
+    if constexpr (LimbCount > 1) x.limb[1] = static_cast<uint64_t>(value >> 64);
+    return x;
+  }
+
   constexpr void MultiplyBy(uint64_t factor) {
     uint64_t carry = 0;
     for (uint64_t& part : limb) {
@@ -34,6 +42,36 @@ struct BigInteger {
     uint64_t factor = 1;
     for (; power > 0; --power) factor *= 10;
     MultiplyBy(factor);
+  }
+
+  // 5^27 is the largest power of five in one limb.
+  constexpr void MultiplyByPow5(int power) {
+    for (; power >= 27; power -= 27) MultiplyBy(7'450'580'596'923'828'125u);
+    uint64_t factor = 1;
+    for (; power > 0; --power) factor *= 5;
+    MultiplyBy(factor);
+  }
+
+  // x 2^count, count >= 0.
+  constexpr void ShiftLeft(int count) {
+    const int limbs = count / 64;
+    const int bits = count % 64;
+    for (int i = LimbCount - 1; i >= 0; --i) {
+      const uint64_t high = i >= limbs ? limb[i - limbs] : 0;
+      const uint64_t low = i > limbs ? limb[i - limbs - 1] : 0;
+      limb[i] = bits == 0 ? high : high << bits | low >> (64 - bits);
+    }
+  }
+
+  // floor(x / divisor) in place; returns the remainder. At compile time only: it divides.
+  consteval uint64_t DivideBy(uint64_t divisor) {
+    uint64_t remainder = 0;
+    for (int i = LimbCount - 1; i >= 0; --i) {
+      const unsigned __int128 part = static_cast<unsigned __int128>(remainder) << 64 | limb[i];
+      limb[i] = static_cast<uint64_t>(part / divisor);
+      remainder = static_cast<uint64_t>(part % divisor);
+    }
+    return remainder;
   }
 
   constexpr void Subtract(const BigInteger& other) {  // other <= *this
@@ -61,6 +99,16 @@ struct BigInteger {
     return 0;
   }
 
+  // floor(x / 2^position) mod 2^128: the 128 bits from that position up.
+  constexpr unsigned __int128 Bits128(int position) const {
+    const auto at = [this](int i) -> unsigned __int128 { return i < LimbCount ? limb[i] : 0; };
+    const int i = position / 64;
+    const int bits = position % 64;
+    if (bits == 0) return at(i) | at(i + 1) << 64;
+    return at(i) >> bits | at(i + 1) << (64 - bits) | at(i + 2) << (128 - bits);
+  }
+
+  friend constexpr bool operator==(const BigInteger& a, const BigInteger& b) = default;
   friend constexpr bool operator<(const BigInteger& a, const BigInteger& b) {
     for (int i = LimbCount - 1; i >= 0; --i)
       if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i];

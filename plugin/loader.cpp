@@ -1,6 +1,7 @@
 #include "plugin/loader.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace floatbench {
 
@@ -208,6 +210,9 @@ bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* con
   }
   if (child == 0) {
     close(ends[0]);
+    // A fault ends the child by its signal, whatever handlers the program (or a sanitizer
+    // runtime) installed, so that the parent can name it.
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(fault, SIG_DFL);
     PluginMessage childMessage{};
     const bool passed = check(context, childMessage);
     if (!passed) {

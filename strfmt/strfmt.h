@@ -93,30 +93,51 @@ enum StrOperandKind : uint32_t {
 };
 constexpr uint32_t OneOperand(StrOperandKind kind) { return kind << 3; }
 
+// A list of one operand: what ArgSlots[0] holds (the value itself for an int32, the address of
+// the value, which the caller keeps alive for the call, for the others) and the descriptor.
+struct OneOperandList {
+  uintptr_t slot;
+  uint32_t descriptor;
+};
+inline OneOperandList ListOf(const Real10& value) {
+  return {reinterpret_cast<uintptr_t>(&value), OneOperand(StrReal10)};
+}
+inline OneOperandList ListOf(const double& value) {
+  return {reinterpret_cast<uintptr_t>(&value), OneOperand(StrReal8)};
+}
+inline OneOperandList ListOf(const float& value) {
+  return {reinterpret_cast<uintptr_t>(&value), OneOperand(StrReal4)};
+}
+inline OneOperandList ListOf(int32_t value) { return {static_cast<uint32_t>(value), OneOperand(StrInt32)}; }
+inline OneOperandList ListOf(const int64_t& value) {
+  return {reinterpret_cast<uintptr_t>(&value), OneOperand(StrInt64)};
+}
+
+// A routine of Str's interface (Str, StrExact) on a list of one operand.
+inline char* CallOnList(char* (*routine)(const char*, uint32_t), OneOperandList list,
+                        const char* format) {
+  ArgSlots[0] = list.slot;
+  return routine(format, list.descriptor);
+}
+
 // Typed entries: Str on one value, which the caller keeps alive for the call. Each fills
 // ArgSlots[0] and the descriptor itself and compiles to the same two steps a hand-built call
 // takes, so a timed loop around them times Str alone.
 inline char* StrOf(const Real10& value, const char* format = FormatPlain) {
-  ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
-  return Str(format, OneOperand(StrReal10));
+  return CallOnList(Str, ListOf(value), format);
 }
 inline char* StrOf(const double& value, const char* format = FormatPlain) {
-  ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
-  return Str(format, OneOperand(StrReal8));
+  return CallOnList(Str, ListOf(value), format);
 }
 inline char* StrOf(const float& value, const char* format = FormatPlain) {
-  ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
-  return Str(format, OneOperand(StrReal4));
+  return CallOnList(Str, ListOf(value), format);
 }
 inline char* StrOf(int32_t value, const char* format = FormatPlain) {
-  ArgSlots[0] = static_cast<uint32_t>(value);
-  return Str(format, OneOperand(StrInt32));
+  return CallOnList(Str, ListOf(value), format);
 }
 inline char* StrOf(const int64_t& value, const char* format = FormatPlain) {
-  ArgSlots[0] = reinterpret_cast<uintptr_t>(&value);
-  return Str(format, OneOperand(StrInt64));
+  return CallOnList(Str, ListOf(value), format);
 }
-
 
 // True when Str can write its whole text for this format within ResultBuf for every value
 // (the `convert` command rejects a format before converting when this is false): the two

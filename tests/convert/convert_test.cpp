@@ -17,6 +17,7 @@
 
 #include "converters/converters.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/values.h"
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
 
@@ -47,13 +48,6 @@ class InputFile {
 };
 
 // The routines' own texts, by the library calls the command makes.
-Real10 NearestReal10(const char* decimal) {
-  const long double value = std::strtold(decimal, nullptr);
-  Real10 bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 std::string StrText(const char* format, uint32_t descriptor, const void* operand) {
   ArgSlots[0] = reinterpret_cast<uintptr_t>(operand);
   return Str(format, descriptor);

@@ -13,6 +13,7 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 for file in lib/cmake/floatbench/floatbench-config.cmake \
             lib/cmake/floatbench/floatbench-config-version.cmake \
             lib/libfloatbench_strfmt.a include/floatbench/strfmt/strfmt.h include/floatbench/plugin.h \
+            lib/libfloatbench_strexact.a include/floatbench/strexact/strexact.h \
             bin/floatbench; do
   [[ -e $work/prefix/$file ]] || { echo "not installed: $file"; exit 1; }
 done
@@ -25,7 +26,7 @@ cmake -S "$source" -B "$work/consumer" -G "$generator" -DCMAKE_PREFIX_PATH="$wor
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS="$linkFlags" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/consumer" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 output=$("$work/consumer/consumer")
-expected=$'Str$ 1234.56780000000\nR8ToStr 1234,5678\nFloatToStr 1234.568\ndwtoa -42'
+expected=$'Str$ 1234.56780000000\nStrExact 1234.567800000000034\nR8ToStr 1234,5678\nFloatToStr 1234.568\ndwtoa -42'
 if [[ $output != "$expected" ]]; then
   echo "consumer printed:"; echo "$output"; echo "expected:"; echo "$expected"; exit 1
 fi
@@ -37,4 +38,9 @@ for example in snprintf-c double-conversion-cpp; do
     || { cat "$work/configure.log"; exit 1; }
   cmake --build "$work/$example" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 done
-echo "consumer and example plugins built against the installed package; the consumer's texts are right"
+listing=$("$work/prefix/bin/floatbench" plugins "$work/snprintf-c/libsnprintf_plugin.so" \
+  "$work/double-conversion-cpp/libdouble_conversion_plugin.so")
+for converter in snprintf-e snprintf-Le ToPrecision ToShortest; do
+  grep -q "^  $converter " <<<"$listing" || { echo "not listed: $converter"; echo "$listing"; exit 1; }
+done
+echo "consumer and example plugins built against the installed package; texts and listing right"

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/program_runner.h"
+
 using namespace floatbench;
 
 namespace {
@@ -129,6 +131,23 @@ TEST(Plugin, ACrashInAnIsolatedCheckIsReportedNotSuffered) {
   const Plugin good = Load(PLUGIN_none);
   CrashCase fine{&good};
   EXPECT_TRUE(RunIsolated(ConvertTwo, &fine, "unused", message)) << message.text;
+}
+
+TEST(PluginsCommand, ListsEachPluginOrSaysWhyNot) {
+  ProgramResult result = RunProgram({FLOATBENCH_BINARY, "plugins", PLUGIN_none});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.output, std::string("plugin test (") + PLUGIN_none + "), ABI version 1: 1 converter\n"
+            "  scientific               real8   significant digits, d = 1 to 19 given by the caller\n");
+
+  result = RunProgram({FLOATBENCH_BINARY, "plugins", PLUGIN_no_entry, PLUGIN_none});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorOutput, std::string("floatbench plugins: plugin ") + PLUGIN_no_entry +
+                                    ": exports no function floatbench_plugin\n");
+  EXPECT_NE(result.output.find("plugin test ("), std::string::npos) << "the good one is listed";
+
+  result = RunProgram({FLOATBENCH_BINARY, "plugins"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.output, "");
 }
 
 }  // namespace

@@ -20,17 +20,12 @@
 #include "verify/verify.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/values.h"
 
 using namespace floatbench;
 using namespace floatbench::verify;
 
 namespace {
-
-double FromBits(uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 std::string Reference(double value, int count) {
   char text[40];

@@ -1,0 +1,175 @@
+// Every finite REAL4 through StrExact, against glibc's snprintf: at 9 digits ("%9f" against
+// "%.8e") and at 7 ("%7f" against "%.6e"), the digits compared by verify's classifier, so that
+// layouts do not count and a single unit does. The bit patterns are split among worker processes
+// (StrExact writes the module-level ResultBuf); a progress bar runs on a terminal.
+//
+//   real4_exhaustive [--from BITS] [--to BITS] [--workers N]
+// checks the patterns from..to-1 of the low 31 bits, each with both signs (default: all of them).
+// Exit status 0 when every text agrees, 1 when one does not (the first few are listed), 2 for a
+// bad command line.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "strexact/strexact.h"
+#include "verify/digits.h"
+
+using namespace floatbench;
+
+namespace {
+
+struct Check {
+  int digits;
+  const char* format;     // StrExact's
+  const char* reference;  // snprintf's
+};
+constexpr Check Checks[] = {{9, "%9f", "%.8e"}, {7, "%7f", "%.6e"}};
+
+// What a worker sends: progress, then its result.
+struct Report {
+  uint64_t done;             // patterns checked so far
+  uint64_t differences[2];   // per check
+  uint32_t firstDifference;  // bits of the first one, when differences[0] + differences[1] > 0
+  bool finished;
+};
+
+constexpr uint64_t ReportEvery = 1 << 20;
+
+// Compares one value; true when StrExact's digits equal snprintf's.
+bool Agrees(float value, const Check& check) {
+  char reference[48];
+  std::snprintf(reference, sizeof reference, check.reference, static_cast<double>(value));
+  return verify::StepsApart(StrExactOf(value, check.format), reference) == 0;
+}
+
+void Work(uint32_t from, uint32_t to, int out) {
+  Report report{};
+  for (uint64_t low = from; low < to; ++low) {
+    for (uint32_t sign : {0u, 0x80000000u}) {
+      const uint32_t bits = static_cast<uint32_t>(low) | sign;
+      const float value = std::bit_cast<float>(bits);
+      if ((bits & 0x7F800000u) == 0x7F800000u) continue;  // infinities and NaNs
+      for (int c = 0; c < 2; ++c) {
+        if (Agrees(value, Checks[c])) continue;
+        if (report.differences[0] + report.differences[1] == 0) report.firstDifference = bits;
+        ++report.differences[c];
+      }
+    }
+    if (++report.done % ReportEvery == 0 && write(out, &report, sizeof report) != sizeof report)
+      _exit(3);
+  }
+  report.finished = true;
+  if (write(out, &report, sizeof report) != sizeof report) _exit(3);
+  _exit(0);
+}
+
+bool ReadNumber(const char* text, uint64_t high, uint64_t* value) {
+  char* end = nullptr;
+  *value = std::strtoull(text, &end, 0);
+  return end != text && *end == '\0' && *value <= high;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint64_t from = 0, to = uint64_t{1} << 31, workers = static_cast<uint64_t>(sysconf(_SC_NPROCESSORS_ONLN));
+  for (int i = 1; i < argc; i += 2) {
+    uint64_t* target = std::strcmp(argv[i], "--from") == 0      ? &from
+                       : std::strcmp(argv[i], "--to") == 0      ? &to
+                       : std::strcmp(argv[i], "--workers") == 0 ? &workers
+                                                                : nullptr;
+    if (target == nullptr || i + 1 == argc || !ReadNumber(argv[i + 1], uint64_t{1} << 31, target)) {
+      std::fprintf(stderr, "usage: real4_exhaustive [--from BITS] [--to BITS] [--workers N]\n");
+      return 2;
+    }
+  }
+  if (from >= to || workers == 0) {
+    std::fprintf(stderr, "real4_exhaustive: nothing to check (from %llu, to %llu, %llu workers)\n",
+                 static_cast<unsigned long long>(from), static_cast<unsigned long long>(to),
+                 static_cast<unsigned long long>(workers));
+    return 2;
+  }
+  const uint64_t total = to - from;
+  std::vector<pid_t> children;
+  std::vector<pollfd> pipes;
+  std::vector<Report> reports(workers);
+  for (uint64_t w = 0; w < workers; ++w) {
+    int ends[2];
+    if (pipe(ends) != 0) return std::perror("real4_exhaustive: pipe"), 1;
+    const uint32_t first = static_cast<uint32_t>(from + total * w / workers);
+    const uint32_t last = static_cast<uint32_t>(from + total * (w + 1) / workers);
+    const pid_t child = fork();
+    if (child < 0) return std::perror("real4_exhaustive: fork"), 1;
+    if (child == 0) {
+      close(ends[0]);
+      Work(first, last, ends[1]);
+    }
+    close(ends[1]);
+    children.push_back(child);
+    pipes.push_back(pollfd{ends[0], POLLIN, 0});
+  }
+  const bool bar = isatty(STDERR_FILENO);
+  for (uint64_t open = workers; open > 0;) {
+    if (poll(pipes.data(), pipes.size(), -1) < 0) continue;
+    for (uint64_t w = 0; w < workers; ++w) {
+      if (pipes[w].fd < 0 || !(pipes[w].revents & (POLLIN | POLLHUP))) continue;
+      Report report;
+      if (read(pipes[w].fd, &report, sizeof report) != sizeof report) {
+        close(pipes[w].fd);
+        pipes[w].fd = -1;
+        --open;
+        continue;
+      }
+      reports[w] = report;
+    }
+    if (bar) {
+      uint64_t done = 0;
+      for (const Report& report : reports) done += report.done;
+      const int width = 50, filled = static_cast<int>(done * width / total);
+      std::fprintf(stderr, "\r[%.*s%*s] %5.1f %%", filled, "##################################################",
+                   width - filled, "", 100.0 * static_cast<double>(done) / static_cast<double>(total));
+    }
+  }
+  if (bar) std::fputc('\n', stderr);
+  bool complete = true;
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    complete &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  uint64_t differences[2] = {};
+  uint32_t firstDifference = 0;
+  for (const Report& report : reports) {
+    complete &= report.finished;
+    if (report.differences[0] + report.differences[1] > 0 && differences[0] + differences[1] == 0)
+      firstDifference = report.firstDifference;
+    differences[0] += report.differences[0];
+    differences[1] += report.differences[1];
+  }
+  if (!complete) {
+    std::fprintf(stderr, "real4_exhaustive: a worker did not finish\n");
+    return 1;
+  }
+  for (int c = 0; c < 2; ++c)
+    std::printf("%d digits (StrExact \"%s\" against snprintf \"%s\"): %llu patterns with both signs, "
+                "%llu differences\n",
+                Checks[c].digits, Checks[c].format, Checks[c].reference,
+                static_cast<unsigned long long>(total), static_cast<unsigned long long>(differences[c]));
+  if (differences[0] + differences[1] == 0) return 0;
+  const float value = std::bit_cast<float>(firstDifference);
+  char reference[48];
+  for (const Check& check : Checks) {
+    std::snprintf(reference, sizeof reference, check.reference, static_cast<double>(value));
+    std::printf("first difference 0x%08X: StrExact \"%s\", snprintf \"%s\"\n", firstDifference,
+                StrExactOf(value, check.format), reference);
+  }
+  return 1;
+}
