@@ -1,5 +1,6 @@
 // The SVG chart of `floatbench compare`: one bar per row and input set, a group below the
 // other, each on its own scale, with the figures beside the bars and the machine at the foot.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -44,14 +45,30 @@ uint32_t MeasuredSets(InputSet* sets) {
   return count;
 }
 
-// Which rows of the group any set measured, in the order of the first set that measured it
-// (fastest first); returns how many.
-uint32_t GroupRows(Group group, const InputSet* sets, uint32_t setCount, uint32_t* order) {
+// What a group shows: its rows that any set measured, in the order of the first set that
+// measured them (fastest first), and the sets that measured them, a bar each per row.
+struct GroupLayout {
+  uint32_t order[RowsMax];
+  uint32_t count;
+  InputSet sets[InputSetCount];
+  uint32_t setCount;
+  int rowHeight;
+};
+
+GroupLayout LayOut(Group group, const InputSet* sets, uint32_t setCount) {
+  GroupLayout layout{};
   for (uint32_t k = 0; k < setCount; ++k) {
+    uint32_t order[RowsMax];
     const uint32_t count = SortedGroup(sets[k], group, order);
-    if (count > 0) return count;
+    if (count == 0) continue;
+    if (layout.setCount == 0) {
+      std::copy(order, order + count, layout.order);
+      layout.count = count;
+    }
+    layout.sets[layout.setCount++] = sets[k];
   }
-  return 0;
+  layout.rowHeight = static_cast<int>(layout.setCount) * BarPitch + 6;
+  return layout;
 }
 
 void WorstText(const Accuracy& accuracy, char (&text)[24]) {
@@ -197,12 +214,10 @@ void WriteFooter(std::FILE* out, int y) {
 void WriteSvg(std::FILE* out) {
   InputSet sets[InputSetCount];
   const uint32_t setCount = MeasuredSets(sets);
-  const int rowHeight = static_cast<int>(setCount) * BarPitch + 6;
   int height = 110;
   for (uint32_t g = 0; g < GroupCount; ++g) {
-    uint32_t order[RowsMax];
-    const uint32_t count = GroupRows(static_cast<Group>(g), sets, setCount, order);
-    if (count > 0) height += HeadingHeight + static_cast<int>(count) * rowHeight + ScaleHeight;
+    const GroupLayout layout = LayOut(static_cast<Group>(g), sets, setCount);
+    if (layout.count > 0) height += HeadingHeight + static_cast<int>(layout.count) * layout.rowHeight + ScaleHeight;
   }
   height += 40;
   WriteHead(out, height, sets, setCount);
@@ -210,33 +225,29 @@ void WriteSvg(std::FILE* out) {
   int y = 110;
   for (uint32_t g = 0; g < GroupCount; ++g) {
     const Group group = static_cast<Group>(g);
-    uint32_t order[RowsMax];
-    const uint32_t count = GroupRows(group, sets, setCount, order);
-    if (count == 0) continue;
+    const GroupLayout layout = LayOut(group, sets, setCount);
+    if (layout.count == 0) continue;
     double largest = 1;
-    for (uint32_t k = 0; k < setCount; ++k)
-      for (uint32_t i = 0; i < count; ++i)
-        if (Selected[sets[k]][order[i]]) {
-          const Summary summary = Summarise(sets[k], order[i]);
-          largest = std::fmax(largest, Repetitions > 1 ? summary.high : summary.cycles);
-        }
+    for (uint32_t k = 0; k < layout.setCount; ++k)
+      for (uint32_t i = 0; i < layout.count; ++i) {
+        const Summary summary = Summarise(layout.sets[k], layout.order[i]);
+        largest = std::fmax(largest, Repetitions > 1 ? summary.high : summary.cycles);
+      }
     const double step = TickStep(largest);
     const double axisEnd = std::ceil(largest / step) * step;
     WriteGroupHeading(out, group, y);
     y += HeadingHeight;
-    WriteScale(out, y - 2, y + static_cast<int>(count) * rowHeight - 4, step, axisEnd);
-    for (uint32_t i = 0; i < count; ++i) {
-      std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", LabelRight, y + rowHeight / 2 + 2);
-      Text(out, Rows[order[i]].routine);
+    const int top = y, bottom = y + static_cast<int>(layout.count) * layout.rowHeight - 4;
+    WriteScale(out, top - 2, bottom, step, axisEnd);
+    for (uint32_t i = 0; i < layout.count; ++i) {
+      std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", LabelRight, y + layout.rowHeight / 2 + 2);
+      Text(out, Rows[layout.order[i]].routine);
       std::fputs("</text>\n", out);
-      int barY = y;
-      for (uint32_t k = 0; k < setCount; ++k) {
-        if (Selected[sets[k]][order[i]]) WriteBar(out, sets[k], order[i], barY, axisEnd);
-        barY += BarPitch;
-      }
-      y += rowHeight;
+      for (uint32_t k = 0; k < layout.setCount; ++k)
+        WriteBar(out, layout.sets[k], layout.order[i], y + static_cast<int>(k) * BarPitch, axisEnd);
+      y += layout.rowHeight;
     }
-    WriteReferenceLines(out, group, sets, setCount, y - static_cast<int>(count) * rowHeight - 2, y - 2, axisEnd);
+    WriteReferenceLines(out, group, layout.sets, layout.setCount, top - 2, bottom + 2, axisEnd);
     y += ScaleHeight;
   }
   WriteFooter(out, y + 8);
