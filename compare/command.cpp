@@ -89,7 +89,8 @@ void PrintHelp() {
       "                 Each FILE is written once the run is complete, so a run that fails or is\n"
       "                 interrupted leaves it as it was; one that cannot be created stops the\n"
       "                 command before it measures. \"-\" is standard output: the table then goes\n"
-      "                 to standard error. Two options cannot name the same file.\n"
+      "                 to standard error, as it does for any FILE that is standard output. Two\n"
+      "                 options cannot name the same file.\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -248,7 +249,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   bool toStandardOutput = false;
   for (Output& output : outputs) {
     if (output.path->empty()) continue;
-    toStandardOutput |= *output.path == "-";
+    toStandardOutput |= SameFile(output.path->c_str(), "-");
     for (const Output& other : outputs) {
       if (&other == &output) break;
       if (!other.path->empty() && SameFile(other.path->c_str(), output.path->c_str())) {

@@ -12,7 +12,8 @@
 // measured on its own and shown. The time-stamp counter's frequency is measured once against
 // CLOCK_MONOTONIC.
 //
-// Writes the table to standard output (to standard error when a FILE is "-", standard output),
+// Writes the table to standard output (to standard error when a FILE is standard output: "-"
+// or another name of it),
 // the same figures with the run's context to the files of --json, --csv and --svg (each whole
 // or not at all, created before the measuring starts), and a progress line to standard error
 // when that is a terminal. Returns 0; 2 for a bad command line (with a message on standard

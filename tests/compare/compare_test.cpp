@@ -70,6 +70,8 @@ TEST(Compare, ChoosesTheInputSetAndTheRows) {
   const Json& random = document["inputSets"].items[0];
   EXPECT_EQ(random["inputs"].text, "random");
   EXPECT_EQ(document["context"]["options"]["filter"].text, "^dwtoa$|scientific 6$");
+  EXPECT_EQ(document["context"]["options"]["json"].text, "-");
+  EXPECT_EQ(document["context"]["options"]["inputs"].text, "random");
   // The rows found, and the snprintf row of each of their groups for the ratios.
   std::vector<std::string> routines = RoutinesOf(random);
   std::sort(routines.begin(), routines.end());
@@ -84,6 +86,17 @@ TEST(Compare, ChoosesTheInputSetAndTheRows) {
   EXPECT_NE(result.errorOutput.find("\ninputs random: "), std::string::npos) << result.errorOutput;
   EXPECT_NE(result.errorOutput.find("\n  dwtoa "), std::string::npos) << result.errorOutput;
   EXPECT_EQ(result.errorOutput.find("\ninputs pi: "), std::string::npos);
+}
+
+// Any name of standard output sends the table to standard error, so that the file stays whole.
+TEST(Compare, AFileThatIsStandardOutputKeepsItToItself) {
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--filter", "^dwtoa$", "--csv", "/dev/stdout"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::vector<std::vector<std::string>> records;
+  EXPECT_TRUE(ReadCsv(result.output, &records)) << result.output;
+  EXPECT_EQ(records.size(), 3u);  // the header, dwtoa and snprintf "%d"
+  EXPECT_EQ(result.errorOutput.rfind("floatbench compare: time-stamp counter at ", 0), 0u) << result.errorOutput;
 }
 
 TEST(Compare, RepetitionsGiveTheMeanTheDeviationAndTheInterval) {
