@@ -1,4 +1,8 @@
 // The program's entry: the report without arguments, the version, the help, or a command.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,7 +37,9 @@ constexpr Command Commands[] = {
     {"convert", RunConvert, "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]",
      "one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values of your\n"
      "own, given as arguments or one per line on standard input"},
-    {"verify", RunVerify, "[--count N] [--seed S] [--routine NAME] [--json FILE] [--workers W]",
+    {"verify", RunVerify,
+     "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
+     "                         [--json FILE] [--csv FILE] [--svg FILE]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompareOfThisBuild,
      "[--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
@@ -65,10 +71,21 @@ void PrintHelp() {
   std::fputs(OptionsHelp, stdout);
 }
 
+// A closed standard descriptor would go to the next file opened, and a result file on
+// descriptor 1 would receive the table. Each closed one is held by /dev/null opened the other
+// way round, so that using it still fails ("Bad file descriptor") as a closed one does.
+void HoldClosedStandardDescriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor: this one, as those below it are open by now.
+    if (open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) != descriptor) return;
+  }
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
-  OccupyClosedStandardDescriptors();
+  HoldClosedStandardDescriptors();
   bool version = false;
   const OptionSpec options[] = {FlagOption("-V,--version", &version)};
   const CommandLineSpec spec{nullptr, UsageText, PrintHelp, options, Arguments::CommandFirst};
@@ -76,14 +93,18 @@ int Main(int argc, char** argv) {
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
   if (version) {
+    BufferStandardOutput();
     std::printf("floatbench %s (commit %s)\n", FloatbenchVersion, FloatbenchCommit);
     return FinishStandardOutput(nullptr) ? 0 : 1;
   }
   if (arguments.empty()) RunReport();
   // The command and what follows it stand at the end of argv as they were given.
   const int first = argc - static_cast<int>(arguments.size());
-  for (const Command& command : Commands)
-    if (arguments[0] == command.name) return command.run(argc - first, argv + first);
+  for (const Command& command : Commands) {
+    if (arguments[0] != command.name) continue;
+    BufferStandardOutput();
+    return command.run(argc - first, argv + first);
+  }
   return UsageError(spec, "unknown command", arguments[0].c_str());
 }
 

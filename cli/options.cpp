@@ -87,6 +87,7 @@ int ParseCommandLine(const CommandLineSpec& spec, int argc, char** argv,
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
+    BufferStandardOutput();
     spec.printHelp();
     return FinishStandardOutput(spec.command) ? HelpPrinted : HelpNotWritten;
   } catch (const CLI::ParseError& error) {

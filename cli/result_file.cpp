@@ -31,8 +31,6 @@ mode_t CreatedFileMode() {
   return 0666 & ~mask;
 }
 
-bool IsStandardOutput(const char* path) { return std::strcmp(path, "-") == 0; }
-
 // The temporary files that exist, for the signal handler (which reads them only).
 constexpr int TemporariesMax = 8;
 const char* volatile Temporaries[TemporariesMax];
@@ -114,6 +112,7 @@ bool ResultFile::Open(const char* command, const char* path) {
   error_ = 0;
   struct stat target;
   if (IsStandardOutput(path)) {
+    // A descriptor of its own, so that closing the file leaves standard output open.
     temporary_.clear();
     descriptor_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   } else if (stat(path, &target) == 0 && !S_ISREG(target.st_mode)) {
@@ -171,35 +170,49 @@ void ResultFile::Discard() {
   temporary_.clear();
 }
 
-bool SameFile(const char* a, const char* b) {
-  if (std::strcmp(a, b) == 0) return true;
-  struct stat first, second;
-  const auto identify = [](const char* path, struct stat* file) {
-    return IsStandardOutput(path) ? fstat(STDOUT_FILENO, file) == 0 : stat(path, file) == 0;
-  };
-  if (identify(a, &first) && identify(b, &second))
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-  if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
-  // A file that does not exist yet: the same name in the same folder.
-  const auto split = [](const char* path, std::string* folder) {
-    const char* slash = std::strrchr(path, '/');
-    *folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
-    return slash == nullptr ? path : slash + 1;
-  };
-  std::string folderA, folderB;
-  const char* nameA = split(a, &folderA);
-  const char* nameB = split(b, &folderB);
-  return std::strcmp(nameA, nameB) == 0 && stat(folderA.c_str(), &first) == 0 &&
-         stat(folderB.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+bool IsStandardOutput(const char* path) { return std::strcmp(path, "-") == 0; }
+
+namespace {
+
+// What names a file for SameResultTarget: the device and inode of the file, or of its folder
+// with its last name for a file yet to be made; false where neither exists.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  std::string name;  // empty for an existing file
+};
+
+bool IdentityOf(const char* path, FileIdentity* identity) {
+  struct stat status;
+  if (IsStandardOutput(path) ? fstat(STDOUT_FILENO, &status) == 0 : stat(path, &status) == 0) {
+    *identity = {status.st_dev, status.st_ino, {}};
+    return true;
+  }
+  if (IsStandardOutput(path)) return false;
+  const char* slash = std::strrchr(path, '/');
+  const std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+  if (stat(folder.c_str(), &status) != 0) return false;
+  *identity = {status.st_dev, status.st_ino, slash == nullptr ? path : slash + 1};
+  return true;
 }
 
-void OccupyClosedStandardDescriptors() {
-  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
-    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free descriptor is this one: those below it are open by now.
-    open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-  }
+}  // namespace
+
+bool SameResultTarget(const char* a, const char* b) {
+  if (std::strcmp(a, b) == 0) return true;
+  FileIdentity first, second;
+  return IdentityOf(a, &first) && IdentityOf(b, &second) && first.device == second.device &&
+         first.inode == second.inode && first.name == second.name;
+}
+
+bool FinishTableStream(const char* command, std::FILE* stream) {
+  if (stream == stdout) return FinishStandardOutput(command);
+  return std::fflush(stream) == 0 && !std::ferror(stream);
+}
+
+void BufferStandardOutput() {
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }
 
 bool FinishStandardOutput(const char* command) {

@@ -2,9 +2,8 @@
 // beside it, renamed onto it once complete, so that a run that fails leaves an older file as it
 // was, and one that is interrupted (SIGINT, SIGTERM, SIGHUP, SIGPIPE) leaves no temporary file
 // either. A target that exists and is no regular file (a terminal, a pipe, /dev/stdout) is
-// written in place, and so is "-": standard output. Every write is checked; the first failure
-// is the one reported. Also: the check of what a command printed on standard output, and the
-// standard descriptors kept occupied.
+// written in place, and "-" is standard output. Every write is checked; the first failure is
+// the one reported. Also: the check of what a command printed on standard output.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -18,9 +17,9 @@ class ResultFile {
   ResultFile& operator=(const ResultFile&) = delete;
   ~ResultFile() { Discard(); }  // not committed: the target stays as it was
 
-  // Creates the temporary file (or opens the target in place). False, after the message
-  // "floatbench COMMAND: cannot write 'PATH': REASON" ("cannot write to standard output:
-  // REASON" for "-"), when that fails.
+  // Creates the temporary file (or opens the target in place, or takes standard output for
+  // "-"). False, after the message "floatbench COMMAND: cannot write 'PATH': REASON" ("cannot
+  // write to standard output: REASON" for "-"), when that fails.
   bool Open(const char* command, const char* path);
   bool IsOpen() const { return stream_ != nullptr; }
   std::FILE* Stream() const { return stream_; }  // while open
@@ -48,18 +47,26 @@ class ResultFile {
   int error_ = 0;  // errno of the first failed write, 0 while none failed
 };
 
+// Whether the path names standard output ("-"), where a command's results go in place of its
+// table, which then goes to standard error.
+bool IsStandardOutput(const char* path);
+
+// Whether two result paths name one file: the same text, the same file, or the same name in the
+// same folder; "-" is the file standard output is (so "/dev/stdout" is the same).
+bool SameResultTarget(const char* a, const char* b);
+
+// Gives standard output a buffer large enough for a command's table or help, so that it goes
+// out in one write at FinishStandardOutput, whose failure then names its reason. Only before
+// anything is written to standard output (stdio's rule), and not for the report, whose texts
+// go out unbuffered between the C runtime's.
+void BufferStandardOutput();
+
 // Flushes standard output. False, after "floatbench COMMAND: cannot write to standard output:
 // REASON", when that or any earlier write to it failed.
 bool FinishStandardOutput(const char* command);
 
-// Whether two result paths name the same file: the same text, "-" and the file standard output
-// is, two names of one existing file, or one name in the same folder.
-bool SameFile(const char* a, const char* b);
-
-// Opens /dev/null onto each of descriptors 0 to 2 that is closed, so that no file the program
-// opens later takes its place (a result file would receive the table). It is opened for the
-// other direction only: reading from 0 and writing to 1 or 2 still fail, as on a closed
-// descriptor (EBADF), and the program says so.
-void OccupyClosedStandardDescriptors();
+// The same for the stream a command's table went to: standard output as above, standard error
+// without a message (there is nowhere left to write one).
+bool FinishTableStream(const char* command, std::FILE* stream);
 
 }  // namespace floatbench

@@ -249,10 +249,10 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   bool toStandardOutput = false;
   for (Output& output : outputs) {
     if (output.path->empty()) continue;
-    toStandardOutput |= SameFile(output.path->c_str(), "-");
+    toStandardOutput |= SameResultTarget(output.path->c_str(), "-");
     for (const Output& other : outputs) {
       if (&other == &output) break;
-      if (!other.path->empty() && SameFile(other.path->c_str(), output.path->c_str())) {
+      if (!other.path->empty() && SameResultTarget(other.path->c_str(), output.path->c_str())) {
         const std::string problem = std::string(other.option) + " and " + output.option + " name the same file";
         return UsageError(spec, problem.c_str(), output.path->c_str());
       }

@@ -2,6 +2,7 @@
 #include "convert/convert.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,13 +46,16 @@ constexpr const char* PrintfDefaultLongFormat = "%.17Lf";
 
 constexpr const char* UsageText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
+    "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
     "ROUTINE: str r8tostr floattostr dwtoa u64tostr printf all (floatbench convert --help)\n";
 
 constexpr const char* HelpText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
+    "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
     "\n"
     "Converts each VALUE with the routine and writes its text, one line per value. Without\n"
-    "VALUEs it reads the values from standard input, one per line.\n"
+    "VALUEs it reads the values from standard input, one per line, and writes one line for each\n"
+    "line read (with all, a block), so that the output lines up with the input (paste in out).\n"
     "\n"
     "routines:\n"
     "  str         Str$ on an operand of the --type, with the --format\n"
@@ -61,18 +65,23 @@ constexpr const char* HelpText =
     "  u64tostr    U64ToStr on a uint64\n"
     "  printf      the C runtime's printf with the --format (default \"%.17f\"): on a REAL8, or\n"
     "              on a REAL10 when the conversion has 'L'\n"
-    "  all         every routine that takes the --type (default real8), lines \"NAME<TAB>TEXT\",\n"
-    "              each routine with its default format\n"
+    "  all         every routine that takes the --type (default real8), each with its default\n"
+    "              format: per value a line \"value<TAB>VALUE\", then lines \"NAME<TAB>TEXT\"\n"
+    "  plugin:NAME the converter NAME of a plugin given with --plugin, on its own operand type\n"
+    "              (floatbench plugins PATH lists them); each call is checked, and a converter\n"
+    "              that breaks its contract ends the run with a message\n"
     "\n"
     "options:\n"
-    "  --format TEXT  str: the Str$ format, a backslash and 'n' being two characters as in the\n"
-    "                 report's formats (default \"%f\"); 0 and 1 are the formats 0 and 1.\n"
+    "  --format TEXT  str: the Str$ format (below; default \"%f\"); 0 and 1 are the formats 0\n"
+    "                 and 1: the number alone, with 7 digits or in integer mode.\n"
     "                 printf: literal text and %% around exactly one conversion\n"
     "                 %[-+ #0][width][.precision][L] and one of f F e E g G a A, width and\n"
     "                 precision of at most 4 digits; nothing else is passed to the C runtime.\n"
     "                 A TEXT that begins with '-' is given as --format=TEXT.\n"
     "  --type TYPE    str and all: real10 (str's default), real8, real4, int32 or int64;\n"
     "                 all also takes uint64.\n"
+    "  --plugin PATH  plugin:NAME: a plugin to look NAME up in (given again, it adds one)\n"
+    "  --digits D     plugin:NAME: the digit count, 1 to 19, for a converter that takes one\n"
     "  --raw          write the texts unchanged; otherwise CR, LF, tab and backslash are\n"
     "                 written as \\r, \\n, \\t and \\\\ so that each text stays on one line.\n"
     "  -h, --help     this help\n"
@@ -80,20 +89,96 @@ constexpr const char* HelpText =
     "\n"
     "values:\n"
     "  reals: a decimal number, rounded to the nearest value of the type (refused beyond its\n"
-    "  range); inf, -inf, nan; exact bits as 0x and 20 (REAL10), 16 (REAL8) or 8 (REAL4) hex\n"
-    "  digits. Integers: decimal within the type's range, or 0x and up to 8 (int32) or 16\n"
+    "  range); inf, infinity and nan in any case, with or without a sign, as printf writes them\n"
+    "  (NaN, -nan, INF, -Infinity); exact bits as 0x and 20 (REAL10), 16 (REAL8) or 8 (REAL4)\n"
+    "  hex digits. Integers: decimal within the type's range, or 0x and up to 8 (int32) or 16\n"
     "  (int64, uint64) hex digits of the two's-complement bits.\n"
+    "  A value that is refused gives a line \"! PROBLEM\" in the output in place of its texts,\n"
+    "  and a message naming it and its line on standard error.\n"
     "\n"
-    "exit status: 0 every value converted; 1 a value rejected (a message on standard error\n"
-    "names it and its line); 2 a usage error.\n";
+    "Str$ formats: leading text, '%', a count character, the conversion character, trailing text.\n"
+    "  The count character gives the significant digits: '1' to '9' are 1 to 9 and 'A' to 'J'\n"
+    "  are 10 to 19 (\"%Ff\" 15 digits, \"%If\" 18, \"%Jf\" 19; ':' to '@' are 3 to 9); without\n"
+    "  one the count is 7. The next character is skipped unread, whatever it is, and the rest\n"
+    "  is trailing text: \"%.3f\" writes the number with 7 digits, then \"3f\", and \"%10f\"\n"
+    "  writes 1 digit, then \"f\" (a note on standard error points such formats out). \"%i\" is\n"
+    "  integer mode: the digits of the magnitude, truncated. In both texts backslash-n becomes\n"
+    "  CR LF and backslash-t a tab; nothing else is special.\n"
+    "Str$ special values: NaN, zero of either sign and the encodings the x87 unit rejects give\n"
+    "  \"0.0\" (\"0\" in integer mode); infinities give \"1.#INF\" and \"-1.#INF\".\n"
+    "\n"
+    "exit status: 0 every value converted; 1 a value rejected, or standard input could not be\n"
+    "read or standard output written (a message on standard error says which; the command\n"
+    "stops at the first write that fails); 2 a usage error.\n";
 
 void PrintHelp() { std::fputs(HelpText, stdout); }
 
 struct Options {
   std::string format;
   std::string type;
+  std::string digits;
+  std::vector<std::string> plugins;
   bool raw = false;
 };
+
+constexpr const char* PluginPrefix = "plugin:";
+
+// The plugins of --plugin, loaded once for the run.
+Plugin Plugins[PluginsMax];
+
+ValueType TypeOf(floatbench_operand operand) {
+  switch (operand) {
+    case FLOATBENCH_REAL10: return ValueType::Real10;
+    case FLOATBENCH_REAL4: return ValueType::Real4;
+    case FLOATBENCH_INT32: return ValueType::Int32;
+    case FLOATBENCH_INT64: return ValueType::Int64;
+    case FLOATBENCH_REAL8: break;
+  }
+  return ValueType::Real8;
+}
+
+// The job of `plugin:NAME`: NAME looked up in the plugins of --plugin, its operand type, the
+// digit count it takes. Returns Proceed, 1 when a plugin cannot be used, or 2 after a usage error.
+int MakePluginJob(const CommandLineSpec& spec, const std::string& routine, const Options& options,
+                  Job& job) {
+  const char* name = routine.c_str() + std::strlen(PluginPrefix);
+  if (!options.format.empty() || !options.type.empty())
+    return UsageError(spec, "--format and --type do not apply to", routine.c_str(),
+                      ": a plugin's converter has its own");
+  if (options.plugins.empty()) return UsageError(spec, "which plugin? give --plugin PATH for", routine.c_str());
+  if (options.plugins.size() > PluginsMax) return UsageError(spec, "at most 16 plugins, not", std::to_string(options.plugins.size()).c_str());
+  const floatbench_converter* found = nullptr;
+  const Plugin* foundIn = nullptr;
+  for (std::size_t i = 0; i < options.plugins.size(); ++i) {
+    PluginMessage message{};
+    if (!LoadPlugin(options.plugins[i].c_str(), Plugins[i], message)) {
+      BeginMessage("convert");
+      std::fprintf(stderr, "%s\n", message.text);
+      return 1;
+    }
+    if (const floatbench_converter* converter = FindConverter(Plugins[i], name)) {
+      if (found != nullptr) return UsageError(spec, "two plugins offer a converter named", name);
+      found = converter;
+      foundIn = &Plugins[i];
+    }
+  }
+  if (found == nullptr) return UsageError(spec, "no plugin given offers a converter named", name);
+  int digits = 0;
+  if (found->takes_digits) {
+    char* end = nullptr;
+    const long count = std::strtol(options.digits.c_str(), &end, 10);
+    if (options.digits.empty() || *end != '\0' || count < 1 || count > 19)
+      return UsageError(spec, "this converter takes a digit count: give --digits 1 to 19 for",
+                        routine.c_str());
+    digits = static_cast<int>(count);
+  } else if (!options.digits.empty()) {
+    return UsageError(spec, "--digits does not apply to", routine.c_str(), ": it writes its own count");
+  }
+  job.raw = options.raw;
+  job.type = TypeOf(found->operand);
+  job.rows[job.rowCount++] = Row{name, Routine::Plugin, nullptr, foundIn, found, digits};
+  return Proceed;
+}
 
 const RoutineName* FindRoutine(const std::string& name) {
   for (const RoutineName& routine : Routines)
@@ -111,6 +196,33 @@ const char* StrFormatArgument(const char* text) {
   if (std::strcmp(text, "0") == 0) return FormatPlain;
   if (std::strcmp(text, "1") == 0) return FormatInteger;
   return text;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A note for a Str$ format that reads like a printf one: its conversion character, which Str$
+// skips, is no letter ("%.3f", "%10f", "%-7f", "%%") or a printf length before a letter
+// ("%Lf"), so what the writer meant as part of the conversion becomes trailing text.
+void NoteSkippedConversion(const char* format) {
+  const char* skipped = StrConversionCharacter(format);
+  if (skipped == nullptr) return;
+  const bool lengthBeforeLetter = std::strchr("hlLqjzt", *skipped) != nullptr && IsLetter(skipped[1]);
+  if (IsLetter(*skipped) && !lengthBeforeLetter) return;
+  BeginMessage("convert");
+  std::fputs("note: in the format ", stderr);
+  WriteSubject(format, ValueShown);
+  std::fputs(" Str$ skips ", stderr);
+  WriteSubject(skipped, 1, 1);
+  if (skipped[1] != '\0') {
+    std::fputs(" as its conversion character, so ", stderr);
+    WriteSubject(skipped + 1, ValueShown);
+    std::fputs(" follows the number as text", stderr);
+  } else {
+    std::fputs(" as its conversion character", stderr);
+  }
+  std::fputs("; the digit count is the one character after '%' (%7f: 7 digits, %Ff: 15, %If: 18, "
+             "%Jf: 19)\n",
+             stderr);
 }
 
 // The rows of `all` for the type: Str where it has an operand kind, the routines of that type,
@@ -170,6 +282,7 @@ int MakeJob(const CommandLineSpec& spec, const RoutineName& routine, const Optio
         return UsageError(spec, "the format", format,
                           " does not fit: its literal texts, expanded, leave too little of "
                           "ResultBuf for the number");
+      if (format != nullptr) NoteSkippedConversion(format);
       job.rows[job.rowCount++] = Row{routine.name, Routine::Str, strFormat};
       break;
     }
@@ -212,6 +325,8 @@ int RunConvert(int argc, char** argv) {
   const OptionSpec optionSpecs[] = {
       ValueOption("--format", &options.format),
       ValueOption("--type", &options.type),
+      ValueOption("--digits", &options.digits),
+      ListOption("--plugin", &options.plugins),
       FlagOption("--raw", &options.raw),
   };
   const CommandLineSpec spec{"convert", UsageText, PrintHelp, optionSpecs, Arguments::Values};
@@ -219,24 +334,31 @@ int RunConvert(int argc, char** argv) {
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
   if (arguments.empty()) return UsageError(spec, "no routine given");
-  const RoutineName* routine = FindRoutine(arguments[0]);
-  if (routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());
   // The job keeps pointers into the options' texts: both live until the end of the run.
   Job job{};
-  if (const int status = MakeJob(spec, *routine, options, job); status != Proceed) return status;
+  if (arguments[0].starts_with(PluginPrefix)) {
+    if (const int status = MakePluginJob(spec, arguments[0], options, job); status != Proceed)
+      return status;
+  } else {
+    const RoutineName* routine = FindRoutine(arguments[0]);
+    if (routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());
+    if (!options.plugins.empty() || !options.digits.empty())
+      return UsageError(spec, "--plugin and --digits apply to plugin:NAME only, not to", routine->name);
+    if (const int status = MakeJob(spec, *routine, options, job); status != Proceed) return status;
+  }
 
   if (arguments.size() == 1) {
     ConvertStandardInput(job);
   } else {
-    for (std::size_t i = 1; i < arguments.size(); ++i)
+    for (std::size_t i = 1; i < arguments.size() && convert::OutputError() == 0; ++i)
       ConvertValue(job, arguments[i].data(), arguments[i].size(), 0);
   }
   FlushOutput();
-  if (OutputFailed()) {
+  if (const int error = convert::OutputError()) {
     BeginMessage("convert");
-    std::fputs("cannot write the output\n", stderr);
+    std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(error));
   }
-  return job.rejected || OutputFailed() ? 1 : 0;
+  return job.rejected || convert::OutputError() != 0 ? 1 : 0;
 }
 
 }  // namespace floatbench

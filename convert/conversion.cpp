@@ -15,13 +15,27 @@ namespace floatbench::convert {
 
 namespace {
 
+// The message on standard error, and in the output the marker line that keeps every later
+// text on the line of its value.
 void Reject(Job& job, const char* text, std::size_t length, long line, const char* problem) {
   FlushOutput();  // the lines before it appear before its message
   BeginMessage("convert");
   if (line > 0) std::fprintf(stderr, "line %ld: ", line);
   WriteSubject(text, length, ValueShown);
   std::fprintf(stderr, ": %s\n", problem);
+  PutBytes(RejectedMark, std::strlen(RejectedMark));
+  PutBytes(problem, std::strlen(problem));
+  PutByte('\n');
   job.rejected = true;
+}
+
+// `all`'s line before the value's block: the text escaped, and when it is longer than any
+// value, its first ValueTextMax bytes and "...".
+void PutValueLabel(const char* text, std::size_t length) {
+  PutBytes(ValueLabel, std::strlen(ValueLabel));
+  PutText(text, length < ValueTextMax ? length : ValueTextMax, false);
+  if (length > ValueTextMax) PutBytes("...", 3);
+  PutByte('\n');
 }
 
 char InputBuffer[1 << 16];
@@ -34,6 +48,7 @@ void ConvertLine(Job& job, const char* text, std::size_t length, long line) {
 }  // namespace
 
 void ConvertValue(Job& job, const char* text, std::size_t length, long line) {
+  if (job.all) PutValueLabel(text, length);
   Value value;
   if (const char* problem = ParseValue(text, length, job.type, value)) {
     Reject(job, text, length, line, problem);
@@ -49,7 +64,7 @@ void ConvertValue(Job& job, const char* text, std::size_t length, long line) {
       PutBytes(job.rows[i].name, std::strlen(job.rows[i].name));
       PutByte('\t');
     }
-    PutText(result, job.raw);
+    PutText(result, std::strlen(result), job.raw);
     PutByte('\n');
   }
 }
@@ -60,6 +75,7 @@ void ConvertStandardInput(Job& job) {
   bool skipping = false;  // inside a line too long for the buffer, already rejected
   bool atEnd = false;
   for (;;) {
+    if (OutputError() != 0) return;  // nobody reads what follows
     if (const void* found = std::memchr(InputBuffer + start, '\n', end - start)) {
       const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(found) - InputBuffer);
       if (!skipping) ConvertLine(job, InputBuffer + start, stop - start, ++line);
@@ -75,7 +91,10 @@ void ConvertStandardInput(Job& job) {
     end -= start;
     start = 0;
     if (end == sizeof InputBuffer) {
-      if (!skipping) Reject(job, InputBuffer, end, ++line, "longer than 4096 characters");
+      if (!skipping) {
+        if (job.all) PutValueLabel(InputBuffer, end);
+        Reject(job, InputBuffer, end, ++line, "longer than 4096 characters");
+      }
       skipping = true;
       end = 0;
     }

@@ -13,16 +13,16 @@ namespace {
 
 char OutputBuffer[1 << 16];
 std::size_t OutputUsed;
-bool Failed;
+int Error;  // errno of the first failed write
 
 }  // namespace
 
 void FlushOutput() {
-  for (std::size_t done = 0; done < OutputUsed;) {
+  for (std::size_t done = 0; done < OutputUsed && Error == 0;) {
     const ssize_t written = write(STDOUT_FILENO, OutputBuffer + done, OutputUsed - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      Failed = true;
+      Error = written < 0 ? errno : EIO;
       break;
     }
     done += static_cast<std::size_t>(written);
@@ -39,14 +39,13 @@ void PutBytes(const char* text, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) PutByte(text[i]);
 }
 
-void PutText(const char* text, bool raw) {
+void PutText(const char* text, std::size_t length, bool raw) {
+  if (raw) return PutBytes(text, length);
   char escaped[EscapeMax];
-  for (; *text != '\0'; ++text) {
-    if (raw) PutByte(*text);
-    else PutBytes(escaped, Escape(Escaping::Line, static_cast<unsigned char>(*text), escaped));
-  }
+  for (std::size_t i = 0; i < length; ++i)
+    PutBytes(escaped, Escape(Escaping::Line, static_cast<unsigned char>(text[i]), escaped));
 }
 
-bool OutputFailed() { return Failed; }
+int OutputError() { return Error; }
 
 }  // namespace floatbench::convert

@@ -7,11 +7,12 @@ namespace floatbench::convert {
 
 void PutBytes(const char* text, std::size_t length);
 void PutByte(char c);
-// The text, or with `raw` false its CR, LF, tab and backslash as \r, \n, \t and \\ so that it
-// stays on one line (Escaping::Line).
-void PutText(const char* text, bool raw);
+// The text (length bytes), or with `raw` false its CR, LF, tab and backslash as \r, \n, \t
+// and \\ so that it stays on one line (Escaping::Line).
+void PutText(const char* text, std::size_t length, bool raw);
 void FlushOutput();
-// Whether any write failed (what was not written is dropped).
-bool OutputFailed();
+// errno of the first write that failed, 0 while none did. From then on nothing is written: what
+// is put is dropped.
+int OutputError();
 
 }  // namespace floatbench::convert

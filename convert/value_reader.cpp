@@ -35,7 +35,7 @@ constexpr TypeFacts Facts[] = {
      "out of the range of uint64 (0 to 18446744073709551615)"},
 };
 
-constexpr const char* NotANumber = "not a number (a decimal number, inf, -inf, nan or 0x bits)";
+constexpr const char* NotANumber = "not a number (a decimal number, inf, infinity, nan or 0x bits)";
 constexpr const char* NotAnInteger = "not an integer (decimal digits, or 0x and hex digits)";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -47,8 +47,12 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool Equals(const char* text, std::size_t length, const char* word) {
-  return length == std::strlen(word) && std::memcmp(text, word, length) == 0;
+// Whether text[0..length) is the lower-case word in any case.
+bool EqualsIgnoringCase(const char* text, std::size_t length, const char* word) {
+  if (length != std::strlen(word)) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if ((text[i] | 0x20) != word[i]) return false;
+  return true;
 }
 
 // The hex digits of text[0..length) as one number (length <= 16); false if one is no hex digit.
@@ -82,11 +86,22 @@ bool IsDecimal(const char* text, std::size_t length) {
   return i == length;
 }
 
+// "inf", "infinity" or "nan" in any case after an optional sign, as printf writes them and
+// people type them; false for anything else.
+bool ReadSpecialWord(const char* text, std::size_t length, bool& negative, bool& nan) {
+  negative = length > 0 && text[0] == '-';
+  const std::size_t sign = length > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  const char* word = text + sign;
+  const std::size_t wordLength = length - sign;
+  nan = EqualsIgnoringCase(word, wordLength, "nan");
+  return nan || EqualsIgnoringCase(word, wordLength, "inf") ||
+         EqualsIgnoringCase(word, wordLength, "infinity");
+}
+
 const char* ParseReal(const char* text, std::size_t length, ValueType type, Value& value) {
   const TypeFacts& facts = Facts[static_cast<int>(type)];
-  const bool negative = Equals(text, length, "-inf");
-  if (negative || Equals(text, length, "inf") || Equals(text, length, "nan")) {
-    const bool nan = text[0] == 'n';
+  bool negative = false, nan = false;
+  if (ReadSpecialWord(text, length, negative, nan)) {
     switch (type) {
       case ValueType::Real10:
         // The quiet NaN's significand has the bit below the integer bit set as well.
@@ -94,10 +109,10 @@ const char* ParseReal(const char* text, std::size_t length, ValueType type, Valu
                                   Real10IntegerBit | (nan ? Real10IntegerBit >> 1 : 0));
         break;
       case ValueType::Real8:
-        value.real8 = nan ? std::nan("") : negative ? -HUGE_VAL : HUGE_VAL;
+        value.real8 = std::copysign(nan ? std::nan("") : HUGE_VAL, negative ? -1.0 : 1.0);
         break;
       default:
-        value.real4 = nan ? std::nanf("") : negative ? -HUGE_VALF : HUGE_VALF;
+        value.real4 = std::copysign(nan ? std::nanf("") : HUGE_VALF, negative ? -1.0f : 1.0f);
         break;
     }
     return nullptr;

@@ -27,9 +27,10 @@ inline constexpr std::size_t ValueTextMax = 4096;
 // returns nullptr, or returns a static message saying why it is not one (value left alone).
 //   Reals: a decimal number ([+-]digits[.digits][e[+-]digits], digits on at least one side of
 //     the point), rounded to the nearest value of the type, refused when beyond its finite
-//     range (magnitudes that round to infinity); "inf", "-inf", "nan" (the default quiet NaN);
-//     or the exact bit pattern "0x" and exactly 20 hex digits (REAL10: sign and exponent, then
-//     the significand), 16 (REAL8) or 8 (REAL4).
+//     range (magnitudes that round to infinity); "inf", "infinity" or "nan" in any case after
+//     an optional sign ("NaN", "-nan", "INF", "+Infinity"; a NaN is the default quiet NaN, its
+//     sign bit set by '-'); or the exact bit pattern "0x" and exactly 20 hex digits (REAL10:
+//     sign and exponent, then the significand), 16 (REAL8) or 8 (REAL4).
 //   Integers: decimal [+-]digits within the type's range, or "0x" and 1 to 8 (int32) or 1 to 16
 //     (int64, uint64) hex digits, the two's-complement bits of the value.
 const char* ParseValue(const char* text, std::size_t length, ValueType type, Value& value);

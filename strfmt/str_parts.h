@@ -48,13 +48,14 @@ inline Copied CopyLiteral(const char* from, char* to, const char* limit, char st
 
 struct Specifier {
   const char* trailing;
+  const char* conversion;  // the skipped conversion character, nullptr where there is none
   int digits;
   bool integerMode;
 };
 
 // Reads the specifier at `at` ('%' or the terminating zero), never past the zero.
 inline Specifier ReadSpecifier(const char* at) {
-  Specifier specifier{at, 7, false};
+  Specifier specifier{at, nullptr, 7, false};
   if (*at == 0) return specifier;
   ++at;
   if (*at == 'i') {
@@ -67,6 +68,7 @@ inline Specifier ReadSpecifier(const char* at) {
     specifier.digits = static_cast<int>(code <= 0x39 ? code - 0x30 : code - 55);
     ++at;
   }
+  if (*at != 0) specifier.conversion = at;
   specifier.trailing = at + (*at != 0);
   return specifier;
 }
@@ -176,7 +178,7 @@ template <typename Prepare, typename WriteNumber>
 inline char* FormatCall(const char* format, uint32_t descriptor, Prepare prepare,
                         WriteNumber writeNumber) {
   char* at = ResultBuf;
-  Specifier specifier{nullptr, 7, format == FormatInteger};
+  Specifier specifier{nullptr, nullptr, 7, format == FormatInteger};
   if (!IsSpecialFormat(format)) {
     const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
     at = leading.to;

@@ -181,6 +181,13 @@ char* Str(const char* format, uint32_t descriptor) {
       WriteNumber);
 }
 
+const char* StrConversionCharacter(const char* format) {
+  if (IsSpecialFormat(format)) return nullptr;
+  const char* percent = format;
+  while (*percent != 0 && *percent != '%') ++percent;
+  return ReadSpecifier(percent).conversion;
+}
+
 bool StrFormatFits(const char* format) {
   if (IsSpecialFormat(format)) return true;
   char scratch[ResultBufSize];

@@ -139,6 +139,11 @@ inline char* StrOf(const int64_t& value, const char* format = FormatPlain) {
   return CallOnList(Str, ListOf(value), format);
 }
 
+// Where the format's specifier has the conversion character that Str skips unread: 'f' in
+// "%7f", '.' in "%.3f" (whose "3f" is then trailing text). nullptr for the formats 0 and 1,
+// integer mode, a format without '%' and one that ends right after '%' or the count.
+const char* StrConversionCharacter(const char* format);
+
 // True when Str can write its whole text for this format within ResultBuf for every value
 // (the `convert` command rejects a format before converting when this is false): the two
 // literal texts, expanded, leave room for NumberTextMax characters and the zero.

@@ -1,4 +1,4 @@
-// `floatbench verify`: its command line, its help, and the run: workers, table, JSON file.
+// `floatbench verify`: its command line, its help, and the run: workers, table, result files.
 #include "verify/verify.h"
 
 #include <cerrno>
@@ -17,59 +17,86 @@ namespace floatbench::verify {
 
 namespace {
 
+constexpr const char* UsageLine =
+    "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
+    "                         [--json FILE] [--csv FILE] [--svg FILE]\n";
 constexpr const char* UsageText =
-    "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--json FILE] [--workers W]\n"
+    "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
+    "                         [--json FILE] [--csv FILE] [--svg FILE]\n"
     "(floatbench verify --help tells more)\n";
 
+// The column where the help's continuation lines of a row's range begin.
+constexpr int RangeColumn = 44;
+
+void PrintRange(const Row& row) {
+  const InputRange range = RangeOf(row);
+  std::printf("  %-16s %-6s %-6s %2d digits  ", row.routine, row.operand, ValuesNames[int(row.values)],
+              row.digits);
+  for (int i = 0; i < range.spanCount; ++i)
+    std::printf("%s2^%d <= |v| < 2^%d", i == 0 ? "" : " or ", range.spans[i].low, range.spans[i].high + 1);
+  std::putchar('\n');
+  if (range.subnormals) std::printf("%*sand the subnormals\n", RangeColumn, "");
+  if (range.belowTwoTo63)
+    std::printf("%*sfirst 19 digits below 9223372036854775000 (2^63)\n", RangeColumn, "");
+}
+
 void PrintHelp() {
-  std::printf(
-      "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--json FILE] [--workers W]\n"
+  std::fputs(UsageLine, stdout);
+  std::fputs(
       "\n"
       "Converts N inputs per row with each routine and compares its digits with the correctly\n"
-      "rounded digits at the same count (ties to even), from an exact conversion (snprintf \"%%.*Le\"\n"
+      "rounded digits at the same count (ties to even), from an exact conversion (snprintf \"%.*Le\"\n"
       "for REAL10, std::to_chars for REAL8). Layouts do not count: a comma, trimmed zeros and\n"
       "where the point stands are not errors. Where a routine writes more significant digits than\n"
       "its count (FloatToStr writes whole numbers below 2^52 in full) it is judged at those.\n"
       "\n"
       "  --count N       inputs per row, 1 to 1000000000 (default 1000000)\n"
       "  --seed S        seed of the input mix, 0 to 2^64-1 (default 1)\n"
-      "  --routine NAME  only these rows: all (default), str, str-real10, str-real8, r8tostr,\n"
-      "                  floattostr, printf; given again, it adds rows\n"
-      "  --json FILE     also write the table to FILE as JSON, once the run is complete (a run\n"
-      "                  that fails leaves FILE as it was)\n"
+      "  --routine NAME  only these rows: all (default), str (every Str$ row), str-real10 (its\n"
+      "                  REAL10 table rows), str-beyond, str-real8, r8tostr, floattostr, printf;\n"
+      "                  given again, it adds rows\n"
       "  --workers W     worker processes, 1 to 1024 (default: one per usable processor);\n"
       "                  the table does not depend on it\n"
+      "  --json FILE     also write the figures to FILE as JSON\n"
+      "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
+      "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
+      "                  shares of correctly rounded, 1 unit off and worse texts, and how far off\n"
+      "                  its worst text is\n"
+      "                  Each FILE is written once the run is complete, so that a run that fails\n"
+      "                  leaves it as it was. FILE - is standard output, and the table then goes\n"
+      "                  to standard error; no two options may name the same FILE.\n"
       "  -h, --help      this help\n"
       "\n"
-      "rows and the ranges drawn (inputs outside a routine's range are not drawn):\n");
-  for (const Row& row : Rows) {
-    const InputRange range = RangeOf(row);
-    std::printf("  %-16s %-6s %2d digits  2^%d <= |v| < 2^%d%s%s\n", row.routine, row.operand, row.digits,
-                range.lowExponent, range.highExponent + 1, range.subnormals ? ", and subnormals" : "",
-                range.belowTwoTo63 ? ", first 19 digits below 9223372036854775000 (2^63)" : "");
-  }
-  std::printf(
-      "  Str$ with d digits takes 10^(d-156) <= |v| < 10^(d+143), what its power table can scale;\n"
-      "  the ranges above are the whole binary octaves inside it.\n"
+      "rows and the ranges drawn; values: table, what Str$ scales by one entry of its power table\n"
+      "(10^(d-156) <= |v| < 10^(d+143) with d digits, drawn as the whole binary octaves inside);\n"
+      "beyond, every other REAL10, which Str$ scales in several steps; all, every finite value:\n",
+      stdout);
+  for (const Row& row : Rows) PrintRange(row);
+  std::fputs(
       "\n"
       "input mix, by index modulo 20, each input drawn from the seed, its row and its index:\n"
       "  8 uniform bit patterns: exponent and significand uniform within the range\n"
-      "  3 short decimals: 1 to 6 digits, 0 to 8 of them after the point (\"0.3\", \"123.456\")\n"
+      "  3 short decimals: 1 to 6 digits, 0 to 8 of them after the point (\"0.3\", \"123.456\");\n"
+      "    beyond the table the same digits at a power of ten of the range (\"123e-4000\")\n"
       "  3 within 4 units in the last place of a halfway point of the row's last digit\n"
       "  2 within 4096 units in the last place of a power of ten\n"
-      "  2 whole numbers of 1 to 53 bits (1 to 64 for REAL10)\n"
+      "  2 whole numbers of 1 to 53 bits (1 to 64 for REAL10); beyond the table, where none\n"
+      "    lies, uniform bit patterns\n"
       "  2 subnormals where the row takes them, uniform bit patterns otherwise\n"
       "  Signs are random; a draw outside the range is drawn again.\n"
       "\n"
       "columns: correctly rounded; one unit off in the last digit (neighbours across a power of ten,\n"
       "9.99e5 and 1.00e6, are one unit apart); worse (or not a number); not read back: texts that\n"
       "strtold (comma read as point) does not read whole to within one unit of the correctly\n"
-      "rounded digits. The worst case gives the input's bits as floatbench convert takes them\n"
-      "(REAL10: 0x, sign and exponent, significand; REAL8: 0x and 16 hex digits), the routine's\n"
-      "text and the correctly rounded text.\n"
+      "rounded digits; round trip: the share of texts that the C library reads back to the operand\n"
+      "itself (strtold for a REAL10, strtod for a REAL8, comma read as point). The worst case gives\n"
+      "the input's bits as floatbench convert takes them (REAL10: 0x, sign and exponent,\n"
+      "significand; REAL8: 0x and 16 hex digits), the routine's text and the correctly rounded text.\n"
       "\n"
-      "exit status: 0 done; 1 the run failed (a worker died, the table or FILE could not be written,\n"
-      "the printf control was not exact); 2 a usage error.\n");
+      "exit status: 0 done; 1 the run failed (a pipe or worker could not be made, a worker died,\n"
+      "the table or a FILE could not be written, the printf control was not exact); 2 a usage\n"
+      "error.\n",
+      stdout);
 }
 
 // A whole number from low to high, decimal digits only.
@@ -83,9 +110,18 @@ bool ParseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t* 
   return true;
 }
 
+// A result file of the run: the option, its path as given, and what it writes.
+struct Output {
+  const char* option;
+  std::string path;
+  void (*write)(std::FILE*, const RunPlan&, const Tally*);
+  ResultFile file;
+};
+
 struct Options {
-  std::string count, seed, workers, json;
+  std::string count, seed, workers;
   std::vector<std::string> routines;
+  Output outputs[3] = {{"--json", {}, WriteJson, {}}, {"--csv", {}, WriteCsv, {}}, {"--svg", {}, WriteSvg, {}}};
 };
 
 // The plan and the worker count of the options; returns Proceed, or 2 after a usage error.
@@ -98,18 +134,28 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
                       options.seed.c_str());
   workers = 0;
   if (!options.workers.empty()) {
-    if (!ParseWhole(options.workers, 1, 1024, &whole))
+    if (!ParseWhole(options.workers, 1, WorkersMax, &whole))
       return UsageError(spec, "--workers takes a whole number from 1 to 1024, not", options.workers.c_str());
     workers = int(whole);
   }
   for (const std::string& name : options.routines) {
     if (!RoutineNamed(name.c_str()))
-      return UsageError(spec, "--routine takes all, str, str-real10, str-real8, r8tostr, floattostr or printf, not",
+      return UsageError(spec,
+                        "--routine takes all, str, str-real10, str-beyond, str-real8, r8tostr, floattostr or "
+                        "printf, not",
                         name.c_str());
     for (int r = 0; r < RowCount; ++r) plan.selected[r] = plan.selected[r] || Selects(name.c_str(), Rows[r]);
   }
   if (options.routines.empty())
     for (bool& selected : plan.selected) selected = true;
+  for (int a = 0; a < 3; ++a) {
+    for (int b = a + 1; b < 3; ++b) {
+      const Output &first = options.outputs[a], &second = options.outputs[b];
+      if (!first.path.empty() && !second.path.empty() && SameResultTarget(first.path.c_str(), second.path.c_str()))
+        return UsageError(spec, (std::string(first.option) + " and " + second.option + " name one file,").c_str(),
+                          second.path.c_str());
+    }
+  }
   return Proceed;
 }
 
@@ -123,9 +169,13 @@ int RunVerify(int argc, char** argv) {
   using namespace verify;
   Options options;
   const OptionSpec optionSpecs[] = {
-      ValueOption("--count", &options.count),     ValueOption("--seed", &options.seed),
-      ListOption("--routine", &options.routines), ValueOption("--json", &options.json),
+      ValueOption("--count", &options.count),
+      ValueOption("--seed", &options.seed),
+      ListOption("--routine", &options.routines),
       ValueOption("--workers", &options.workers),
+      ValueOption("--json", &options.outputs[0].path),
+      ValueOption("--csv", &options.outputs[1].path),
+      ValueOption("--svg", &options.outputs[2].path),
   };
   const CommandLineSpec spec{"verify", UsageText, PrintHelp, optionSpecs, Arguments::None};
   std::vector<std::string> arguments;
@@ -135,20 +185,27 @@ int RunVerify(int argc, char** argv) {
   int workerCount = 0;
   if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
 
-  ResultFile json;
-  if (!options.json.empty() && !json.Open("verify", options.json.c_str())) return 1;
+  // Every file is made before the run, so that a bad path costs no run; one that is standard
+  // output sends the table to standard error.
+  std::FILE* table = stdout;
+  for (Output& output : options.outputs) {
+    if (output.path.empty()) continue;
+    if (!output.file.Open("verify", output.path.c_str())) return 1;
+    if (IsStandardOutput(output.path.c_str())) table = stderr;
+  }
   if (workerCount == 0) workerCount = UsableProcessors();
   if (uint64_t(workerCount) > plan.count) workerCount = int(plan.count);
   static Tally tallies[RowCount];
   if (!RunWorkers(plan, workerCount, tallies)) return 1;
-  PrintTable(plan, tallies);
-  int status = FinishStandardOutput("verify") ? 0 : 1;
-  if (json.IsOpen()) {
-    WriteJson(json.Stream(), plan, tallies);
-    if (!json.Commit()) status = 1;
+  PrintTable(table, plan, tallies);
+  int status = FinishTableStream("verify", table) ? 0 : 1;
+  for (Output& output : options.outputs) {
+    if (!output.file.IsOpen()) continue;
+    output.write(output.file.Stream(), plan, tallies);
+    if (!output.file.Commit()) status = 1;
   }
-  const Tally& control = tallies[RowCount - 1];
-  if (plan.selected[RowCount - 1] && control.exact != control.inputs) {
+  const Tally& control = tallies[ControlRow];
+  if (plan.selected[ControlRow] && control.exact != control.inputs) {
     BeginMessage("verify");
     std::fputs("the printf control is not exact: the reference is broken\n", stderr);
     status = 1;

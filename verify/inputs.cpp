@@ -35,6 +35,14 @@ constexpr InputClass SlotClass[MixSlots] = {
     Uniform,     ShortDecimal,   ShortDecimal,   ShortDecimal,   NearHalfway,  NearHalfway, NearHalfway,
     NearPowerOfTen, NearPowerOfTen, WholeNumber, WholeNumber,    Subnormal,    Subnormal};
 
+constexpr double Log10Of2 = 0.30102999566398120;
+
+bool InSpans(const InputRange& range, int exponent) {
+  for (int i = 0; i < range.spanCount; ++i)
+    if (exponent >= range.spans[i].low && exponent <= range.spans[i].high) return true;
+  return false;
+}
+
 VerifyInput Invalid() { return VerifyInput{{0, 0}, std::nan("")}; }
 
 VerifyInput FromText(const InputRange& range, const char* text) {
@@ -48,12 +56,17 @@ VerifyInput FromText(const InputRange& range, const char* text) {
   return result.ec == std::errc() && result.ptr == end ? input : Invalid();
 }
 
-// Moves the operand by `units` units in its last place (across a binary power, about so).
+// Moves the operand by `units` units in its last place (across a binary power, about so;
+// among the REAL10 denormals, whose last place is that of the smallest normal octave, exactly).
 VerifyInput Offset(const InputRange& range, VerifyInput input, int64_t units) {
   if (range.real10) {
     Real10& value = input.real10;
     const uint64_t moved = value.significand + uint64_t(units);
-    if (units > 0 && moved < value.significand) {
+    const int field = BiasedExponent(value);
+    if (field == 0 || (field == 1 && !(moved & Real10IntegerBit))) {
+      if (units < 0 && value.significand <= uint64_t(-units)) return Invalid();
+      value = MakeReal10(IsNegative(value), moved & Real10IntegerBit ? 1 : 0, moved);
+    } else if (units > 0 && moved < value.significand) {
       value.signExponent = uint16_t(value.signExponent + 1);
       value.significand = Real10IntegerBit | (moved >> 1);
     } else if (units < 0 && !(moved & Real10IntegerBit)) {
@@ -73,9 +86,35 @@ VerifyInput Offset(const InputRange& range, VerifyInput input, int64_t units) {
   return input;
 }
 
+// A whole number drawn uniformly from the spans taken together; over one span, the draw of
+// Random::Between.
+int DrawFromSpans(Random& random, const ExponentSpan* spans, int count) {
+  uint64_t total = 0;
+  for (int i = 0; i < count; ++i) total += uint64_t(spans[i].high - spans[i].low + 1);
+  uint64_t drawn = random.Next() % total;
+  for (int i = 0;; ++i) {
+    const uint64_t size = uint64_t(spans[i].high - spans[i].low + 1);
+    if (drawn < size || i == count - 1) return spans[i].low + int(drawn);
+    drawn -= size;
+  }
+}
+
+int DrawExponent(const InputRange& range, Random& random) {
+  return DrawFromSpans(random, range.spans, range.spanCount);
+}
+
+// A decimal exponent whose power of ten lies in or next to one of the range's spans.
+int DrawDecade(const InputRange& range, Random& random) {
+  ExponentSpan decades[2];
+  for (int i = 0; i < range.spanCount; ++i)
+    decades[i] = {int(std::floor(range.spans[i].low * Log10Of2)),
+                  int(std::floor((range.spans[i].high + 1) * Log10Of2))};
+  return DrawFromSpans(random, decades, range.spanCount);
+}
+
 VerifyInput DrawUniform(const InputRange& range, Random& random) {
   const uint64_t sign = random.Coin();
-  const int exponent = random.Between(range.lowExponent, range.highExponent);
+  const int exponent = DrawExponent(range, random);
   VerifyInput input{{0, 0}, 0};
   if (range.real10) {
     input.real10 = MakeReal10(sign != 0, exponent + Real10Bias, random.Next() | Real10IntegerBit);
@@ -84,12 +123,6 @@ VerifyInput DrawUniform(const InputRange& range, Random& random) {
     std::memcpy(&input.real8, &bits, sizeof bits);
   }
   return input;
-}
-
-// The decimal exponents whose powers of ten lie in or next to the range.
-int LowDecade(const InputRange& range) { return int(std::floor(range.lowExponent * 0.30102999566398120)); }
-int HighDecade(const InputRange& range) {
-  return int(std::floor((range.highExponent + 1) * 0.30102999566398120));
 }
 
 VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
@@ -103,8 +136,9 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
       uint64_t lowest = 1;
       for (int i = 1; i < digits; ++i) lowest *= 10;
       const uint64_t value = lowest + random.Next() % (9 * lowest);
-      std::snprintf(text, sizeof text, "%s%llue-%d", sign, static_cast<unsigned long long>(value),
-                    random.Between(0, 8));
+      // Beyond the table: the same digits, the first one at a power of ten of the range.
+      const int exponent = range.beyond ? DrawDecade(range, random) - (digits - 1) : -random.Between(0, 8);
+      std::snprintf(text, sizeof text, "%s%llue%d", sign, static_cast<unsigned long long>(value), exponent);
       return FromText(range, text);
     }
     case NearHalfway: {
@@ -112,17 +146,20 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
       uint64_t lowest = 1;
       for (int i = 1; i < range.digits; ++i) lowest *= 10;
       const uint64_t value = lowest + random.Next() % (9 * lowest);
-      const int decade = random.Between(LowDecade(range), HighDecade(range));
+      const int decade = DrawDecade(range, random);
       std::snprintf(text, sizeof text, "%s%llu5e%d", sign, static_cast<unsigned long long>(value),
                     decade - range.digits);
       return Offset(range, FromText(range, text), random.Between(-4, 4));
     }
     case NearPowerOfTen: {
-      std::snprintf(text, sizeof text, "%s1e%d", sign, random.Between(LowDecade(range), HighDecade(range)));
-      const int64_t units = int64_t(random.Next() % (uint64_t(1) << random.Between(0, 12)));
+      std::snprintf(text, sizeof text, "%s1e%d", sign, DrawDecade(range, random));
+      // One draw per statement: the operands of one operator may be evaluated in either order.
+      const int bits = random.Between(0, 12);
+      const int64_t units = int64_t(random.Next() % (uint64_t(1) << bits));
       return Offset(range, FromText(range, text), random.Coin() ? units : -units);
     }
     case WholeNumber: {
+      if (range.beyond) break;
       const int bits = random.Between(1, range.real10 ? 64 : 53);
       const uint64_t value = (random.Next() >> (64 - bits)) | uint64_t(1) << (bits - 1);
       VerifyInput input{{0, 0}, 0};
@@ -136,7 +173,13 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
     }
     case Subnormal: {
       if (!range.subnormals) break;
-      uint64_t bits = (random.Next() >> 12) >> random.Between(0, 51);
+      if (range.real10) {
+        const uint64_t significand = random.Next() >> 1;
+        const uint64_t shifted = significand >> random.Between(0, 62);
+        return VerifyInput{MakeReal10(*sign != '\0', 0, shifted == 0 ? 1 : shifted), 0};
+      }
+      const uint64_t significand = random.Next() >> 12;
+      uint64_t bits = significand >> random.Between(0, 51);
       if (bits == 0) bits = 1;
       bits |= uint64_t(*sign != '\0') << 63;
       VerifyInput input{{0, 0}, 0};
@@ -150,18 +193,20 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
 }  // namespace
 
 bool InRange(const InputRange& range, const VerifyInput& input) {
+  bool normal, subnormal;
   if (range.real10) {
-    const int exponent = BiasedExponent(input.real10) - Real10Bias;
-    if (!(input.real10.significand & Real10IntegerBit) || exponent < range.lowExponent || exponent > range.highExponent)
-      return false;
+    const int field = BiasedExponent(input.real10);
+    const bool integerBit = (input.real10.significand & Real10IntegerBit) != 0;
+    normal = field != 0 && integerBit && InSpans(range, field - Real10Bias);
+    subnormal = field == 0 && !integerBit && input.real10.significand != 0;
   } else {
     uint64_t bits;
     std::memcpy(&bits, &input.real8, sizeof bits);
     const int field = int(bits >> 52 & 0x7FF);
-    const bool subnormal = field == 0 && (bits << 12) != 0;
-    const bool normal = field != 0 && field - Real8Bias >= range.lowExponent && field - Real8Bias <= range.highExponent;
-    if (!(normal || (subnormal && range.subnormals))) return false;
+    normal = field != 0 && InSpans(range, field - Real8Bias);
+    subnormal = field == 0 && (bits << 12) != 0;
   }
+  if (!(normal || (subnormal && range.subnormals))) return false;
   if (!range.belowTwoTo63) return true;
   // The first nineteen digits, "d.ddd...": the digit before the point and eighteen after it.
   char digits[40];

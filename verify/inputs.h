@@ -6,15 +6,24 @@
 
 namespace floatbench::verify {
 
-// Which values a row draws. Values lie in 2^lowExponent <= |v| < 2^(highExponent + 1), binary
-// exponents of normal numbers; subnormal REAL8 values are drawn only where `subnormals` is set.
-// `belowTwoTo63` keeps the first nineteen digits below 9223372036854775000.
+// Binary exponents of normal values, both ends included: 2^low <= |v| < 2^(high + 1).
+struct ExponentSpan {
+  int low;
+  int high;
+};
+
+// Which values a row draws: normal values whose binary exponent lies in one of its spans, and
+// the subnormals of the operand's type where `subnormals` is set. `beyond` marks a range
+// outside Str$'s table (two spans, below and above it), where the short decimals are scaled
+// into the range and no whole number of up to 64 bits lies. `belowTwoTo63` keeps the first
+// nineteen digits below 9223372036854775000.
 struct InputRange {
   bool real10;  // REAL10 operands, else REAL8
   int digits;   // the routine's digit count: where halfway points lie
-  int lowExponent;
-  int highExponent;
+  ExponentSpan spans[2];
+  int spanCount;
   bool subnormals;
+  bool beyond;
   bool belowTwoTo63;
 };
 
@@ -23,12 +32,14 @@ struct VerifyInput {
   double real8;   // the operand of a REAL8 row
 };
 
-// The mix, by input index modulo 20: 8 uniform bit patterns (uniform exponent and
-// significand within the range), 3 short decimals (1 to 6 digits, up to 8 after the point,
-// "0.3", "123.456"), 3 values within 4 units in the last place of a halfway point of the last
-// digit, 2 values within 4096 units in the last place of a power of ten, 2 whole numbers (bit
-// length 1 to 53, or to 64 for REAL10), 2 subnormals (uniform bit patterns where the row
-// takes them). Signs are random. A draw outside the range is drawn again.
+// The mix, by input index modulo 20: 8 uniform bit patterns (exponent uniform over the
+// range's octaves, significand uniform), 3 short decimals (1 to 6 digits, up to 8 after the
+// point, "0.3", "123.456"; beyond the table, the same digits at a power of ten of the range),
+// 3 values within 4 units in the last place of a halfway point of the last digit, 2 values
+// within 4096 units in the last place of a power of ten, 2 whole numbers (bit length 1 to 53,
+// or to 64 for REAL10; uniform bit patterns beyond the table), 2 subnormals (uniform bit
+// patterns where the row takes none). Signs are random. A draw outside the range is drawn
+// again.
 inline constexpr int MixSlots = 20;
 // The input with this index of the row with this salt: the same for every partition of the
 // work, since it depends only on seed, salt and index.

@@ -14,11 +14,13 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   for (int r = 0; r < RowCount; ++r) {
     if (!plan.selected[r]) continue;
     const Tally& t = tallies[r];
-    char share[24];
+    char share[24], roundTripShare[24];
     FormatShare(t.exact, t.inputs, 0, share);
+    FormatShare(t.roundTrips, t.inputs, 0, roundTripShare);
     json.BeginObject(JsonLayout::Inline);
     json.Key("routine").String(Rows[r].routine);
     json.Key("operand").String(Rows[r].operand);
+    json.Key("values").String(ValuesNames[int(Rows[r].values)]);
     json.Key("digits").Number(Rows[r].digits);
     json.Key("inputs").Number(t.inputs);
     json.Key("correctlyRounded").Number(t.exact);
@@ -26,6 +28,8 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     json.Key("oneUnitOff").Number(t.oneUnitOff);
     json.Key("worse").Number(t.worse);
     json.Key("notReadBack").Number(t.notReadBack);
+    json.Key("roundTrips").Number(t.roundTrips);
+    json.Key("roundTripShare").NumberText(roundTripShare);
     json.Key("worst");
     if (t.worstSteps == 0) {
       json.Null();

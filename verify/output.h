@@ -1,6 +1,7 @@
-// What `floatbench verify` writes of its tallies: the table on standard output and the same
-// figures as JSON.
+// What `floatbench verify` writes of its tallies: the table, and the same figures as JSON, as
+// CSV and as an SVG chart.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 #include "verify/rows.h"
@@ -8,12 +9,18 @@
 
 namespace floatbench::verify {
 
-// The table of the selected rows (tallies indexed by row): the counts, then each row's worst case.
-void PrintTable(const RunPlan& plan, const Tally* tallies);
+// The selected rows (tallies indexed by row). The table: the counts, then each row's worst case.
+void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
 void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
+void WriteCsv(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
+// Per routine, the share of correctly rounded texts and the worst error at each digit count.
+void WriteSvg(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
 
 // "99.9871": the share in millionths, truncated, so that 100 means every one; `width` pads
 // the whole part on the left.
 void FormatShare(uint64_t part, uint64_t whole, int width, char (&text)[24]);
+
+// A worst case's distance: "1 unit off", "5 units off", "far off" or "not a number".
+void WriteSteps(std::FILE* stream, uint64_t steps);
 
 }  // namespace floatbench::verify

@@ -15,7 +15,11 @@ namespace floatbench::verify {
 
 namespace {
 
-constexpr const char* RoutineNames[] = {"all", "str", "str-real10", "str-real8", "r8tostr", "floattostr", "printf"};
+constexpr const char* RoutineNames[] = {"all",     "str",        "str-real10", "str-beyond",
+                                        "str-real8", "r8tostr", "floattostr", "printf"};
+
+// The exponents of the normal REAL10 values, and of the normal REAL8 values.
+constexpr ExponentSpan Real10Normals{-16382, 16383}, Real8Normals{-1022, 1023};
 
 constexpr double Log2Of10 = 3.32192809488736235;
 
@@ -38,15 +42,21 @@ bool RoutineNamed(const char* name) {
   return false;
 }
 
-// Str$ scales by an entry of its table, 10^-143 to 10^155, chosen by the decimal exponent:
-// with d digits it takes 10^(d-156) <= |v| < 10^(d+143). Drawn are the whole binary octaves
-// inside that; no octave edge lies near a power of ten, where the exponent estimate could step
-// outside. The other routines take every finite value, subnormals included.
+// Str$ scales by one entry of its table, 10^-143 to 10^155, chosen by the decimal exponent:
+// with d digits, 10^(d-156) <= |v| < 10^(d+143). The table rows draw the whole binary octaves
+// inside that (no octave edge lies near a power of ten, where the exponent estimate could step
+// outside), the beyond rows every other REAL10, which Str$ scales in several steps. The other
+// routines take every finite value, subnormals included.
 InputRange RangeOf(const Row& row) {
-  if (row.kind == RowKind::StrReal10 || row.kind == RowKind::StrReal8)
-    return {row.kind == RowKind::StrReal10, row.digits, int(std::ceil((row.digits - 156) * Log2Of10)),
-            int(std::floor((row.digits + 143) * Log2Of10)) - 1, false, row.digits == 19};
-  return {false, row.digits, -1022, 1023, true, false};
+  if (row.kind == RowKind::StrReal10 || row.kind == RowKind::StrReal8) {
+    const ExponentSpan table{int(std::ceil((row.digits - 156) * Log2Of10)),
+                             int(std::floor((row.digits + 143) * Log2Of10)) - 1};
+    if (row.values == Values::Beyond)
+      return {true, row.digits, {{Real10Normals.low, table.low - 1}, {table.high + 1, Real10Normals.high}}, 2,
+              true, true, row.digits == 19};
+    return {row.kind == RowKind::StrReal10, row.digits, {table, {}}, 1, false, false, row.digits == 19};
+  }
+  return {false, row.digits, {Real8Normals, {}}, 1, true, false, false};
 }
 
 void Convert(const Row& row, const VerifyInput& input, char* text) {

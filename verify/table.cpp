@@ -13,45 +13,44 @@ void FormatShare(uint64_t part, uint64_t whole, int width, char (&text)[24]) {
                 millionths % 10000);
 }
 
-namespace {
-
-void WriteSteps(uint64_t steps) {
-  if (steps == Unreadable) std::printf("not a number");
-  else if (steps == FarOff) std::printf("far off");
-  else std::printf("%llu unit%s off", static_cast<unsigned long long>(steps), steps == 1 ? "" : "s");
+void WriteSteps(std::FILE* stream, uint64_t steps) {
+  if (steps == Unreadable) std::fputs("not a number", stream);
+  else if (steps == FarOff) std::fputs("far off", stream);
+  else std::fprintf(stream, "%" PRIu64 " unit%s off", steps, steps == 1 ? "" : "s");
 }
 
-}  // namespace
-
-void PrintTable(const RunPlan& plan, const Tally* tallies) {
-  std::printf("floatbench verify: %llu inputs per row, seed %llu\n\n",
-              static_cast<unsigned long long>(plan.count), static_cast<unsigned long long>(plan.seed));
-  std::printf("%-16s %-7s %6s %10s %21s %10s %10s %13s\n", "routine", "operand", "digits", "inputs",
-              "correctly rounded", "1 unit off", "worse", "not read back");
+void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
+  std::fprintf(stream, "floatbench verify: %" PRIu64 " inputs per row, seed %" PRIu64 "\n\n", plan.count,
+               plan.seed);
+  std::fprintf(stream, "%-16s %-7s %-6s %6s %10s %21s %10s %10s %13s %10s\n", "routine", "operand", "values",
+               "digits", "inputs", "correctly rounded", "1 unit off", "worse", "not read back", "round trip");
   for (int r = 0; r < RowCount; ++r) {
     if (!plan.selected[r]) continue;
     const Tally& t = tallies[r];
-    char share[24];
-    FormatShare(t.exact, t.inputs, 3, share);
-    std::printf("%-16s %-7s %6d %10llu %10llu %s %% %10llu %10llu %13llu\n", Rows[r].routine,
-                Rows[r].operand, Rows[r].digits, static_cast<unsigned long long>(t.inputs),
-                static_cast<unsigned long long>(t.exact), share,
-                static_cast<unsigned long long>(t.oneUnitOff), static_cast<unsigned long long>(t.worse),
-                static_cast<unsigned long long>(t.notReadBack));
+    char exactShare[24], roundTripShare[24];
+    FormatShare(t.exact, t.inputs, 3, exactShare);
+    FormatShare(t.roundTrips, t.inputs, 3, roundTripShare);
+    std::fprintf(stream,
+                 "%-16s %-7s %-6s %6d %10" PRIu64 " %10" PRIu64 " %s %% %10" PRIu64 " %10" PRIu64 " %13" PRIu64
+                 " %s %%\n",
+                 Rows[r].routine, Rows[r].operand, ValuesNames[int(Rows[r].values)], Rows[r].digits, t.inputs,
+                 t.exact, exactShare, t.oneUnitOff, t.worse, t.notReadBack, roundTripShare);
   }
-  std::printf("\nworst case per row: input bits (as floatbench convert takes them), text, correctly rounded\n");
+  std::fprintf(stream,
+               "\nworst case per row: input bits (as floatbench convert takes them), text, correctly rounded\n");
   for (int r = 0; r < RowCount; ++r) {
     if (!plan.selected[r]) continue;
     const Tally& t = tallies[r];
-    std::printf("%-16s %-7s %2d  ", Rows[r].routine, Rows[r].operand, Rows[r].digits);
+    std::fprintf(stream, "%-16s %-7s %-6s %2d  ", Rows[r].routine, Rows[r].operand, ValuesNames[int(Rows[r].values)],
+                 Rows[r].digits);
     if (t.worstSteps == 0) {
-      std::printf("none: every text correctly rounded\n");
+      std::fputs("none: every text correctly rounded\n", stream);
       continue;
     }
-    WriteSteps(t.worstSteps);
-    std::printf("  %s  ", t.worstInput);
-    WriteQuoted(stdout, Escaping::Quoted, t.worstText);
-    std::printf("  %s\n", t.worstReference);
+    WriteSteps(stream, t.worstSteps);
+    std::fprintf(stream, "  %s  ", t.worstInput);
+    WriteQuoted(stream, Escaping::Quoted, t.worstText);
+    std::fprintf(stream, "  %s\n", t.worstReference);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "verify/tally.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "verify/digits.h"
@@ -23,6 +24,25 @@ void WriteBits(const Row& row, const VerifyInput& input, char* text) {
   }
 }
 
+// Whether the C library, reading the text in the operand's own type (strtold for a REAL10,
+// strtod for a REAL8; a comma read as the point), gives back the operand exactly.
+bool RoundTrips(const Row& row, const VerifyInput& input, const char* text) {
+  char copy[TextSize];
+  std::size_t length = 0;
+  for (; text[length] != '\0'; ++length) copy[length] = text[length] == ',' ? '.' : text[length];
+  copy[length] = '\0';
+  char* end = nullptr;
+  bool same;
+  if (row.kind == RowKind::StrReal10) {
+    const long double read = std::strtold(copy, &end);
+    same = std::memcmp(&read, &input.real10, sizeof input.real10) == 0;
+  } else {
+    const double read = std::strtod(copy, &end);
+    same = std::memcmp(&read, &input.real8, sizeof read) == 0;
+  }
+  return same && end != copy && *end == '\0';
+}
+
 }  // namespace
 
 void Merge(Tally& into, const Tally& part) {
@@ -31,6 +51,7 @@ void Merge(Tally& into, const Tally& part) {
   into.oneUnitOff += part.oneUnitOff;
   into.worse += part.worse;
   into.notReadBack += part.notReadBack;
+  into.roundTrips += part.roundTrips;
   if (part.worstSteps > into.worstSteps ||
       (part.worstSteps == into.worstSteps && part.worstSteps != 0 && part.worstIndex < into.worstIndex)) {
     into.worstSteps = part.worstSteps;
@@ -56,6 +77,7 @@ void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tall
   else if (steps == 1) ++tally.oneUnitOff;
   else ++tally.worse;
   if (!ReadsBack(text, reference)) ++tally.notReadBack;
+  if (RoundTrips(row, input, text)) ++tally.roundTrips;
   if (steps > tally.worstSteps) {
     tally.worstSteps = steps;
     tally.worstIndex = index;

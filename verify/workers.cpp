@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +49,7 @@ bool WriteMessage(int fd, const Message& message) {
     message.row = uint32_t(r);
     uint64_t sinceReport = 0;
     for (uint64_t index = begin; index < end; ++index) {
-      Judge(Rows[r], DrawInput(range, seed, uint32_t(r), index), index, message.tally);
+      Judge(Rows[r], DrawInput(range, seed, Rows[r].salt, index), index, message.tally);
       if (++sinceReport == ProgressStep) {
         const Message progress{Progress, uint32_t(r), sinceReport, {}};
         if (!WriteMessage(fd, progress)) _exit(1);
@@ -63,8 +64,9 @@ bool WriteMessage(int fd, const Message& message) {
 }
 
 struct Worker {
-  pid_t pid;
-  int fd;
+  pid_t pid;     // 0 once reaped
+  int fd;        // the read end of its pipe, -1 once closed
+  int rowsDone;  // rows whose tally it sent
 };
 
 // Reads one whole message; false at the end of the pipe or on a short one.
@@ -91,6 +93,43 @@ void DrawProgress(uint64_t done, uint64_t total, int* shown) {
   std::fflush(stderr);
 }
 
+void ClearProgress() {
+  std::fprintf(stderr, "\r%60s\r", "");
+  std::fflush(stderr);
+}
+
+void Reap(Worker& worker, int* status) {
+  while (waitpid(worker.pid, status, 0) < 0 && errno == EINTR) {
+  }
+  worker.pid = 0;
+}
+
+// Ends the workers still running, reaps every one (none outlives the command) and closes
+// their pipes.
+void StopWorkers(Worker* workers, int count) {
+  for (int w = 0; w < count; ++w)
+    if (workers[w].pid != 0) kill(workers[w].pid, SIGKILL);
+  for (int w = 0; w < count; ++w) {
+    int status = 0;
+    if (workers[w].pid != 0) Reap(workers[w], &status);
+    if (workers[w].fd >= 0) close(workers[w].fd);
+    workers[w].fd = -1;
+  }
+}
+
+// "worker 3 of 8 died of signal 9 (Killed)" or the like, for a worker that ended (status from
+// waitpid) before it sent all its rows, or that did not exit with 0.
+void ReportEnded(int w, int workerCount, int status) {
+  BeginMessage("verify");
+  std::fprintf(stderr, "worker %d of %d ", w + 1, workerCount);
+  if (WIFSIGNALED(status))
+    std::fprintf(stderr, "died of signal %d (%s)\n", WTERMSIG(status), strsignal(WTERMSIG(status)));
+  else if (WEXITSTATUS(status) != 0)
+    std::fprintf(stderr, "failed (exit status %d)\n", WEXITSTATUS(status));
+  else
+    std::fputs("ended before it sent all its tallies\n", stderr);
+}
+
 }  // namespace
 
 int UsableProcessors() {
@@ -103,69 +142,98 @@ int UsableProcessors() {
 bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   int selectedRows = 0;
   for (bool selected : plan.selected) selectedRows += selected;
-  Worker workers[1024];
+  // The workers wait at a gate (the end of the gate pipe) until all are started, so that a
+  // start that fails halfway costs no work, and the parent forks on an idle machine.
+  int gate[2];
+  if (pipe(gate) != 0) {
+    const int error = errno;
+    BeginMessage("verify");
+    std::fprintf(stderr, "cannot make the workers' start pipe: %s\n", std::strerror(error));
+    return false;
+  }
+  Worker workers[WorkersMax];
   std::fflush(stdout);
   std::fflush(stderr);
   for (int w = 0; w < workerCount; ++w) {
     int ends[2];
-    const pid_t pid = pipe(ends) != 0 ? -1 : fork();
+    const bool piped = pipe(ends) == 0;
+    const pid_t pid = piped ? fork() : -1;
     if (pid < 0) {
       const int error = errno;
+      if (piped) {
+        close(ends[0]);
+        close(ends[1]);
+      }
+      StopWorkers(workers, w);
+      close(gate[0]);
+      close(gate[1]);
       BeginMessage("verify");
-      std::fprintf(stderr, "cannot start worker %d: %s\n", w + 1, std::strerror(error));
+      std::fprintf(stderr, piped ? "cannot start worker %d of %d: %s\n" : "cannot make the pipe for worker %d of %d: %s\n",
+                   w + 1, workerCount, std::strerror(error));
       return false;
     }
     if (pid == 0) {
       close(ends[0]);
       for (int earlier = 0; earlier < w; ++earlier) close(workers[earlier].fd);
+      close(gate[1]);
+      char none;
+      while (read(gate[0], &none, 1) < 0 && errno == EINTR) {
+      }
+      close(gate[0]);
       RunWorker(plan.selected, plan.seed, plan.count * uint64_t(w) / uint64_t(workerCount),
                 plan.count * uint64_t(w + 1) / uint64_t(workerCount), ends[1]);
     }
     close(ends[1]);
-    workers[w] = {pid, ends[0]};
+    workers[w] = {pid, ends[0], 0};
   }
+  close(gate[0]);
+  close(gate[1]);  // the gate opens
   const bool showProgress = isatty(STDERR_FILENO);
   const uint64_t total = plan.count * uint64_t(selectedRows);
   uint64_t done = 0;
-  int shown = -1, open = workerCount, rowsDone = 0;
-  pollfd polls[1024];
+  int shown = -1, open = workerCount;
+  pollfd polls[WorkersMax];
   for (int w = 0; w < workerCount; ++w) polls[w] = {workers[w].fd, POLLIN, 0};
   if (showProgress) DrawProgress(0, total, &shown);
   while (open > 0) {
     if (poll(polls, nfds_t(workerCount), -1) < 0) {
       if (errno == EINTR) continue;
-      break;
+      const int error = errno;
+      StopWorkers(workers, workerCount);
+      if (showProgress) ClearProgress();
+      BeginMessage("verify");
+      std::fprintf(stderr, "cannot wait for the workers: %s\n", std::strerror(error));
+      return false;
     }
     for (int w = 0; w < workerCount; ++w) {
       if (polls[w].fd < 0 || polls[w].revents == 0) continue;
       Message message;
-      if (!ReadMessage(polls[w].fd, &message)) {
-        close(polls[w].fd);
-        polls[w].fd = -1;
-        --open;
+      if (ReadMessage(polls[w].fd, &message)) {
+        done += message.done;
+        if (message.kind == RowDone) {
+          Merge(tallies[message.row], message.tally);
+          ++workers[w].rowsDone;
+        }
+        if (showProgress) DrawProgress(done, total, &shown);
         continue;
       }
-      done += message.done;
-      if (message.kind == RowDone) {
-        Merge(tallies[message.row], message.tally);
-        ++rowsDone;
+      // The end of its pipe: the worker has ended, done or not. One that has not done its work
+      // leaves the tallies incomplete, so the others are not waited for.
+      close(workers[w].fd);
+      workers[w].fd = polls[w].fd = -1;
+      --open;
+      int status = 0;
+      Reap(workers[w], &status);
+      if (workers[w].rowsDone != selectedRows || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        StopWorkers(workers, workerCount);
+        if (showProgress) ClearProgress();
+        ReportEnded(w, workerCount, status);
+        return false;
       }
-      if (showProgress) DrawProgress(done, total, &shown);
     }
   }
-  if (showProgress) std::fprintf(stderr, "\r%60s\r", "");
-  bool allExited = true;
-  for (int w = 0; w < workerCount; ++w) {
-    int status = 0;
-    waitpid(workers[w].pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      BeginMessage("verify");
-      if (WIFSIGNALED(status)) std::fprintf(stderr, "worker %d died of signal %d\n", w + 1, WTERMSIG(status));
-      else std::fprintf(stderr, "worker %d failed\n", w + 1);
-      allExited = false;
-    }
-  }
-  return allExited && rowsDone == selectedRows * workerCount;
+  if (showProgress) ClearProgress();
+  return true;
 }
 
 }  // namespace floatbench::verify

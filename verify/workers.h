@@ -10,10 +10,14 @@ namespace floatbench::verify {
 // The processors this process may run on (at least 1).
 int UsableProcessors();
 
-// Judges the plan's inputs in workerCount processes (each a contiguous share of the indices of
-// every selected row) and merges their tallies into tallies[row]. While standard error is a
-// terminal it shows a progress bar there, cleared at the end. False, after a message on
-// standard error for a worker that died or failed, when the tallies are incomplete.
+inline constexpr int WorkersMax = 1024;
+
+// Judges the plan's inputs in workerCount processes (1 to WorkersMax, each a contiguous share
+// of the indices of every selected row) and merges their tallies into tallies[row]. While
+// standard error is a terminal it shows a progress bar there, cleared at the end. False, after
+// a message on standard error, when the tallies are incomplete: a pipe or a worker could not
+// be made, or a worker died or failed. Then the workers still running are ended at once, and
+// every worker started is reaped before it returns.
 bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies);
 
 }  // namespace floatbench::verify

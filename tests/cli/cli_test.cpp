@@ -215,6 +215,52 @@ TEST(ResultFile, ADeviceIsWrittenInPlaceAndAMissingFolderRefused) {
   EXPECT_FALSE(missing.IsOpen());
 }
 
+TEST(ResultFile, DashIsStandardOutputThroughADescriptorOfItsOwn) {
+  // Standard output to a file for the while: what "-" writes arrives there, and standard
+  // output stays open after the commit.
+  const TempFolder folder;
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int target = open((folder / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(target, STDOUT_FILENO);
+  close(target);
+  ResultFile dash;
+  const bool opened = dash.Open("test", "-");
+  if (opened) std::fputs("{}\n", dash.Stream());
+  const bool committed = opened && dash.Commit();
+  const bool stillOpen = fcntl(STDOUT_FILENO, F_GETFD) >= 0;
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_TRUE(committed);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(ReadFile(folder / "out"), "{}\n");
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"out"});
+  EXPECT_TRUE(IsStandardOutput("-"));
+  EXPECT_FALSE(IsStandardOutput("./-"));
+}
+
+TEST(ResultFile, TwoPathsOfOneFileAreTheSameTarget) {
+  const TempFolder folder;
+  std::ofstream(folder / "there") << "x";
+  ASSERT_EQ(link((folder / "there").c_str(), (folder / "linked").c_str()), 0);
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"out.json", "out.json", true},
+      {"-", "-", true},
+      {folder / "there", folder.path() + "/./there", true},       // an existing file by two names
+      {folder / "there", folder / "linked", true},                // a hard link
+      {folder / "new", folder.path() + "/../" + folder.path().substr(5) + "/new", true},  // a file yet to be
+      {folder / "new", folder / "other", false},
+      {folder / "there", folder / "new", false},
+      {"-", folder / "there", false},
+      {"-", "./-", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameResultTarget(c.a.c_str(), c.b.c_str()), c.same) << c.a << " " << c.b;
+}
+
 // ParseCommandLine on a spec of every kind of option.
 struct Parsed {
   int status;

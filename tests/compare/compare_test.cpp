@@ -317,7 +317,8 @@ TEST(Compare, AFailedRunLeavesEveryFileAsItWas) {
 }
 
 // Standard output full or closed: the table is not written, and the command says so and fails;
-// the result files are written all the same, and a closed descriptor 1 never becomes one.
+// the result files are written all the same, and a closed descriptor 1 never becomes one. (The
+// plain run and the help are in the table of every part's broken output, tests/app.)
 TEST(Compare, AStandardOutputThatTakesNothingIsAFailure) {
   struct Case {
     std::vector<std::string> arguments;
@@ -326,12 +327,8 @@ TEST(Compare, AStandardOutputThatTakesNothingIsAFailure) {
   const TempFolder folder;
   const std::string json = folder / "d.json";
   const Case cases[] = {
-      {{"compare", "--inputs", "pi", "--filter", "^dwtoa$"}, false},
       {{"compare", "--inputs", "pi", "--filter", "^dwtoa$", "--json", json}, true},
       {{"compare", "--inputs", "pi", "--filter", "^dwtoa$", "--json", "-"}, false},
-      {{"compare", "--help"}, false},
-      {{"--help"}, false},
-      {{"--version"}, false},
   };
   for (const BrokenOutput broken : {BrokenOutput::Full, BrokenOutput::Closed}) {
     const std::string reason = broken == BrokenOutput::Full ? "No space left on device" : "Bad file descriptor";
@@ -342,8 +339,7 @@ TEST(Compare, AStandardOutputThatTakesNothingIsAFailure) {
       unlink(json.c_str());
       const ProgramResult result = RunProgramWithBrokenOutput(arguments, broken);
       EXPECT_EQ(result.exitCode, 1);
-      const std::string command = c.arguments[0] == "compare" ? " compare: " : ": ";
-      const std::string message = "floatbench" + command + "cannot write to standard output: " + reason + "\n";
+      const std::string message = "floatbench compare: cannot write to standard output: " + reason + "\n";
       if (c.arguments.back() == "-") {  // the table went to standard error
         EXPECT_EQ(result.errorOutput.rfind(message, 0), 0u) << result.errorOutput;
         EXPECT_NE(result.errorOutput.find("\n  dwtoa "), std::string::npos) << result.errorOutput;

@@ -212,7 +212,9 @@ TEST(Convert, BitPatternsAreExact) {
   // A pattern of the wrong width is not silently taken as another type's.
   const ProgramResult wrong = Convert({"r8tostr", "0x3DCCCCCD", "0x400921FB54442D1800", "0x400921FB54442D1G"});
   EXPECT_EQ(wrong.exitCode, 1);
-  EXPECT_EQ(wrong.output, "");
+  EXPECT_EQ(wrong.output, "! a REAL8 bit pattern is 0x and exactly 16 hex digits\n"
+                              "! a REAL8 bit pattern is 0x and exactly 16 hex digits\n"
+                              "! a REAL8 bit pattern is 0x and exactly 16 hex digits\n");
   EXPECT_NE(wrong.errorOutput.find("'0x3DCCCCCD': a REAL8 bit pattern is 0x and exactly 16 hex digits"),
             std::string::npos);
   EXPECT_NE(wrong.errorOutput.find("'0x400921FB54442D1800'"), std::string::npos);
@@ -229,6 +231,76 @@ TEST(Convert, InfinitiesAndNaN) {
   EXPECT_EQ(str.output, Escaped(StrText("%f", 0x18, &infReal10)) + "0.0\n");
   const ProgramResult notAnInteger = Convert({"dwtoa", "inf"});
   EXPECT_EQ(notAnInteger.exitCode, 1);
+}
+
+TEST(Convert, TakesTheSpecialValuesAsPrintfWritesThem) {
+  // What printf writes for the infinities and NaNs of either sign, in each conversion's case,
+  // read back by convert: the same texts again.
+  const double specials[] = {HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")};
+  for (const char* format : {"%f", "%F", "%e", "%E", "%g", "%G", "%a", "%A"}) {
+    std::vector<std::string> arguments = {"printf", "--format", format};
+    std::string written;
+    for (const double special : specials) {
+      arguments.push_back(PrintfText(format, special));
+      written += arguments.back() + "\n";
+    }
+    const ProgramResult result = Convert(arguments);
+    EXPECT_EQ(result.exitCode, 0) << format << ": " << result.errorOutput;
+    EXPECT_EQ(result.output, written) << format;
+  }
+  // And as people type them; the sign of a NaN is kept.
+  const ProgramResult typed = Convert({"r8tostr", "NaN", "-nan", "INF", "Infinity", "-Infinity", "+inf"});
+  EXPECT_EQ(typed.exitCode, 0) << typed.errorOutput;
+  EXPECT_EQ(typed.output, "1.#QNAN\n-1.#QNAN\n1.#INF\n1.#INF\n-1.#INF\n1.#INF\n");
+}
+
+TEST(Convert, StrGivesItsTextsForTheSpecialValues) {
+  // Zero of either sign, NaNs and the encodings the x87 unit rejects (here an unnormal: an
+  // exponent without the integer bit) are "0.0"; infinities "1.#INF", in integer mode too.
+  const ProgramResult real = Convert({"str", "0", "-0", "nan", "-NaN", "0x40000000000000000000", "inf", "-inf"});
+  EXPECT_EQ(real.exitCode, 0);
+  EXPECT_EQ(real.output, "0.0\n0.0\n0.0\n0.0\n0.0\n1.#INF\n-1.#INF\n");
+  const ProgramResult integer = Convert({"str", "--format", "%i", "-0", "nan", "inf", "-inf"});
+  EXPECT_EQ(integer.output, "0\n0\n1.#INF\n-1.#INF\n");
+}
+
+TEST(Convert, NotesAStrFormatThatReadsLikeAPrintfOne) {
+  // Str$ skips the character after '%' (or after the count) unread, so printf's fields
+  // become trailing text; the note says so and the text is Str$'s all the same.
+  struct Case {
+    const char* format;
+    const char* output;
+    bool noted;
+  };
+  const Case cases[] = {
+      {"%.3f", "1.5000003f\n", true},   // '.' skipped, 7 digits
+      {"%10f", "2.0f\n", true},         // the count '1', '0' skipped
+      {"%-7f", "1.5000007f\n", true},
+      {"%Lf", "1.500000f\n", true},     // a printf length before a letter
+      {"%lf", "1.500000f\n", true},
+      {"%%", "1.500000\n", true},
+      {"%f", "1.500000\n", false},
+      {"%7f", "1.500000\n", false},
+      {"%If", "1.50000000000000000\n", false},
+      {"x = %Ff\\t", "x = 1.50000000000000\\t\n", false},
+      {"%i", "1\n", false},
+      {"%fe", "1.500000e\n", false},    // 'f' skipped: a letter, its text the writer's own
+      {"%", "1.500000\n", false},       // no conversion character at all
+      {"0", "1.500000\n", false},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Convert({"str", "--format=" + std::string(c.format), "1.5"});
+    EXPECT_EQ(result.exitCode, 0) << c.format;
+    EXPECT_EQ(result.output, c.output) << c.format;
+    EXPECT_EQ(result.errorOutput.find("floatbench convert: note: in the format '"), c.noted ? 0 : std::string::npos)
+        << c.format << ": " << result.errorOutput;
+  }
+  EXPECT_EQ(Convert({"str", "--format", "%.3f", "1.5"}).errorOutput,
+            "floatbench convert: note: in the format '%.3f' Str$ skips '.' as its conversion character, so "
+            "'3f' follows the number as text; the digit count is the one character after '%' (%7f: 7 "
+            "digits, %Ff: 15, %If: 18, %Jf: 19)\n");
+  // Only str's format is Str$'s: printf's "%.3f" is printf's.
+  EXPECT_EQ(Convert({"printf", "--format", "%.3f", "1.5"}).errorOutput, "");
 }
 
 TEST(Convert, DecimalsRoundToTheNearestValueOfTheType) {
@@ -272,19 +344,26 @@ TEST(Convert, ValuesOutOfTheTypeAreRejectedAndTheOthersConverted) {
     const char* message;
   };
   const Row rows[] = {
-      {{"dwtoa", "1", "2147483648", "2"}, "1\n2\n",
+      {{"dwtoa", "1", "2147483648", "2"},
+       "1\n! out of the range of int32 (-2147483648 to 2147483647)\n2\n",
        "floatbench convert: '2147483648': out of the range of int32 (-2147483648 to 2147483647)\n"},
-      {{"dwtoa", "-2147483649", "0x100000000"}, "",
+      {{"dwtoa", "-2147483649", "0x100000000"},
+       "! out of the range of int32 (-2147483648 to 2147483647)\n"
+       "! an int32 in hex is 0x and 1 to 8 hex digits\n",
        "floatbench convert: '-2147483649': out of the range of int32"},
-      {{"dwtoa", "1.5"}, "", "'1.5': not an integer"},
-      {{"u64tostr", "-1", "18446744073709551616"}, "",
+      {{"dwtoa", "1.5"}, "! not an integer (decimal digits, or 0x and hex digits)\n", "'1.5': not an integer"},
+      {{"u64tostr", "-1", "18446744073709551616"},
+       "! out of the range of uint64 (0 to 18446744073709551615)\n"
+       "! out of the range of uint64 (0 to 18446744073709551615)\n",
        "floatbench convert: '-1': out of the range of uint64 (0 to 18446744073709551615)\n"},
-      {{"r8tostr", "1e309", "-1.8e308", "1.7976931348623159e308", "1"}, "1\n",
+      {{"r8tostr", "1e309", "-1.8e308", "1.7976931348623159e308", "1"},
+       "! beyond the range of REAL8\n! beyond the range of REAL8\n! beyond the range of REAL8\n1\n",
        "floatbench convert: '1e309': beyond the range of REAL8\n"},
-      {{"str", "--type", "real4", "3.5e38", "3.4028235e38"}, "3.402823e+38\n",
+      {{"str", "--type", "real4", "3.5e38", "3.4028235e38"}, "! beyond the range of REAL4\n3.402823e+38\n",
        "floatbench convert: '3.5e38': beyond the range of REAL4\n"},
-      {{"str", "1e5000"}, "", "'1e5000': beyond the range of REAL10"},
-      {{"r8tostr", "0x1p3"}, "", "'0x1p3': a REAL8 bit pattern"},
+      {{"str", "1e5000"}, "! beyond the range of REAL10\n", "'1e5000': beyond the range of REAL10"},
+      {{"r8tostr", "0x1p3"}, "! a REAL8 bit pattern is 0x and exactly 16 hex digits\n",
+       "'0x1p3': a REAL8 bit pattern"},
   };
   for (const Row& row : rows) {
     const ProgramResult result = Convert(row.arguments);
@@ -293,41 +372,65 @@ TEST(Convert, ValuesOutOfTheTypeAreRejectedAndTheOthersConverted) {
     EXPECT_NE(result.errorOutput.find(row.message), std::string::npos) << result.errorOutput;
   }
   // Every one of the malformed decimals gets its own message.
-  const ProgramResult malformed = Convert({"r8tostr", "1,5", " 1", "infinity", ".", "1e", "1e+"});
+  const ProgramResult malformed = Convert({"r8tostr", "1,5", " 1", "infinite", ".", "1e", "1e+"});
   EXPECT_EQ(malformed.exitCode, 1);
   EXPECT_EQ(malformed.errorOutput,
-            "floatbench convert: '1,5': not a number (a decimal number, inf, -inf, nan or 0x bits)\n"
-            "floatbench convert: ' 1': not a number (a decimal number, inf, -inf, nan or 0x bits)\n"
-            "floatbench convert: 'infinity': not a number (a decimal number, inf, -inf, nan or 0x bits)\n"
-            "floatbench convert: '.': not a number (a decimal number, inf, -inf, nan or 0x bits)\n"
-            "floatbench convert: '1e': not a number (a decimal number, inf, -inf, nan or 0x bits)\n"
-            "floatbench convert: '1e+': not a number (a decimal number, inf, -inf, nan or 0x bits)\n");
+            "floatbench convert: '1,5': not a number (a decimal number, inf, infinity, nan or 0x bits)\n"
+            "floatbench convert: ' 1': not a number (a decimal number, inf, infinity, nan or 0x bits)\n"
+            "floatbench convert: 'infinite': not a number (a decimal number, inf, infinity, nan or 0x bits)\n"
+            "floatbench convert: '.': not a number (a decimal number, inf, infinity, nan or 0x bits)\n"
+            "floatbench convert: '1e': not a number (a decimal number, inf, infinity, nan or 0x bits)\n"
+            "floatbench convert: '1e+': not a number (a decimal number, inf, infinity, nan or 0x bits)\n");
+  std::string markers;
+  for (int i = 0; i < 6; ++i) markers += "! not a number (a decimal number, inf, infinity, nan or 0x bits)\n";
+  EXPECT_EQ(malformed.output, markers);
 }
 
 TEST(Convert, AllWritesEveryRoutineOfTheType) {
   const double half = 0.5;
   const ProgramResult real8 = Convert({"all", "0.5"});
   EXPECT_EQ(real8.exitCode, 0);
-  EXPECT_EQ(real8.output, "str\t" + StrText("%f", 0x10, &half) + "\nr8tostr\t" + R8Text(0.5) +
+  EXPECT_EQ(real8.output, "value\t0.5\nstr\t" + StrText("%f", 0x10, &half) + "\nr8tostr\t" + R8Text(0.5) +
                               "\nfloattostr\t" + FloatText(0.5) + "\nprintf\t" +
                               PrintfText("%.17f", 0.5) + "\n");
-  EXPECT_EQ(real8.output, "str\t0.5000000\nr8tostr\t0,5\nfloattostr\t0.5\nprintf\t0.50000000000000000\n");
+  EXPECT_EQ(real8.output,
+            "value\t0.5\nstr\t0.5000000\nr8tostr\t0,5\nfloattostr\t0.5\nprintf\t0.50000000000000000\n");
   const ProgramResult int32 = Convert({"all", "--type", "int32", "-7"});
-  EXPECT_EQ(int32.output, "str\t" + StrInt32Text("%f", -7) + "\ndwtoa\t-7\n");
+  EXPECT_EQ(int32.output, "value\t-7\nstr\t" + StrInt32Text("%f", -7) + "\ndwtoa\t-7\n");
   const ProgramResult uint64 = Convert({"all", "--type", "uint64", "7"});
-  EXPECT_EQ(uint64.output, "u64tostr\t7\n");
+  EXPECT_EQ(uint64.output, "value\t7\nu64tostr\t7\n");
   const ProgramResult real10 = Convert({"all", "--type", "real10", "0x4000C90FDAA22168C235"});
-  EXPECT_EQ(real10.output, "str\t3.141593\nprintf\t" +
+  EXPECT_EQ(real10.output, "value\t0x4000C90FDAA22168C235\nstr\t3.141593\nprintf\t" +
                                PrintfLongText("%.17Lf", 3.14159265358979323851281e0L) + "\n");
 }
 
+TEST(Convert, AllLabelsEachBlockWithItsValue) {
+  // Every value opens its block, a refused one included, so that blocks are told apart by
+  // their first line; the label keeps the value on its line.
+  const InputFile input("1\nx\t\\y\n-2.5\n");
+  const ProgramResult result = Convert({"all", "--type", "int32"}, input.path());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output,
+            "value\t1\nstr\t1.000000\ndwtoa\t1\n"
+            "value\tx\\t\\\\y\n! not an integer (decimal digits, or 0x and hex digits)\n"
+            "value\t-2.5\n! not an integer (decimal digits, or 0x and hex digits)\n");
+  const std::string longLine(5000, '9');
+  const InputFile overlong(longLine + "\n");
+  EXPECT_EQ(Convert({"all"}, overlong.path()).output,
+            "value\t" + longLine.substr(0, 4096) + "...\n! longer than 4096 characters\n");
+}
+
 TEST(Convert, StandardInputWithABadLineInTheMiddle) {
+  // A refused line gives a marker line in the output: line k of the output answers line k of
+  // the input.
   const InputFile input("1\n2.5\r\nbogus\n0x400921FB54442D18\n\n-0.001");
   const ProgramResult result = Convert({"r8tostr"}, input.path());
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.output, "1\n2,5\n3,14159265358979\n-0,001\n");
+  EXPECT_EQ(result.output,
+            "1\n2,5\n! not a number (a decimal number, inf, infinity, nan or 0x bits)\n3,14159265358979\n"
+            "! empty\n-0,001\n");
   EXPECT_EQ(result.errorOutput,
-            "floatbench convert: line 3: 'bogus': not a number (a decimal number, inf, -inf, nan "
+            "floatbench convert: line 3: 'bogus': not a number (a decimal number, inf, infinity, nan "
             "or 0x bits)\n"
             "floatbench convert: line 5: '': empty\n");
 }
@@ -338,7 +441,7 @@ TEST(Convert, StandardInputRejectsAnOverlongLineAndGoesOn) {
   const InputFile input("5\n" + longLine + "\n6\n" + std::string(4097, '1') + "\n7\n");
   const ProgramResult result = Convert({"dwtoa"}, input.path());
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.output, "5\n6\n7\n");
+  EXPECT_EQ(result.output, "5\n! longer than 4096 characters\n6\n! longer than 4096 characters\n7\n");
   EXPECT_EQ(result.errorOutput,
             "floatbench convert: line 2: '" + std::string(60, '7') +
                 "...': longer than 4096 characters\n"
@@ -448,6 +551,58 @@ TEST(Convert, ANonBlockingInputLeftByTheCallerIsWaitedFor) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+TEST(Convert, StopsAtTheFirstWriteThatFails) {
+  // Fed without end (as by `yes 1.5 |`) into a full device, the command ends by itself after
+  // reading little: it does not convert what nobody can read.
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+  FILE* errorFile = std::tmpfile();
+  ASSERT_NE(errorFile, nullptr);
+  posix_spawn_file_actions_adddup2(&actions, fileno(errorFile), STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, input[0]);
+  posix_spawn_file_actions_addclose(&actions, input[1]);
+  std::string program = FLOATBENCH_BINARY, command = "convert", routine = "str";
+  char* argv[] = {program.data(), command.data(), routine.data(), nullptr};
+  pid_t child;
+  ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(input[0]);
+  struct sigaction ignoring {}, saved;
+  ignoring.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignoring, &saved);
+  std::string lines;
+  for (int i = 0; i < 4096; ++i) lines += "1.5\n";
+  std::size_t fed = 0;
+  int status = 0;
+  pid_t ended = 0;
+  // The deadline only bounds a failing run; a working one ends after one buffer of output.
+  for (int wait = 0; wait < 10000 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++wait) {
+    const ssize_t written = write(input[1], lines.data(), lines.size());
+    if (written > 0) fed += static_cast<std::size_t>(written);
+    else usleep(1000);
+  }
+  close(input[1]);
+  sigaction(SIGPIPE, &saved, nullptr);
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_EQ(ended, child) << "still converting after " << fed << " bytes of input";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_LT(fed, std::size_t{1} << 20);
+  char chunk[256];
+  std::string errorOutput;
+  std::rewind(errorFile);
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, errorFile)) > 0;) errorOutput.append(chunk, got);
+  std::fclose(errorFile);
+  EXPECT_EQ(errorOutput, "floatbench convert: cannot write to standard output: No space left on device\n");
+}
+
 TEST(Convert, MessagesShowControlCharactersEscaped) {
   const ProgramResult result = Convert({"r8tostr", std::string("1\x01\t2")});
   EXPECT_EQ(result.exitCode, 1);
@@ -526,6 +681,14 @@ TEST(Convert, Help) {
   for (const char* word : {"str", "r8tostr", "floattostr", "dwtoa", "u64tostr", "printf", "all",
                            "--format", "--type", "--raw", "exit status"})
     EXPECT_NE(help.output.find(word), std::string::npos) << word;
+  // What Str$ writes for the special values, its count characters and its skipped conversion
+  // character; the spellings of the special values; the marker line.
+  for (const char* text :
+       {"NaN, zero of either sign and the encodings the x87 unit rejects give\n  \"0.0\"",
+        "infinities give \"1.#INF\" and \"-1.#INF\"", "(\"%Ff\" 15 digits, \"%If\" 18, \"%Jf\" 19;",
+        "\"%.3f\" writes the number with 7 digits, then \"3f\"", "(NaN, -nan, INF, -Infinity)",
+        "a line \"! PROBLEM\" in the output", "\"value<TAB>VALUE\""})
+    EXPECT_NE(help.output.find(text), std::string::npos) << text;
 }
 
 }  // namespace

@@ -56,11 +56,21 @@ TEST(ValueReader, TakesEachFormOfEachType) {
       {"1.7976931348623157e308", Real8Type, 0x7FEFFFFFFFFFFFFF},    // the largest finite
       {"4.9406564584124654e-324", Real8Type, 0x0000000000000001},   // the smallest subnormal
       {"1e-400", Real8Type, 0x0000000000000000},                    // below it: zero
-      // Infinities and the default quiet NaN.
+      // Infinities and the default quiet NaN, spelt as printf writes them and people type
+      // them: any case, an optional sign, "infinity" in full.
       {"inf", Real8Type, 0x7FF0000000000000},
       {"-inf", Real4Type, 0xFF800000},
       {"nan", Real8Type, 0x7FF8000000000000},
       {"nan", Real4Type, 0x7FC00000},
+      {"INF", Real8Type, 0x7FF0000000000000},
+      {"+Inf", Real8Type, 0x7FF0000000000000},
+      {"Infinity", Real8Type, 0x7FF0000000000000},
+      {"-INFINITY", Real8Type, 0xFFF0000000000000},
+      {"-infinity", Real4Type, 0xFF800000},
+      {"NaN", Real8Type, 0x7FF8000000000000},
+      {"-nan", Real8Type, 0xFFF8000000000000},
+      {"+NAN", Real8Type, 0x7FF8000000000000},
+      {"-NaN", Real4Type, 0xFFC00000},
       // Exact bit patterns, either case.
       {"0x400921FB54442D18", Real8Type, 0x400921FB54442D18},
       {"0X7ff0000000000001", Real8Type, 0x7FF0000000000001},
@@ -98,6 +108,8 @@ TEST(ValueReader, TakesReal10sExactly) {
       {"inf", {0x8000000000000000, 0x7FFF}},
       {"-inf", {0x8000000000000000, 0xFFFF}},
       {"nan", {0xC000000000000000, 0x7FFF}},  // the quiet NaN: the bit below the integer bit
+      {"-NaN", {0xC000000000000000, 0xFFFF}},
+      {"Infinity", {0x8000000000000000, 0x7FFF}},
       {"0x4000C90FDAA22168C235", {0xC90FDAA22168C235, 0x4000}},
       {"0x3FFBcccccccccccccccd", {0xCCCCCCCCCCCCCCCD, 0x3FFB}},
       {"0x00000000000000000001", {0x0000000000000001, 0x0000}},
@@ -111,7 +123,7 @@ TEST(ValueReader, TakesReal10sExactly) {
 }
 
 TEST(ValueReader, RefusesWithTheReasonAndLeavesTheValueAlone) {
-  const std::string NotANumber = "not a number (a decimal number, inf, -inf, nan or 0x bits)";
+  const std::string NotANumber = "not a number (a decimal number, inf, infinity, nan or 0x bits)";
   const std::string NotAnInteger = "not an integer (decimal digits, or 0x and hex digits)";
   struct Case {
     std::string text;
@@ -125,9 +137,14 @@ TEST(ValueReader, RefusesWithTheReasonAndLeavesTheValueAlone) {
       {"1,5", Real8Type, NotANumber},
       {" 1", Real8Type, NotANumber},
       {"1 ", Real8Type, NotANumber},
-      {"infinity", Real8Type, NotANumber},
-      {"Inf", Real8Type, NotANumber},
-      {"+inf", Real8Type, NotANumber},
+      {"infinite", Real8Type, NotANumber},
+      {"in", Real8Type, NotANumber},
+      {"+-inf", Real8Type, NotANumber},
+      {"--nan", Real8Type, NotANumber},
+      {"nan(1)", Real8Type, NotANumber},
+      {"NaNs", Real8Type, NotANumber},
+      {"inf ", Real8Type, NotANumber},
+      {"\xC9NF", Real8Type, NotANumber},  // a byte that is 'I' with bit 7 set
       {".", Real8Type, NotANumber},
       {"-", Real8Type, NotANumber},
       {"1e", Real8Type, NotANumber},
@@ -157,6 +174,7 @@ TEST(ValueReader, RefusesWithTheReasonAndLeavesTheValueAlone) {
       {"99999999999999999999999", UInt64Type, "out of the range of uint64 (0 to 18446744073709551615)"},
       {"1.5", Int32Type, NotAnInteger},
       {"inf", Int32Type, NotAnInteger},
+      {"-NaN", Int64Type, NotAnInteger},
       {"-", Int32Type, NotAnInteger},
       {"12a", Int64Type, NotAnInteger},
       {" 7", UInt64Type, NotAnInteger},

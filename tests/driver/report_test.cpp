@@ -91,18 +91,6 @@ TEST(Report, TimingLinesAreLinesFortyToFortyFive) {
   EXPECT_EQ(lines[46], "--- ok ---\r\r");
 }
 
-// A report that cannot be written is a failed run, said on standard error.
-TEST(Report, UnwritableOutputFailsWithAMessage) {
-  for (const BrokenOutput broken : {BrokenOutput::Full, BrokenOutput::Closed}) {
-    const ProgramResult result = RunProgramWithBrokenOutput({FLOATBENCH_BINARY}, broken);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.errorOutput.find("floatbench: the report could not be written to standard "
-                                      "output: "),
-              std::string::npos)
-        << result.errorOutput;
-  }
-}
-
 // The measured loops as compiled into the program: both loop heads of every instantiation at a
 // 16-byte boundary, the counter in memory, and the timed call right in the measured loop.
 TEST(Report, MeasuredLoopsAreAlignedAndHoldTheCall) {

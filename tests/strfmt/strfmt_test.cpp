@@ -203,6 +203,24 @@ TEST(Str, IncompleteFormats) {
   }
 }
 
+TEST(Str, TellsWhichCharacterItSkipsAsTheConversion) {
+  struct Row {
+    const char* format;
+    int skipped;  // offset of the skipped character, -1 for none
+  };
+  const Row rows[] = {
+      {"%f", 1},   {"%7f", 2},     {"%Jx", 2},  {"%.3f", 1}, {"%10f", 2},   {"%%", 1},
+      {"ab\\t%If\\n", 6}, {"x%:y", 3}, {"%i", -1}, {"%7i", 2}, {"%", -1}, {"%3", -1},
+      {"abc", -1}, {"", -1},
+  };
+  for (const Row& row : rows) {
+    const char* skipped = StrConversionCharacter(row.format);
+    EXPECT_EQ(skipped == nullptr ? -1 : static_cast<int>(skipped - row.format), row.skipped) << row.format;
+  }
+  EXPECT_EQ(StrConversionCharacter(FormatPlain), nullptr);
+  EXPECT_EQ(StrConversionCharacter(FormatInteger), nullptr);
+}
+
 TEST(Str, LiteralTextsThatDoNotFitAreCutAndNeverOverrunResultBuf) {
   const std::size_t leadingRoom = ResultBufSize - 1 - NumberTextMax;
   std::string longest(leadingRoom, 'a');

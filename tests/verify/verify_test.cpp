@@ -6,18 +6,25 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "verify/digits.h"
 #include "verify/inputs.h"
 #include "verify/reference.h"
+#include "verify/rows.h"
+#include "verify/tally.h"
 #include "verify/verify.h"
+#include "tests/compare/readers.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/values.h"
@@ -153,13 +160,38 @@ TEST(ReadBack, AcceptsTextsWithinOneUnitOfTheReference) {
   for (const Case& c : cases) EXPECT_EQ(ReadsBack(c.text, c.reference), c.within) << c.text << " vs " << c.reference;
 }
 
-// Str$ with 19 digits and the routines that take every REAL8.
-constexpr InputRange Str19Real10{true, 19, -455, 537, false, true};
-constexpr InputRange Str7Real10{true, 7, -494, 497, false, false};
-constexpr InputRange AllReal8{false, 15, -1022, 1023, true, false};
+// Str$ with 19 and 7 digits within its table and beyond it, and the routines that take every
+// REAL8.
+constexpr InputRange Str19Real10{true, 19, {{-455, 537}, {}}, 1, false, false, true};
+constexpr InputRange Str7Real10{true, 7, {{-494, 497}, {}}, 1, false, false, false};
+constexpr InputRange Str19Beyond{true, 19, {{-16382, -456}, {538, 16383}}, 2, true, true, true};
+constexpr InputRange Str7Beyond{true, 7, {{-16382, -495}, {498, 16383}}, 2, true, true, false};
+constexpr InputRange AllReal8{false, 15, {{-1022, 1023}, {}}, 1, true, false, false};
+
+TEST(InputMix, RowsHaveTheRangesTheHelpStates) {
+  const auto rangeOf = [](Values values, int digits) {
+    for (const Row& row : Rows)
+      if (row.kind == RowKind::StrReal10 && row.values == values && row.digits == digits) return RangeOf(row);
+    ADD_FAILURE() << "no row";
+    return InputRange{};
+  };
+  for (const auto& [values, digits, expected] :
+       {std::tuple{Values::Table, 19, Str19Real10}, std::tuple{Values::Table, 7, Str7Real10},
+        std::tuple{Values::Beyond, 19, Str19Beyond}, std::tuple{Values::Beyond, 7, Str7Beyond}}) {
+    const InputRange range = rangeOf(values, digits);
+    EXPECT_EQ(range.spanCount, expected.spanCount) << digits;
+    for (int i = 0; i < expected.spanCount; ++i) {
+      EXPECT_EQ(range.spans[i].low, expected.spans[i].low) << digits;
+      EXPECT_EQ(range.spans[i].high, expected.spans[i].high) << digits;
+    }
+    EXPECT_EQ(range.subnormals, expected.subnormals);
+    EXPECT_EQ(range.beyond, expected.beyond);
+    EXPECT_EQ(range.belowTwoTo63, expected.belowTwoTo63);
+  }
+}
 
 TEST(InputMix, IsDrawnByIndexAndStaysInRange) {
-  for (const InputRange& range : {Str19Real10, Str7Real10, AllReal8}) {
+  for (const InputRange& range : {Str19Real10, Str7Real10, Str19Beyond, Str7Beyond, AllReal8}) {
     for (uint64_t index = 0; index < 20000; ++index) {
       const VerifyInput input = DrawInput(range, 42, 3, index);
       ASSERT_TRUE(InRange(range, input)) << index;
@@ -203,6 +235,74 @@ TEST(InputMix, HoldsEachKindInItsSlots) {
   EXPECT_EQ(subnormals, 200);
 }
 
+TEST(InputMix, BeyondTheTableReachesTheSubnormalsAndTheLargestValues) {
+  int lowest = 0, highest = 0, subnormals = 0, shortDecimals = 0, halfway = 0, powers = 0;
+  for (uint64_t index = 0; index < 20000; ++index) {
+    const Real10 value = DrawInput(Str7Beyond, 5, 11, index).real10;
+    const int field = BiasedExponent(value);
+    const int exponent = field - Real10Bias;
+    ASSERT_TRUE(field == 0 || exponent < -494 || exponent > 497) << index << ": inside the table";
+    lowest = std::min(lowest, exponent);
+    highest = std::max(highest, exponent);
+    const std::string nine = Reference(value, 9);
+    switch (index % MixSlots) {
+      case 8: case 9: case 10:  // 1 to 6 digits at a power of ten of the range
+        shortDecimals += nine.find("000e") != std::string::npos;
+        break;
+      case 11: case 12: case 13:  // seven digits, then a 5 at the eighth (denormals aside)
+        halfway += nine.find("50e") != std::string::npos;
+        break;
+      case 14: case 15:
+        powers += Reference(value, 4).find("1.000e") != std::string::npos;
+        break;
+      case 18: case 19:
+        subnormals += field == 0;
+        break;
+    }
+  }
+  EXPECT_LT(lowest, -16000);
+  EXPECT_GT(highest, 16000);
+  EXPECT_EQ(subnormals, 2000);
+  EXPECT_EQ(shortDecimals, 3000);
+  EXPECT_GT(halfway, 2900);
+  EXPECT_EQ(powers, 2000);
+}
+
+// The row of a routine, an operand kind, its values and its digits.
+const Row& RowOf(RowKind kind, Values values, int digits) {
+  for (const Row& row : Rows)
+    if (row.kind == kind && row.values == values && row.digits == digits) return row;
+  ADD_FAILURE() << "no such row";
+  return Rows[0];
+}
+
+TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
+  struct Case {
+    const Row& row;
+    double real8;
+    Real10 real10;
+    uint64_t roundTrips;
+  };
+  const Real10 pi10{0xC90FDAA22168C235, 0x4000}, tenth10{0xCCCCCCCCCCCCCCCD, 0x3FFB}, none{};
+  const Case cases[] = {
+      {Rows[ControlRow], 0.1, none, 1},                                            // 1.0000000000000001e-01
+      {RowOf(RowKind::FloatToStr, Values::Every, 7), 0.1, none, 1},                // 0.1
+      {RowOf(RowKind::FloatToStr, Values::Every, 7), 3.141592653589793, none, 0},  // 3.141593
+      {RowOf(RowKind::R8ToStr, Values::Every, 15), 0.1, none, 1},                  // 0,1: the comma read as point
+      {RowOf(RowKind::R8ToStr, Values::Every, 15), 3.141592653589793, none, 0},    // 15 digits are too few
+      {RowOf(RowKind::StrReal8, Values::Table, 18), 3.141592653589793, none, 1},   // 3.14159265358979312
+      {RowOf(RowKind::StrReal10, Values::Table, 7), 0, tenth10, 1},                // 0.1000000, read as REAL10
+      {RowOf(RowKind::StrReal10, Values::Table, 18), 0, pi10, 0},                  // 3.14159265358979324
+      {RowOf(RowKind::StrReal10, Values::Beyond, 19), 0, Real10{1, 0}, 1},         // the smallest denormal
+  };
+  for (const Case& c : cases) {
+    Tally tally{};
+    Judge(c.row, VerifyInput{c.real10, c.real8}, 0, tally);
+    EXPECT_EQ(tally.inputs, 1u);
+    EXPECT_EQ(tally.roundTrips, c.roundTrips) << c.row.routine << " " << c.row.digits << " " << c.real8;
+  }
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -224,14 +324,28 @@ TEST(VerifyCommand, SmallRunIsStableAcrossRunsAndWorkerCounts) {
   EXPECT_EQ(second.output, first.output);
   EXPECT_EQ(three.output, first.output);
   const std::vector<std::string> lines = Lines(first.output);
-  ASSERT_EQ(lines.size(), 27u) << first.output;
+  ASSERT_EQ(lines.size(), 35u) << first.output;
   EXPECT_EQ(lines[0], "floatbench verify: 1000 inputs per row, seed 7");
   EXPECT_EQ(lines[2],
-            "routine          operand digits     inputs     correctly rounded 1 unit off      worse not read back");
-  EXPECT_EQ(lines[3].substr(0, 43), "Str$             REAL10       7       1000 ");
-  EXPECT_EQ(lines[13],
-            "printf \"%.16e\"   REAL8       17       1000       1000 100.0000 %          0          0             0");
-  EXPECT_EQ(lines[26], "printf \"%.16e\"   REAL8   17  none: every text correctly rounded");
+            "routine          operand values digits     inputs     correctly rounded 1 unit off      worse not read back "
+            "round trip");
+  EXPECT_EQ(lines[3].substr(0, 50), "Str$             REAL10  table       7       1000 ");
+  EXPECT_EQ(lines[7].substr(0, 50), "Str$             REAL10  beyond      7       1000 ");
+  EXPECT_EQ(lines[17],
+            "printf \"%.16e\"   REAL8   all        17       1000       1000 100.0000 %          0          0             0 "
+            "100.0000 %");
+  EXPECT_EQ(lines[19], "worst case per row: input bits (as floatbench convert takes them), text, correctly rounded");
+  EXPECT_EQ(lines[34], "printf \"%.16e\"   REAL8   all    17  none: every text correctly rounded");
+}
+
+// The same sources built otherwise (at -O0, with UndefinedBehaviorSanitizer's checks) give the
+// same table: no input depends on an order of evaluation the language leaves open.
+TEST(VerifyCommand, TableIsTheSameFromAnotherBuild) {
+  const ProgramResult here = Verify({"--count", "20000"});
+  const ProgramResult other = RunProgram({FLOATBENCH_VERIFY_UNOPTIMISED, "--count", "20000"});
+  ASSERT_EQ(here.exitCode, 0) << here.errorOutput;
+  ASSERT_EQ(other.exitCode, 0) << other.errorOutput;
+  EXPECT_EQ(other.output, here.output);
 }
 
 // Standard error on a terminal, standard output to /dev/null: what the terminal shows.
@@ -276,47 +390,204 @@ TEST(VerifyCommand, PrintfControlIsExactOverAFullMix) {
   const std::vector<std::string> lines = Lines(result.output);
   ASSERT_EQ(lines.size(), 7u) << result.output;
   EXPECT_EQ(lines[3],
-            "printf \"%.16e\"   REAL8       17     200000     200000 100.0000 %          0          0             0");
+            "printf \"%.16e\"   REAL8   all        17     200000     200000 100.0000 %          0          0             0 "
+            "100.0000 %");
 }
 
 TEST(VerifyCommand, RoutineSelectsRowsThatMatchTheFullRun) {
   const ProgramResult all = Verify({"--count", "1000", "--seed", "3"});
-  const ProgramResult str8 = Verify({"--count", "1000", "--seed", "3", "--routine", "str-real8"});
-  ASSERT_EQ(str8.exitCode, 0);
-  const std::vector<std::string> full = Lines(all.output), part = Lines(str8.output);
-  ASSERT_EQ(part.size(), 13u) << str8.output;
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(part[3 + i], full[7 + i]);    // the counts
-    EXPECT_EQ(part[9 + i], full[20 + i]);  // the worst cases
+  const std::vector<std::string> full = Lines(all.output);
+  ASSERT_EQ(full.size(), 35u) << all.output;
+  // Each name's rows: where they stand in the full table, counts and worst cases.
+  for (const auto& [name, first] : {std::pair{"str-real10", 0}, std::pair{"str-beyond", 4}, std::pair{"str-real8", 8}}) {
+    const ProgramResult selected = Verify({"--count", "1000", "--seed", "3", "--routine", name});
+    ASSERT_EQ(selected.exitCode, 0);
+    const std::vector<std::string> part = Lines(selected.output);
+    ASSERT_EQ(part.size(), 13u) << selected.output;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(part[3 + i], full[3 + first + i]) << name;
+      EXPECT_EQ(part[9 + i], full[20 + first + i]) << name;
+    }
   }
+  EXPECT_EQ(Lines(Verify({"--count", "1000", "--seed", "3", "--routine", "str"}).output).size(), 29u);
 }
 
-TEST(VerifyCommand, JsonHoldsTheSameTable) {
-  const std::string path = testing::TempDir() + "verify_test.json";
-  const ProgramResult result = Verify({"--count", "1000", "--seed", "7", "--json", path});
-  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  std::ifstream file(path);
-  std::stringstream json;
-  json << file.rdbuf();
-  const std::vector<std::string> lines = Lines(result.output);
-  for (int row = 3; row <= 13; ++row) {
-    std::istringstream fields(lines[row].substr(lines[row].find("REAL")));
-    std::string operand, share, percent;
-    unsigned long long digits, inputs, exact, oneOff, worse, notReadBack;
-    fields >> operand >> digits >> inputs >> exact >> share >> percent >> oneOff >> worse >> notReadBack;
-    const std::string expected = "\"operand\": \"" + operand + "\", \"digits\": " + std::to_string(digits) +
-                                 ", \"inputs\": " + std::to_string(inputs) +
-                                 ", \"correctlyRounded\": " + std::to_string(exact) + ", \"share\": " + share +
-                                 ", \"oneUnitOff\": " + std::to_string(oneOff) + ", \"worse\": " +
-                                 std::to_string(worse) + ", \"notReadBack\": " + std::to_string(notReadBack);
-    EXPECT_NE(json.str().find(expected), std::string::npos) << expected << "\n" << json.str();
+// The figures of a run as the table shows them, row by row: the words and numbers of each row
+// line, the routine's name (which holds blanks) as one.
+std::vector<std::vector<std::string>> TableRows(const std::string& table) {
+  std::vector<std::vector<std::string>> rows;
+  const std::vector<std::string> lines = Lines(table);
+  for (std::size_t k = 3; k < lines.size() && !lines[k].empty(); ++k) {
+    std::istringstream fields(lines[k].substr(17));
+    std::vector<std::string> row = {lines[k].substr(0, 16)};
+    row[0].erase(row[0].find_last_not_of(' ') + 1);
+    for (std::string field; fields >> field;)
+      if (field != "%") row.push_back(field);
+    rows.push_back(row);
   }
-  EXPECT_NE(json.str().find("{\"routine\": \"printf \\\"%.16e\\\"\", \"operand\": \"REAL8\", \"digits\": 17, "
-                            "\"inputs\": 1000, \"correctlyRounded\": 1000, \"share\": 100.0000, \"oneUnitOff\": 0, "
-                            "\"worse\": 0, \"notReadBack\": 0, \"worst\": null}"),
-            std::string::npos)
-      << json.str();
-  std::remove(path.c_str());
+  return rows;
+}
+
+TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
+  const TempFolder folder;
+  const ProgramResult result = Verify({"--count", "1000", "--seed", "7", "--json", folder / "v.json", "--csv",
+                                       folder / "v.csv", "--svg", folder / "v.svg"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::vector<std::vector<std::string>> table = TableRows(result.output);
+  ASSERT_EQ(table.size(), 15u);
+  const std::vector<std::string> lines = Lines(result.output);
+  const std::vector<std::string> worst(lines.begin() + 20, lines.end());
+
+  compare_test::Json json;
+  const std::string jsonText = compare_test::ReadFile(folder / "v.json");
+  ASSERT_TRUE(compare_test::JsonReader(jsonText).Read(&json)) << jsonText;
+  EXPECT_EQ(json["count"].number, 1000);
+  EXPECT_EQ(json["seed"].number, 7);
+  const std::vector<compare_test::Json>& rows = json["rows"].items;
+  ASSERT_EQ(rows.size(), table.size());
+
+  std::vector<std::vector<std::string>> csv;
+  ASSERT_TRUE(compare_test::ReadCsv(compare_test::ReadFile(folder / "v.csv"), &csv));
+  ASSERT_EQ(csv.size(), table.size() + 1);
+  EXPECT_EQ(csv[0], (std::vector<std::string>{"routine", "operand", "values", "digits", "seed", "inputs",
+                                              "correctly_rounded", "share", "one_unit_off", "worse", "not_read_back",
+                                              "round_trips", "round_trip_share", "worst_steps", "worst_input",
+                                              "worst_text", "worst_reference"}));
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    // routine operand values digits inputs exact share oneUnitOff worse notReadBack roundTripShare
+    const std::vector<std::string>& t = table[r];
+    ASSERT_EQ(t.size(), 11u) << r;
+    const compare_test::Json& row = rows[r];
+    EXPECT_EQ(row["routine"].text, t[0]);
+    EXPECT_EQ(row["operand"].text, t[1]);
+    EXPECT_EQ(row["values"].text, t[2]);
+    for (const auto& [key, column] : {std::pair{"digits", 3}, std::pair{"inputs", 4}, std::pair{"correctlyRounded", 5},
+                                      std::pair{"share", 6}, std::pair{"oneUnitOff", 7}, std::pair{"worse", 8},
+                                      std::pair{"notReadBack", 9}, std::pair{"roundTripShare", 10}})
+      EXPECT_EQ(row[key].number, std::stod(t[column])) << key << " of row " << r;
+    EXPECT_EQ(row["roundTrips"].number, std::round(row["roundTripShare"].number * 10)) << r;  // of 1000
+
+    const std::vector<std::string>& c = csv[r + 1];
+    ASSERT_EQ(c.size(), 17u);
+    EXPECT_EQ((std::vector<std::string>(c.begin(), c.begin() + 4)),
+              (std::vector<std::string>{t[0], t[1], t[2], t[3]}));
+    EXPECT_EQ(c[4], "7");
+    EXPECT_EQ((std::vector<std::string>(c.begin() + 5, c.begin() + 11)),
+              (std::vector<std::string>(t.begin() + 4, t.begin() + 10)));
+    EXPECT_EQ(std::stod(c[11]), row["roundTrips"].number);
+    EXPECT_EQ(c[12], t[10]);
+    if (row["worst"].kind == compare_test::Json::Null) {
+      EXPECT_EQ(worst[r].substr(36), "none: every text correctly rounded");
+      EXPECT_EQ((std::vector<std::string>(c.begin() + 13, c.end())), std::vector<std::string>(4, ""));
+    } else {
+      const compare_test::Json& w = row["worst"];
+      EXPECT_EQ(std::stod(c[13]), w["steps"].number);
+      EXPECT_EQ(c[14], w["input"].text);
+      EXPECT_EQ(c[15], w["text"].text);
+      EXPECT_EQ(c[16], w["reference"].text);
+      EXPECT_NE(worst[r].find("  " + w["input"].text + "  \"" + w["text"].text + "\"  " + w["reference"].text),
+                std::string::npos)
+          << worst[r];
+    }
+  }
+
+  // The chart: well-formed, with a line per row (its name) under the heading of its digits,
+  // two bars' worth of titles naming the row, and the figures as the table shows them.
+  std::vector<compare_test::XmlElement> elements;
+  const std::string svg = compare_test::ReadFile(folder / "v.svg");
+  ASSERT_TRUE(compare_test::XmlReader(svg).Read(&elements)) << svg;
+  ASSERT_FALSE(elements.empty());
+  EXPECT_EQ(elements[0].name, "svg");
+  // Each row's line: its name, then the share, under the latest "N digits" heading.
+  std::set<std::string> shown;
+  std::string heading;
+  for (std::size_t k = 0; k + 1 < elements.size(); ++k) {
+    if (elements[k].name != "text") continue;
+    if (elements[k].text.find(" digits") != std::string::npos && elements[k].attributes["font-weight"] == "bold")
+      heading = elements[k].text;
+    else if (elements[k].attributes["text-anchor"] == "end")
+      for (std::size_t next = k + 1; next < elements.size(); ++next)
+        if (elements[next].name == "text") {
+          shown.insert(heading + ": " + elements[k].text + ": " + elements[next].text);
+          break;
+        }
+  }
+  for (const std::vector<std::string>& t : table)
+    EXPECT_EQ(shown.count(t[3] + " digits: " + t[0] + " " + t[1] + " " + t[2] + ": " + t[6] + " %"), 1u)
+        << t[0] << " " << t[2] << " " << t[3];
+  EXPECT_EQ(shown.size(), table.size());
+  int worstTitles = 0;
+  for (const compare_test::XmlElement& element : elements)
+    worstTitles += element.name == "title" && element.text.find(": worst ") != std::string::npos;
+  int rowsWithAWorst = 0;
+  for (const compare_test::Json& row : rows) rowsWithAWorst += row["worst"].kind != compare_test::Json::Null;
+  EXPECT_EQ(worstTitles, rowsWithAWorst);
+}
+
+TEST(VerifyCommand, ResultsToStandardOutputSendTheTableToStandardError) {
+  const ProgramResult table = Verify({"--count", "1000", "--seed", "7", "--routine", "printf"});
+  const ProgramResult json = Verify({"--count", "1000", "--seed", "7", "--routine", "printf", "--json", "-"});
+  ASSERT_EQ(json.exitCode, 0) << json.errorOutput;
+  EXPECT_EQ(json.errorOutput, table.output);
+  compare_test::Json parsed;
+  EXPECT_TRUE(compare_test::JsonReader(json.output).Read(&parsed)) << json.output;
+  const ProgramResult csv = Verify({"--count", "1000", "--routine", "printf", "--csv", "-"});
+  EXPECT_EQ(csv.exitCode, 0);
+  EXPECT_EQ(csv.output.rfind("routine,operand,values,", 0), 0u) << csv.output;
+  EXPECT_EQ(Lines(csv.errorOutput).size(), 7u) << csv.errorOutput;
+}
+
+TEST(VerifyCommand, TwoOptionsThatNameOneFileAreAUsageError) {
+  const TempFolder folder;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--json", folder / "a", "--csv", folder / "a"}, "--json and --csv name one file, '" + folder / "a" + "'"},
+      {{"--json", folder / "a", "--svg", folder.path() + "/./a"}, "--json and --svg name one file, '"},
+      {{"--csv", "-", "--svg", "-"}, "--csv and --svg name one file, '-'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), {"--count", "10"});
+    const ProgramResult result = Verify(arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.message;
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput.rfind("floatbench verify: " + c.message, 0), 0u) << result.errorOutput;
+  }
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{});
+  EXPECT_EQ(Verify({"--count", "10", "--json", folder / "a", "--csv", folder / "b"}).exitCode, 0);
+}
+
+TEST(VerifyCommand, WithStandardOutputClosedAResultFileHoldsOnlyItsOwnText) {
+  // A file opened then would take descriptor 1, and the table would go into it.
+  const TempFolder folder;
+  const ProgramResult result = RunProgramWithBrokenOutput(
+      {FLOATBENCH_BINARY, "verify", "--count", "100", "--routine", "printf", "--json", folder / "v.json"},
+      BrokenOutput::Closed);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write to standard output: Bad file descriptor\n");
+  compare_test::Json json;
+  const std::string text = compare_test::ReadFile(folder / "v.json");
+  EXPECT_TRUE(compare_test::JsonReader(text).Read(&json)) << text;
+}
+
+TEST(VerifyCommand, BeyondRowsShowStrsTextsOutsideItsTable) {
+  // Their worst cases lie outside the table's reach: far below 10^-143 or above 10^155.
+  const ProgramResult result = Verify({"--count", "20000", "--routine", "str-beyond", "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  compare_test::Json json;
+  ASSERT_TRUE(compare_test::JsonReader(result.output).Read(&json));
+  ASSERT_EQ(json["rows"].items.size(), 4u);
+  for (const compare_test::Json& row : json["rows"].items) {
+    EXPECT_EQ(row["values"].text, "beyond");
+    ASSERT_NE(row["worst"].kind, compare_test::Json::Null);
+    const std::string input = row["worst"]["input"].text;
+    ASSERT_EQ(input.size(), 22u) << input;
+    const int field = std::stoi(input.substr(2, 4), nullptr, 16) & 0x7FFF;
+    EXPECT_TRUE(field == 0 || field - 16383 < -494 || field - 16383 > 497) << input;
+  }
 }
 
 TEST(VerifyCommand, BadOptionsAreUsageErrors) {
@@ -332,7 +603,8 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
       {{"--count"}, "missing value after '--count'"},
       {{"--seed", "-1"}, "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
       {{"--seed", "18446744073709551616"}, "not '18446744073709551616'"},
-      {{"--routine", "frob"}, "--routine takes all, str, str-real10, str-real8, r8tostr, floattostr or printf, not 'frob'"},
+      {{"--routine", "frob"},
+       "--routine takes all, str, str-real10, str-beyond, str-real8, r8tostr, floattostr or printf, not 'frob'"},
       {{"--workers", "0"}, "--workers takes a whole number from 1 to 1024, not '0'"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--json"}, "missing value after '--json'"},
@@ -373,7 +645,7 @@ TEST(VerifyCommand, AJsonFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   signal(SIGXFSZ, handler);
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(Lines(result.output).size(), 27u) << result.output;
+  EXPECT_EQ(Lines(result.output).size(), 35u) << result.output;
   EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write '" + path + "': File too large\n");
   std::ifstream file(path);
   std::stringstream kept;
@@ -382,23 +654,125 @@ TEST(VerifyCommand, AJsonFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   EXPECT_EQ(folder.Files(), std::vector<std::string>{"verify.json"});  // no temporary file beside it
 }
 
-TEST(VerifyCommand, ATableThatCannotBeWrittenIsAFailure) {
-  const ProgramResult result = RunProgramWithBrokenOutput(
-      {FLOATBENCH_BINARY, "verify", "--count", "100", "--routine", "printf"}, BrokenOutput::Full);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write to standard output: No space left on device\n");
+// A run of verify in a process group of its own, so that its workers can be found and their
+// end seen: standard output and standard error to files of the folder, standard input from
+// /dev/null, at most `descriptors` open files.
+class GroupRun {
+ public:
+  GroupRun(const TempFolder& folder, std::vector<std::string> arguments, rlim_t descriptors = 1024)
+      : folder_(folder) {
+    arguments.insert(arguments.begin(), {FLOATBENCH_BINARY, "verify"});
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      const rlimit limit{descriptors, descriptors};
+      setrlimit(RLIMIT_NOFILE, &limit);
+      dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+      dup2(open((folder / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      dup2(open((folder / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      for (int fd = 3; fd < 64; ++fd) close(fd);
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    setpgid(pid_, pid_);  // also here, so that the group exists once the constructor returns
+  }
+  ~GroupRun() {
+    kill(-pid_, SIGKILL);
+    if (!ended_) waitpid(pid_, nullptr, 0);
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // The exit status once the command ends within the seconds, or -1.
+  int WaitExit(double seconds) {
+    for (int tick = 0; tick < seconds * 100; ++tick) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+
+  // Whether every process of the group, the workers included, is gone within the seconds.
+  bool GroupGone(double seconds) const {
+    for (int tick = 0; tick < seconds * 100; ++tick) {
+      if (kill(-pid_, 0) != 0 && errno == ESRCH) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
+  // The command's children (its workers) as the kernel lists them.
+  std::vector<pid_t> Children() const {
+    std::ifstream list("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; list >> child;) children.push_back(child);
+    return children;
+  }
+
+  std::string Output(const char* name) const {
+    std::ifstream file(folder_ / name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  const TempFolder& folder_;
+  pid_t pid_;
+  bool ended_ = false;
+};
+
+TEST(VerifyCommand, APipeThatCannotBeMadeIsNamedAndNoWorkerIsLeft) {
+  // 40 descriptors hold the pipes of about 35 workers; the ones started would each judge ten
+  // million inputs, were they left running.
+  const TempFolder folder;
+  GroupRun run(folder, {"--count", "1000000000", "--workers", "100"}, 40);
+  EXPECT_EQ(run.WaitExit(10), 1);
+  EXPECT_TRUE(run.GroupGone(2)) << "a worker outlived the command";
+  EXPECT_EQ(run.Output("out"), "");
+  const std::string message = run.Output("err");
+  EXPECT_TRUE(std::regex_match(message, std::regex("floatbench verify: cannot make the pipe for worker [0-9]+ "
+                                                   "of 100: Too many open files\n")))
+      << message;
+}
+
+TEST(VerifyCommand, AWorkerThatDiesEndsTheRunAtOnce) {
+  // Each of the two workers has five hundred million inputs to judge: the run must end on the
+  // death of one, not when the other is done.
+  const TempFolder folder;
+  GroupRun run(folder, {"--count", "1000000000", "--workers", "2", "--routine", "printf"});
+  std::vector<pid_t> workers;
+  for (int tick = 0; tick < 500 && workers.size() < 2; ++tick, usleep(10000)) workers = run.Children();
+  ASSERT_EQ(workers.size(), 2u);
+  kill(workers[1], SIGKILL);
+  EXPECT_EQ(run.WaitExit(10), 1);
+  EXPECT_TRUE(run.GroupGone(2)) << "the other worker outlived the command";
+  EXPECT_EQ(run.Output("out"), "");
+  EXPECT_EQ(run.Output("err"), "floatbench verify: worker 2 of 2 died of signal 9 (Killed)\n");
 }
 
 TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
   const ProgramResult result = Verify({"--help"});
   EXPECT_EQ(result.exitCode, 0);
-  for (const char* line : {"  8 uniform bit patterns: exponent and significand uniform within the range\n",
-                           "  Str$             REAL10 19 digits  2^-455 <= |v| < 2^538, first 19 digits below "
-                           "9223372036854775000 (2^63)\n",
-                           "  R8ToStr          REAL8  15 digits  2^-1022 <= |v| < 2^1024, and subnormals\n"})
+  const std::string indent(44, ' ');
+  for (const std::string& line :
+       {std::string("  8 uniform bit patterns: exponent and significand uniform within the range\n"),
+        "  Str$             REAL10 table  19 digits  2^-455 <= |v| < 2^538\n" + indent +
+            "first 19 digits below 9223372036854775000 (2^63)\n",
+        "  Str$             REAL10 beyond  7 digits  2^-16382 <= |v| < 2^-494 or 2^498 <= |v| < 2^16384\n" + indent +
+            "and the subnormals\n",
+        "  R8ToStr          REAL8  all    15 digits  2^-1022 <= |v| < 2^1024\n" + indent + "and the subnormals\n"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   for (const char* option : {"\n  --count N ", "\n  --seed S ", "\n  --routine NAME ", "\n  --json FILE ",
-                             "\n  --workers W ", "\n  -h, --help ", "\nexit status: "})
+                             "\n  --csv FILE ", "\n  --svg FILE ", "\n  --workers W ", "\n  -h, --help ",
+                             "\nexit status: "})
     EXPECT_NE(result.output.find(option), std::string::npos) << option;
   EXPECT_EQ(Verify({"-h"}).output, result.output);
 }
