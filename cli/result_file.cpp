@@ -31,16 +31,19 @@ mode_t CreatedFileMode() {
   return 0666 & ~mask;
 }
 
-// The temporary files that exist, for the signal handler (which reads them only).
+// The temporary files that exist, for the signal handler (which reads them only), and the
+// process they are of: a forked child that inherits the handler leaves them alone.
 constexpr int TemporariesMax = 8;
 const char* volatile Temporaries[TemporariesMax];
+volatile pid_t TemporariesOwner;
 constexpr int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 }  // namespace
 
 void ResultFile::RemoveTemporaries(int signal) {
-  for (const char* volatile& name : Temporaries)
-    if (const char* path = name) unlink(path);
+  if (getpid() == TemporariesOwner)
+    for (const char* volatile& name : Temporaries)
+      if (const char* path = name) unlink(path);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -51,6 +54,7 @@ void ResultFile::Register(bool registered) {
   static bool handling = false;
   if (registered && !handling) {
     handling = true;
+    TemporariesOwner = getpid();
     for (const int signal : Interruptions) {
       struct sigaction action {};
       sigaction(signal, nullptr, &action);
