@@ -97,18 +97,6 @@ int ResultFile::CloseCookie(void* self) {
   return closed;
 }
 
-bool ResultFile::Fail(int error) {
-  BeginMessage(command_);
-  if (IsStandardOutput(path_)) {
-    std::fputs("cannot write to standard output", stderr);
-  } else {
-    std::fputs("cannot write ", stderr);
-    WriteSubject(path_);
-  }
-  std::fprintf(stderr, ": %s\n", std::strerror(error));
-  return false;
-}
-
 bool ResultFile::Open(const char* command, const char* path) {
   Discard();
   command_ = command;
@@ -174,8 +162,6 @@ void ResultFile::Discard() {
   temporary_.clear();
 }
 
-bool IsStandardOutput(const char* path) { return std::strcmp(path, "-") == 0; }
-
 namespace {
 
 // What names a file for SameResultTarget: the device and inode of the file, or of its folder
@@ -207,26 +193,6 @@ bool SameResultTarget(const char* a, const char* b) {
   FileIdentity first, second;
   return IdentityOf(a, &first) && IdentityOf(b, &second) && first.device == second.device &&
          first.inode == second.inode && first.name == second.name;
-}
-
-bool FinishTableStream(const char* command, std::FILE* stream) {
-  if (stream == stdout) return FinishStandardOutput(command);
-  return std::fflush(stream) == 0 && !std::ferror(stream);
-}
-
-void BufferStandardOutput() {
-  static char buffer[1 << 16];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-}
-
-bool FinishStandardOutput(const char* command) {
-  const bool flushed = std::fflush(stdout) == 0;
-  // The reason of an earlier failure is gone by now; the flush's own is at hand.
-  const int error = flushed ? EIO : errno;
-  if (flushed && !std::ferror(stdout)) return true;
-  BeginMessage(command);
-  std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(error));
-  return false;
 }
 
 }  // namespace floatbench
