@@ -30,7 +30,9 @@ double PrintfDouble(ValueType type, const Value& value) {
 const char* RunRoutine(const Row& row, ValueType type, const Value& value) {
   switch (row.routine) {
     case Routine::Str:
-      return StrOfValue(type, value, row.format);
+      return StrOfValue(Str, type, value, row.format);
+    case Routine::StrExact:
+      return StrOfValue(StrExact, type, value, row.format);
     case Routine::R8ToStr:
       R8ToStr(value.real8, RoutineText);
       return RoutineText;
