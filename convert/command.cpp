@@ -2,6 +2,7 @@
 #include "convert/convert.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,10 +46,12 @@ constexpr const char* PrintfDefaultLongFormat = "%.17Lf";
 
 constexpr const char* UsageText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
+    "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
     "ROUTINE: str strexact r8tostr floattostr dwtoa u64tostr printf all (floatbench convert --help)\n";
 
 constexpr const char* HelpText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
+    "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
     "\n"
     "Converts each VALUE with the routine and writes its text, one line per value. Without\n"
     "VALUEs it reads the values from standard input, one per line, and writes one line for each\n"
@@ -66,6 +69,9 @@ constexpr const char* HelpText =
     "              on a REAL10 when the conversion has 'L'\n"
     "  all         every routine that takes the --type (default real8), each with its default\n"
     "              format: per value a line \"value<TAB>VALUE\", then lines \"NAME<TAB>TEXT\"\n"
+    "  plugin:NAME the converter NAME of a plugin given with --plugin, on its own operand type\n"
+    "              (floatbench plugins PATH lists them); each call is checked, and a converter\n"
+    "              that breaks its contract ends the run with a message\n"
     "\n"
     "options:\n"
     "  --format TEXT  str, strexact: the Str$ format (below; default \"%f\"); 0 and 1 are the\n"
@@ -76,6 +82,8 @@ constexpr const char* HelpText =
     "                 A TEXT that begins with '-' is given as --format=TEXT.\n"
     "  --type TYPE    str, strexact and all: real10 (the default of str and strexact), real8,\n"
     "                 real4, int32 or int64; all also takes uint64.\n"
+    "  --plugin PATH  plugin:NAME: a plugin to look NAME up in (given again, it adds one)\n"
+    "  --digits D     plugin:NAME: the digit count, 1 to 19, for a converter that takes one\n"
     "  --raw          write the texts unchanged; otherwise CR, LF, tab and backslash are\n"
     "                 written as \\r, \\n, \\t and \\\\ so that each text stays on one line.\n"
     "  -h, --help     this help\n"
@@ -113,8 +121,69 @@ void PrintHelp() { std::fputs(HelpText, stdout); }
 struct Options {
   std::string format;
   std::string type;
+  std::string digits;
+  std::vector<std::string> plugins;
   bool raw = false;
 };
+
+constexpr const char* PluginPrefix = "plugin:";
+
+// The plugins of --plugin, loaded once for the run.
+Plugin Plugins[PluginsMax];
+
+ValueType TypeOf(floatbench_operand operand) {
+  switch (operand) {
+    case FLOATBENCH_REAL10: return ValueType::Real10;
+    case FLOATBENCH_REAL4: return ValueType::Real4;
+    case FLOATBENCH_INT32: return ValueType::Int32;
+    case FLOATBENCH_INT64: return ValueType::Int64;
+    case FLOATBENCH_REAL8: break;
+  }
+  return ValueType::Real8;
+}
+
+// The job of `plugin:NAME`: NAME looked up in the plugins of --plugin, its operand type, the
+// digit count it takes. Returns Proceed, 1 when a plugin cannot be used, or 2 after a usage error.
+int MakePluginJob(const CommandLineSpec& spec, const std::string& routine, const Options& options,
+                  Job& job) {
+  const char* name = routine.c_str() + std::strlen(PluginPrefix);
+  if (!options.format.empty() || !options.type.empty())
+    return UsageError(spec, "--format and --type do not apply to", routine.c_str(),
+                      ": a plugin's converter has its own");
+  if (options.plugins.empty()) return UsageError(spec, "which plugin? give --plugin PATH for", routine.c_str());
+  if (options.plugins.size() > PluginsMax) return UsageError(spec, "at most 16 plugins, not", std::to_string(options.plugins.size()).c_str());
+  const floatbench_converter* found = nullptr;
+  const Plugin* foundIn = nullptr;
+  for (std::size_t i = 0; i < options.plugins.size(); ++i) {
+    PluginMessage message{};
+    if (!LoadPlugin(options.plugins[i].c_str(), Plugins[i], message)) {
+      BeginMessage("convert");
+      std::fprintf(stderr, "%s\n", message.text);
+      return 1;
+    }
+    if (const floatbench_converter* converter = FindConverter(Plugins[i], name)) {
+      if (found != nullptr) return UsageError(spec, "two plugins offer a converter named", name);
+      found = converter;
+      foundIn = &Plugins[i];
+    }
+  }
+  if (found == nullptr) return UsageError(spec, "no plugin given offers a converter named", name);
+  int digits = 0;
+  if (found->takes_digits) {
+    char* end = nullptr;
+    const long count = std::strtol(options.digits.c_str(), &end, 10);
+    if (options.digits.empty() || *end != '\0' || count < 1 || count > 19)
+      return UsageError(spec, "this converter takes a digit count: give --digits 1 to 19 for",
+                        routine.c_str());
+    digits = static_cast<int>(count);
+  } else if (!options.digits.empty()) {
+    return UsageError(spec, "--digits does not apply to", routine.c_str(), ": it writes its own count");
+  }
+  job.raw = options.raw;
+  job.type = TypeOf(found->operand);
+  job.rows[job.rowCount++] = Row{name, Routine::Plugin, nullptr, foundIn, found, digits};
+  return Proceed;
+}
 
 const RoutineName* FindRoutine(const std::string& name) {
   for (const RoutineName& routine : Routines)
@@ -272,6 +341,8 @@ int RunConvert(int argc, char** argv) {
   const OptionSpec optionSpecs[] = {
       ValueOption("--format", &options.format),
       ValueOption("--type", &options.type),
+      ValueOption("--digits", &options.digits),
+      ListOption("--plugin", &options.plugins),
       FlagOption("--raw", &options.raw),
   };
   const CommandLineSpec spec{"convert", UsageText, PrintHelp, optionSpecs, Arguments::Values};
@@ -279,11 +350,18 @@ int RunConvert(int argc, char** argv) {
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
   if (arguments.empty()) return UsageError(spec, "no routine given");
-  const RoutineName* routine = FindRoutine(arguments[0]);
-  if (routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());
   // The job keeps pointers into the options' texts: both live until the end of the run.
   Job job{};
-  if (const int status = MakeJob(spec, *routine, options, job); status != Proceed) return status;
+  if (arguments[0].starts_with(PluginPrefix)) {
+    if (const int status = MakePluginJob(spec, arguments[0], options, job); status != Proceed)
+      return status;
+  } else {
+    const RoutineName* routine = FindRoutine(arguments[0]);
+    if (routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());
+    if (!options.plugins.empty() || !options.digits.empty())
+      return UsageError(spec, "--plugin and --digits apply to plugin:NAME only, not to", routine->name);
+    if (const int status = MakeJob(spec, *routine, options, job); status != Proceed) return status;
+  }
 
   if (arguments.size() == 1) {
     ConvertStandardInput(job);

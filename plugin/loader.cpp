@@ -77,6 +77,46 @@ FloatingState SaveFloatingState() {
                        area.mxcsr};
 }
 
+// The call under way, for the message of a fault inside it.
+const char* volatile CrashPlugin;
+const char* volatile CrashConverter;  // nullptr outside a converter's call
+const char* volatile CrashInput;
+
+void WriteAll(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  while (length > 0) {
+    const ssize_t written = write(STDERR_FILENO, text, length);
+    if (written <= 0) return;
+    text += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// A fault inside a converter: the message that names it, then the fault's own way out (the
+// default action, re-raised). Async-signal-safe calls only.
+void OnFault(int fault) {
+  if (const char* converter = CrashConverter) {
+    const char* name = fault == SIGSEGV ? "segmentation fault"
+                       : fault == SIGBUS ? "bus error"
+                       : fault == SIGFPE ? "arithmetic exception"
+                                         : "illegal instruction";
+    for (const char* part : {"floatbench: plugin ", static_cast<const char*>(CrashPlugin),
+                             ", converter '", converter, "': crashed (", name, ") on input ",
+                             static_cast<const char*>(CrashInput), "\n"})
+      WriteAll(part);
+  }
+  signal(fault, SIG_DFL);
+  raise(fault);
+}
+
+void WatchForFaults() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) signal(fault, OnFault);
+}
+
 }  // namespace
 
 const char* OperandName(floatbench_operand operand) {
@@ -134,6 +174,7 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
       return fail("plugin %s, converter '%s': %s", path, converter.name, fault);
   }
   plugin = Plugin{path, handle, info};
+  WatchForFaults();
   return true;
 }
 
@@ -168,8 +209,12 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   std::memset(buffer, 0, capacity);
   std::memset(buffer + capacity, GuardByte, GuardBytes);
   const FloatingState before = SaveFloatingState();
+  CrashPlugin = plugin.path;
+  CrashConverter = converter.name;
+  CrashInput = input;
   const std::size_t length =
       converter.convert(operand, DigitsFor(converter, digits), reinterpret_cast<char*>(buffer), capacity);
+  CrashConverter = nullptr;
   const FloatingState after = SaveFloatingState();
   const char* fault = nullptr;
   for (std::size_t i = capacity; i < capacity + GuardBytes && fault == nullptr; ++i)

@@ -13,6 +13,9 @@ namespace floatbench {
 
 inline constexpr int PluginsMax = 16;
 
+// The capacity floatbench hands a converter for one text: more than any number text needs.
+inline constexpr std::size_t PluginTextMax = 128;
+
 struct Plugin {
   const char* path;
   void* handle;  // from dlopen
@@ -41,7 +44,8 @@ inline int DigitsFor(const floatbench_converter& converter, int digits) {
 
 // Calls the converter once on the operand into text[0 .. capacity) and checks the contract:
 // the bytes after the capacity untouched, the length within the capacity, the x87 control
-// word and register stack as before. On success text holds the zero-terminated text (text
+// word and register stack as before. A fault inside the call ends the process with a message on
+// standard error that names the plugin, the converter and the input. On success text holds the zero-terminated text (text
 // must hold capacity + 1 bytes) and the result is true; otherwise message says what went wrong,
 // naming the plugin, the converter and `input` (the caller's spelling of the operand).
 bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,

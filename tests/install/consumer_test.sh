@@ -43,4 +43,7 @@ listing=$("$work/prefix/bin/floatbench" plugins "$work/snprintf-c/libsnprintf_pl
 for converter in snprintf-e snprintf-Le ToPrecision ToShortest; do
   grep -q "^  $converter " <<<"$listing" || { echo "not listed: $converter"; echo "$listing"; exit 1; }
 done
+texts=$("$work/prefix/bin/floatbench" convert plugin:snprintf-e --plugin "$work/snprintf-c/libsnprintf_plugin.so" \
+  --digits 5 0.1 2.5)
+[[ $texts == $'1.0000e-01\n2.5000e+00' ]] || { echo "convert plugin:snprintf-e printed: $texts"; exit 1; }
 echo "consumer and example plugins built against the installed package; texts and listing right"

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/program_runner.h"
 
@@ -148,6 +149,58 @@ TEST(PluginsCommand, ListsEachPluginOrSaysWhyNot) {
   result = RunProgram({FLOATBENCH_BINARY, "plugins"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.output, "");
+}
+
+TEST(ConvertWithAPlugin, ConvertsEachValueThroughTheCheckedCall) {
+  ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin",
+                                     PLUGIN_none, "--digits", "7", "3.14159", "0x400921FB54442D18"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.output, "3.141590e+00\n3.141593e+00\n");
+}
+
+TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterAndInput) {
+  const struct {
+    const char* path;
+    const char* says;
+    bool bySignal;
+  } rows[] = {
+      {PLUGIN_overrun, "': wrote past the end of its buffer (capacity 128) on input 0x3FF0000000000000",
+       false},
+      {PLUGIN_leaves_a_register, "': changed the x87 register stack (capacity 128) on input 0x3FF0000000000000",
+       false},
+      {PLUGIN_crashes, "': crashed (segmentation fault) on input 0x4000000000000000", true},
+  };
+  for (const auto& row : rows) {
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific",
+                                             "--plugin", row.path, "--digits", "7", "1", "2", "3"});
+    EXPECT_NE(result.exitCode, 0) << row.path;
+    EXPECT_EQ(result.exitCode == -1, row.bySignal) << row.path;
+    EXPECT_NE(result.errorOutput.find(std::string("plugin ") + row.path + ", converter 'scientific" + row.says),
+              std::string::npos)
+        << result.errorOutput;
+  }
+}
+
+TEST(ConvertWithAPlugin, UsageErrors) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"plugin:scientific", "1"},                                    // no --plugin
+           {"plugin:scientific", "--plugin", PLUGIN_none, "1"},           // no --digits
+           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "20", "1"},
+           {"plugin:other", "--plugin", PLUGIN_none, "--digits", "7", "1"},
+           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--type", "real4", "1"},
+           {"str", "--plugin", PLUGIN_none, "1"},
+       }) {
+    std::vector<std::string> command = {FLOATBENCH_BINARY, "convert"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProgramResult result = RunProgram(command);
+    EXPECT_EQ(result.exitCode, 2) << arguments[0] << " " << arguments.size();
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput.rfind("floatbench convert: ", 0), 0u) << result.errorOutput;
+  }
+  const ProgramResult result = RunProgram(
+      {FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin", PLUGIN_other_abi, "--digits", "7", "1"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.errorOutput.find("made for plugin ABI version 2"), std::string::npos) << result.errorOutput;
 }
 
 }  // namespace
