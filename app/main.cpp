@@ -28,6 +28,11 @@ struct Command {
   const char* summary;
 };
 
+// compare writes the build into its files' context.
+int RunCompareOfThisBuild(int argc, char** argv) {
+  return RunCompare(argc, argv, BuildInfo{FloatbenchVersion, FloatbenchCommit});
+}
+
 constexpr Command Commands[] = {
     {"convert", RunConvert, "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]",
      "one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values of your\n"
@@ -36,8 +41,11 @@ constexpr Command Commands[] = {
      "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
      "                         [--json FILE] [--csv FILE] [--svg FILE]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
-    {"compare", RunCompare, "[--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] [--svg FILE]",
-     "cycles per call of every routine beside snprintf, std::to_chars and other peers"},
+    {"compare", RunCompareOfThisBuild,
+     "[--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
+     "                          [--json FILE] [--csv FILE] [--svg FILE]",
+     "cycles per call of every routine beside snprintf, std::to_chars and other peers writing\n"
+     "the same digits, each row's texts checked"},
     {"plugins", RunPlugins, "PATH...", "what your own converters in plugins offer (see <floatbench/plugin.h>)"},
 };
 

@@ -7,7 +7,7 @@ using namespace floatbench;
 namespace {
 
 // pi as the report times it, and the figure the report's dwtoa loop converts; the peers are in
-// peers_bench.cpp (snprintf "%.7g", to_chars general 7, to_chars of an int).
+// peers_bench.cpp (snprintf "%.6e", to_chars scientific 6, to_chars of an int).
 const double Pi = 3.141592653589793;
 constexpr int32_t TimedInteger = 12345678;
 char Scratch[100];

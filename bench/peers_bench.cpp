@@ -1,121 +1,108 @@
-// The peers every routine is held against, on the report's values: the C runtime's snprintf
-// and std::to_chars, each at the digit count of the routine it stands beside. The ratios that
-// matter come from one run of the whole program.
+// The peers every routine is held against, on the report's pi: the same calls that `floatbench
+// compare` times (peers/), at the digit counts of the routines they stand beside (7 FloatToStr
+// and Str$ "%7f", 15 R8ToStr and "%Ff", 18 "%If", 19 "%Jf"; a long double for the x87 rows),
+// and the long double peers also on the random REAL10 sets that StrExact is timed on
+// (strfmt_bench.cpp). The ratios that matter come from one run of the whole program.
 #include <benchmark/benchmark.h>
 
-#include <charconv>
-#include <cstdio>
+#include <array>
 
 #include "bench/real10_inputs.h"
+#include "peers/peers.h"
+
+using namespace floatbench;
 
 namespace {
 
 const double Pi = 3.141592653589793;
 const long double PiLong = 3.14159265358979323846264338327950288L;
 constexpr int32_t TimedInteger = 12345678;  // what the report's dwtoa loop converts
-char Scratch[100];
+char Scratch[peers::PeerTextMax];
 
-template <typename T>
-void Snprintf(benchmark::State& state, const char* format, T value) {
+using Real8Peer = char* (*)(double, int, char*);
+using LongDoublePeer = char* (*)(const long double&, int, char*);
+using ShortestPeer = char* (*)(double, char*);
+using IntegerPeer = char* (*)(int32_t, char*);
+
+// state.range(0): the significant digits.
+template <typename Peer, typename Value>
+void TimeDigits(benchmark::State& state, Peer peer, Value value) {
+  const int digits = static_cast<int>(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
-    benchmark::DoNotOptimize(std::snprintf(Scratch, sizeof Scratch, format, value));
-  }
-}
-
-template <typename T>
-void ToChars(benchmark::State& state, T value, std::chars_format layout, int precision) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(value);
-    *std::to_chars(Scratch, Scratch + sizeof Scratch, value, layout, precision).ptr = '\0';
+    benchmark::DoNotOptimize(peer(value, digits, Scratch));
     benchmark::ClobberMemory();
   }
 }
 
-void BM_snprintf_7g(benchmark::State& state) { Snprintf(state, "%.7g", Pi); }
-void BM_snprintf_15g(benchmark::State& state) { Snprintf(state, "%.15g", Pi); }
-void BM_snprintf_18Lg(benchmark::State& state) { Snprintf(state, "%.18Lg", PiLong); }
-void BM_to_chars_general_7(benchmark::State& state) {
-  ToChars(state, Pi, std::chars_format::general, 7);
-}
-void BM_to_chars_general_15(benchmark::State& state) {
-  ToChars(state, Pi, std::chars_format::general, 15);
-}
-void BM_to_chars_scientific_14(benchmark::State& state) {
-  ToChars(state, Pi, std::chars_format::scientific, 14);
-}
-void BM_to_chars_long_double_general_18(benchmark::State& state) {
-  ToChars(state, PiLong, std::chars_format::general, 18);
-}
+void Real8(benchmark::State& state, Real8Peer peer) { TimeDigits(state, peer, Pi); }
+void LongDouble(benchmark::State& state, LongDoublePeer peer) { TimeDigits(state, peer, PiLong); }
 
-void BM_to_chars_int(benchmark::State& state) {
-  int32_t value = TimedInteger;
+template <typename Peer, typename Value>
+void TimeWhole(benchmark::State& state, Peer peer, Value value) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
-    *std::to_chars(Scratch, Scratch + sizeof Scratch, value).ptr = '\0';
+    benchmark::DoNotOptimize(peer(value, Scratch));
     benchmark::ClobberMemory();
   }
 }
 
-// The exact long double conversions StrExact stands beside (strfmt_bench.cpp), at 18 and 19
-// significant digits, on pi and on the random REAL10 sets.
+// The random REAL10 sets of real10_inputs.h as long doubles: state.range(0) the digits,
+// state.range(1) the set (0 random, 1 wide).
 const auto RandomLong = [] {
-  std::array<long double, floatbench::BenchInputCount> values{};
-  for (int i = 0; i < floatbench::BenchInputCount; ++i)
-    values[i] = floatbench::LongDoubleOf(floatbench::RandomInputs[i]);
+  std::array<long double, BenchInputCount> values{};
+  for (int i = 0; i < BenchInputCount; ++i) values[i] = LongDoubleOf(RandomInputs[i]);
   return values;
 }();
 const auto WideLong = [] {
-  std::array<long double, floatbench::BenchInputCount> values{};
-  for (int i = 0; i < floatbench::BenchInputCount; ++i)
-    values[i] = floatbench::LongDoubleOf(floatbench::WideInputs[i]);
+  std::array<long double, BenchInputCount> values{};
+  for (int i = 0; i < BenchInputCount; ++i) values[i] = LongDoubleOf(WideInputs[i]);
   return values;
 }();
 
-const std::array<long double, floatbench::BenchInputCount>& LongSet(int64_t set) {
-  return set == 0 ? RandomLong : WideLong;
-}
-
-// Arguments: digits (18 or 19), then the set (0 random, 1 wide).
-void BM_snprintf_Le_Set(benchmark::State& state) {
-  const char* format = state.range(0) == 18 ? "%.17Le" : "%.18Le";
-  const auto& values = LongSet(state.range(1));
+void LongDoubleSet(benchmark::State& state, LongDoublePeer peer) {
+  const int digits = static_cast<int>(state.range(0));
+  const auto& values = state.range(1) == 0 ? RandomLong : WideLong;
   unsigned i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        std::snprintf(Scratch, sizeof Scratch, format, values[i++ & (floatbench::BenchInputCount - 1)]));
-  }
-}
-void BM_to_chars_long_double_scientific_Set(benchmark::State& state) {
-  const int precision = static_cast<int>(state.range(0)) - 1;
-  const auto& values = LongSet(state.range(1));
-  unsigned i = 0;
-  for (auto _ : state) {
-    const long double value = values[i++ & (floatbench::BenchInputCount - 1)];
-    *std::to_chars(Scratch, Scratch + sizeof Scratch, value, std::chars_format::scientific, precision)
-         .ptr = '\0';
+    benchmark::DoNotOptimize(peer(values[i++ & (BenchInputCount - 1)], digits, Scratch));
     benchmark::ClobberMemory();
   }
 }
-void BM_snprintf_Le_Pi(benchmark::State& state) {
-  Snprintf(state, state.range(0) == 18 ? "%.17Le" : "%.18Le", PiLong);
-}
-void BM_to_chars_long_double_scientific_Pi(benchmark::State& state) {
-  ToChars(state, PiLong, std::chars_format::scientific, static_cast<int>(state.range(0)) - 1);
-}
 
-BENCHMARK(BM_snprintf_Le_Pi)->Arg(18)->Arg(19);
-BENCHMARK(BM_to_chars_long_double_scientific_Pi)->Arg(18)->Arg(19);
-BENCHMARK(BM_snprintf_Le_Set)->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
-BENCHMARK(BM_to_chars_long_double_scientific_Set)->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
+void Shortest(benchmark::State& state, ShortestPeer peer) { TimeWhole(state, peer, Pi); }
+void Integer(benchmark::State& state, IntegerPeer peer) { TimeWhole(state, peer, TimedInteger); }
 
-BENCHMARK(BM_snprintf_7g);
-BENCHMARK(BM_snprintf_15g);
-BENCHMARK(BM_snprintf_18Lg);
-BENCHMARK(BM_to_chars_general_7);
-BENCHMARK(BM_to_chars_general_15);
-BENCHMARK(BM_to_chars_scientific_14);
-BENCHMARK(BM_to_chars_long_double_general_18);
-BENCHMARK(BM_to_chars_int);
+BENCHMARK_CAPTURE(Real8, snprintf_e, static_cast<Real8Peer>(peers::SnprintfScientific))
+    ->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+BENCHMARK_CAPTURE(Real8, to_chars_scientific, static_cast<Real8Peer>(peers::ToCharsScientific))
+    ->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+#if FLOATBENCH_HAVE_FMT
+BENCHMARK_CAPTURE(Real8, fmt_e, static_cast<Real8Peer>(peers::FmtScientific))->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+BENCHMARK_CAPTURE(Real8, double_conversion_precision, peers::DoubleConversionPrecision)
+    ->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+#endif
+BENCHMARK_CAPTURE(LongDouble, snprintf_Le, static_cast<LongDoublePeer>(peers::SnprintfScientific))
+    ->Arg(18)->Arg(19);
+BENCHMARK_CAPTURE(LongDouble, to_chars_scientific, static_cast<LongDoublePeer>(peers::ToCharsScientific))
+    ->Arg(18)->Arg(19);
+#if FLOATBENCH_HAVE_FMT
+BENCHMARK_CAPTURE(LongDouble, fmt_e, static_cast<LongDoublePeer>(peers::FmtScientific))->Arg(18)->Arg(19);
+#endif
+BENCHMARK_CAPTURE(LongDoubleSet, snprintf_Le, static_cast<LongDoublePeer>(peers::SnprintfScientific))
+    ->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
+BENCHMARK_CAPTURE(LongDoubleSet, to_chars_scientific, static_cast<LongDoublePeer>(peers::ToCharsScientific))
+    ->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
+BENCHMARK_CAPTURE(Shortest, to_chars, peers::ToCharsShortest);
+#if FLOATBENCH_HAVE_FMT
+BENCHMARK_CAPTURE(Shortest, fmt, peers::FmtShortest);
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+BENCHMARK_CAPTURE(Shortest, double_conversion, peers::DoubleConversionShortest);
+#endif
+BENCHMARK_CAPTURE(Integer, snprintf_d, peers::SnprintfInteger);
+BENCHMARK_CAPTURE(Integer, to_chars, peers::ToCharsInteger);
 
 }  // namespace

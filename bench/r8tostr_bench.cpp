@@ -6,8 +6,8 @@ using namespace floatbench;
 
 namespace {
 
-// pi to fifteen significant digits, as the report times it; the peers (to_chars scientific 14,
-// snprintf "%.15g") are in peers_bench.cpp.
+// pi to fifteen significant digits, as the report times it; the peers at 15 digits (to_chars
+// scientific 14, snprintf "%.14e") are in peers_bench.cpp.
 const double Pi = 3.141592653589793;
 
 void BM_R8ToStr(benchmark::State& state) {

@@ -8,8 +8,8 @@ using namespace floatbench;
 
 namespace {
 
-// The report's three Str$ calls on pi; the peers (snprintf "%.7g", "%.15g", "%.18Lg" and
-// to_chars at 7, 15 and 18 digits) are in peers_bench.cpp.
+// The report's three Str$ calls on pi; the peers at 7, 15 and 18 digits (snprintf "%.{d-1}e",
+// to_chars scientific, and "%.17Le" on a long double for REAL10) are in peers_bench.cpp.
 const Real10 Pi{0xC90FDAA22168C235, 0x4000};
 const double PiR8 = 3.141592653589793;
 

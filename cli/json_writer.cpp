@@ -78,6 +78,11 @@ void JsonWriter::NumberText(const char* text) {
   std::fputs(text, stream_);
 }
 
+void JsonWriter::Bool(bool value) {
+  BeforeValue();
+  std::fputs(value ? "true" : "false", stream_);
+}
+
 void JsonWriter::Null() {
   BeforeValue();
   std::fputs("null", stream_);

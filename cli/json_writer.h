@@ -28,6 +28,7 @@ class JsonWriter {
   void Number(uint32_t value) { Number(static_cast<uint64_t>(value)); }
   void Fixed(double value, int decimals);  // "%.*f"
   void NumberText(const char* text);       // a number the caller has written
+  void Bool(bool value);
   void Null();
 
   static constexpr int DepthMax = 8;

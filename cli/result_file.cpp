@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "cli/message.h"
@@ -30,7 +31,45 @@ mode_t CreatedFileMode() {
   return 0666 & ~mask;
 }
 
+// The temporary files that exist, for the signal handler (which reads them only).
+constexpr int TemporariesMax = 8;
+const char* volatile Temporaries[TemporariesMax];
+constexpr int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 }  // namespace
+
+void ResultFile::RemoveTemporaries(int signal) {
+  for (const char* volatile& name : Temporaries)
+    if (const char* path = name) unlink(path);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// While registered, an interruption removes the temporary file before the process ends. A
+// signal the process ignores stays ignored.
+void ResultFile::Register(bool registered) {
+  static bool handling = false;
+  if (registered && !handling) {
+    handling = true;
+    for (const int signal : Interruptions) {
+      struct sigaction action {};
+      sigaction(signal, nullptr, &action);
+      if (action.sa_handler == SIG_IGN) continue;
+      action.sa_handler = RemoveTemporaries;
+      sigemptyset(&action.sa_mask);
+      for (const int other : Interruptions) sigaddset(&action.sa_mask, other);
+      action.sa_flags = 0;
+      sigaction(signal, &action, nullptr);
+    }
+  }
+  for (const char* volatile& name : Temporaries) {
+    if (registered && name == nullptr) {
+      name = temporary_.c_str();
+      return;
+    }
+    if (!registered && name == temporary_.c_str()) name = nullptr;
+  }
+}
 
 ssize_t ResultFile::WriteCookie(void* self, const char* bytes, std::size_t size) {
   ResultFile& file = *static_cast<ResultFile*>(self);
@@ -82,6 +121,7 @@ bool ResultFile::Open(const char* command, const char* path) {
   } else {
     temporary_ = TemporaryBeside(path);
     descriptor_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (descriptor_ >= 0) Register(true);
     if (descriptor_ >= 0 && fchmod(descriptor_, CreatedFileMode()) != 0) {
       const int error = errno;
       Discard();
@@ -113,6 +153,7 @@ bool ResultFile::Commit() {
     Discard();
     return Fail(error_);
   }
+  Register(false);
   temporary_.clear();
   return true;
 }
@@ -122,7 +163,10 @@ void ResultFile::Discard() {
   else if (descriptor_ >= 0) close(descriptor_);
   stream_ = nullptr;
   descriptor_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    unlink(temporary_.c_str());
+    Register(false);
+  }
   temporary_.clear();
 }
 
@@ -140,10 +184,11 @@ struct FileIdentity {
 
 bool IdentityOf(const char* path, FileIdentity* identity) {
   struct stat status;
-  if (stat(path, &status) == 0) {
+  if (IsStandardOutput(path) ? fstat(STDOUT_FILENO, &status) == 0 : stat(path, &status) == 0) {
     *identity = {status.st_dev, status.st_ino, {}};
     return true;
   }
+  if (IsStandardOutput(path)) return false;
   const char* slash = std::strrchr(path, '/');
   const std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
   if (stat(folder.c_str(), &status) != 0) return false;
@@ -155,7 +200,6 @@ bool IdentityOf(const char* path, FileIdentity* identity) {
 
 bool SameResultTarget(const char* a, const char* b) {
   if (std::strcmp(a, b) == 0) return true;
-  if (IsStandardOutput(a) || IsStandardOutput(b)) return false;
   FileIdentity first, second;
   return IdentityOf(a, &first) && IdentityOf(b, &second) && first.device == second.device &&
          first.inode == second.inode && first.name == second.name;

@@ -1,8 +1,9 @@
 // A result file (--json FILE and the like), written whole or not at all: under a temporary name
 // beside it, renamed onto it once complete, so that a run that fails leaves an older file as it
-// was. A target that exists and is no regular file (a terminal, a pipe, /dev/stdout) is written
-// in place, and "-" is standard output. Every write is checked; the first failure is the one
-// reported. Also: the check of what a command printed on standard output.
+// was, and one that is interrupted (SIGINT, SIGTERM, SIGHUP, SIGPIPE) leaves no temporary file
+// either. A target that exists and is no regular file (a terminal, a pipe, /dev/stdout) is
+// written in place, and "-" is standard output. Every write is checked; the first failure is
+// the one reported. Also: the check of what a command printed on standard output.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -33,6 +34,8 @@ class ResultFile {
 
  private:
   static ssize_t WriteCookie(void* self, const char* bytes, std::size_t size);
+  static void RemoveTemporaries(int signal);
+  void Register(bool registered);
   static int CloseCookie(void* self);
   bool Fail(int error);
 
@@ -49,7 +52,7 @@ class ResultFile {
 bool IsStandardOutput(const char* path);
 
 // Whether two result paths name one file: the same text, the same file, or the same name in the
-// same folder; "-" is standard output, the same as "-" only.
+// same folder; "-" is the file standard output is (so "/dev/stdout" is the same).
 bool SameResultTarget(const char* a, const char* b);
 
 // Gives standard output a buffer large enough for a command's table or help, so that it goes

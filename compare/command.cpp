@@ -2,10 +2,13 @@
 // asked for, then the table and the files.
 #include "compare/compare.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,8 @@ namespace floatbench::compare {
 namespace {
 
 constexpr const char* UsageText =
-    "usage: floatbench compare [--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] "
-    "[--svg FILE]\n";
+    "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
+    "                          [--json FILE] [--csv FILE] [--svg FILE]\n";
 
 // The text from column `indent` on, broken at blanks before column 92.
 void PrintWrapped(const char* text, int indent) {
@@ -44,47 +47,176 @@ void PrintHelp() {
   std::printf(
       "\n"
       "Times every routine beside the C runtime's snprintf, std::to_chars and, where the build\n"
-      "found them, {fmt} and double-conversion, in groups of alike texts (7 digits, 15 digits,\n"
-      "17 to 19 digits, shortest, integers), and prints a table per input set. Each row is timed\n"
-      "with the report's measurement block: %u samples of %d calls, one call per value of the\n"
-      "set, taken in rounds over all rows so that every row meets the same slow and fast spells\n"
-      "of the processor.\n"
+      "found them, {fmt} and double-conversion, in groups of rows that write the same significant\n"
+      "digits of the same values, and prints a table per input set. Before a row is timed, it\n"
+      "converts each value of the set once and every text is judged against the correctly\n"
+      "rounded one (ties to even, from an exact conversion), so that its accuracy stands beside\n"
+      "its speed. Each row is timed with the report's measurement block: %u samples of %d calls,\n"
+      "one call per value of the set, taken in rounds over all rows so that every row meets the\n"
+      "same slow and fast spells of the processor.\n"
+      "\n"
+      "groups (each row writes as many significant digits as its group says):\n"
+      "  7, 15, 18, 19 digits       REAL8 values: Str$ \"%%7f\", \"%%Ff\", \"%%If\", \"%%Jf\" (its REAL10\n"
+      "                             rows take the same values widened), FloatToStr (7), R8ToStr\n"
+      "                             (15), snprintf \"%%.{d-1}e\", std::to_chars scientific d-1,\n"
+      "                             {fmt} \"{:.{d-1}e}\", double-conversion ToPrecision(d)\n"
+      "  shortest                   the fewest digits that read back as the same REAL8\n"
+      "  integers                   int32 values: dwtoa, snprintf \"%%d\", std::to_chars\n"
+      "  18, 19 digits, x87 extended  REAL10 values: Str$ \"%%If\", \"%%Jf\" against the peers that\n"
+      "                             take a long double: snprintf \"%%.17Le\", \"%%.18Le\",\n"
+      "                             std::to_chars, {fmt}\n"
       "\n"
       "options:\n"
-      "  --inputs SET  pi, random or decimals, or all (the default): each set in turn\n"
-      "  --json FILE   also write the figures to FILE as JSON\n"
-      "  --csv FILE    also write them to FILE as CSV, a record per set and row (CR LF ends)\n"
-      "  --svg FILE    also draw them in FILE as an SVG chart, a bar per row and set\n"
-      "                Each FILE is written once the run is complete, so a run that fails leaves\n"
-      "                it as it was; one that cannot be created stops the command before it\n"
-      "                measures.\n"
-      "  -h, --help    this help\n"
+      "  --inputs SET   pi, random, magnitudes, decimals or extended, or all (the default): each\n"
+      "                 set in turn; any other value is a FILE of your own values\n"
+      "  --inputs FILE  one value per line (LF or CR LF), as floatbench convert reads them: a\n"
+      "                 decimal number rounded to the type, or exact bits as 0x and hex digits;\n"
+      "                 finite values only, at most %u, repeated to fill the set; ./pi reads a\n"
+      "                 file called pi\n"
+      "  --type TYPE    what each line of the FILE is: real8 (the default; the REAL8 groups, and\n"
+      "                 the x87 groups on the same values), real10 (the x87 groups) or int32 (the\n"
+      "                 integers)\n"
+      "  --filter REGEX only the rows whose name the regular expression (ECMAScript) finds in;\n"
+      "                 each group's snprintf row is timed with them, for the ratios\n"
+      "  --repetitions N  repeat the whole measurement N times (1 to %u, default 1) and show per\n"
+      "                 row the mean of the robust figures, their standard deviation and the 95 %%\n"
+      "                 interval of that mean (Student's t)\n"
+      "  --json FILE    also write the figures and the run's context (date, version and commit,\n"
+      "                 compiler and flags, processor, counter frequency, kernel, whether the\n"
+      "                 raised priority was granted, the options) to FILE as JSON\n"
+      "  --csv FILE     also write them to FILE as CSV, a record per set and row (CR LF ends)\n"
+      "  --svg FILE     also draw them in FILE as an SVG chart, a bar per row and set\n"
+      "                 Each FILE is written once the run is complete, so a run that fails or is\n"
+      "                 interrupted leaves it as it was; one that cannot be created stops the\n"
+      "                 command before it measures. \"-\" is standard output: the table then goes\n"
+      "                 to standard error, as it does for any FILE that is standard output. Two\n"
+      "                 options cannot name the same file.\n"
+      "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
-      SampleCount, CallsPerSample);
-  for (const InputSetInfo& set : InputSets) {
-    std::printf("  %-9s ", set.name);
-    PrintWrapped(set.description, 12);
+      SampleCount, CallsPerSample, InputCount, RepetitionsMax);
+  for (uint32_t s = 0; s < BuiltInSetCount; ++s) {
+    const InputSetInfo& set = SetInfo(static_cast<InputSet>(s));
+    std::printf("  %-10s ", set.name);
+    PrintWrapped(set.description, 13);
   }
   std::printf(
       "\n"
       "figures, per call:\n"
       "  cycles   time-stamp counter ticks: the robust figure of the samples, as in the report\n"
       "           (\"*\": it rests on fewer than 390 accepted samples)\n"
-      "  median   the median sample; minimum: the smallest\n"
+      "  median   the median sample\n"
+      "  minimum  the smallest sample. Each sample is the ticks of the calls less those of an\n"
+      "           empty calibration loop, whose own time varies from sample to sample, so a\n"
+      "           minimum can lie below the routine's true cost and, for a fast routine, below\n"
+      "           zero: that is the calibration's spread. The robust figure never rests on the\n"
+      "           ten smallest samples.\n"
       "  ns       cycles over the counter's frequency, measured against CLOCK_MONOTONIC\n"
+      "  correct  the share of the row's texts with the right digits: the correctly rounded ones;\n"
+      "           for shortest rows, the fewest that read back, correctly rounded; for integers,\n"
+      "           all of them. A text with trailing zeros left out is right.\n"
+      "  worst    the row's largest error on the set, in units of the last digit; \"far off\" (its\n"
+      "           sign, digit count or magnitude is wrong) or \"not a number\" (not a decimal text)\n"
       "  ratio    cycles over those of the group's snprintf row: below 1 is faster\n"
       "  Every call also pays the step to the next value, timed alone and shown per set (the\n"
       "  index step); the figures include it.\n"
       "\n"
-      "exit status: 0 done; 1 the table or a FILE could not be written; 2 a usage error.\n");
+      "exit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, or the\n"
+      "table or a FILE could not be written; 2 a usage error.\n");
 }
 
 struct Output {
-  std::string path;
+  const char* option;
+  std::string* path;
   void (*write)(std::FILE*);
   ResultFile file;
 };
+
+const char* const SetNames = "pi, random, magnitudes, decimals, extended, all";
+
+bool ReadCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* count) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const unsigned long value = std::stoul(text);
+  *count = static_cast<uint32_t>(value);
+  return value >= low && value <= high;
+}
+
+// The sets of --inputs into `wanted`; Proceed, or an exit status after a message.
+int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wanted) {
+  if (options.inputs == "all") {
+    for (uint32_t s = 0; s < BuiltInSetCount; ++s) wanted[s] = true;
+    return options.type.empty() ? Proceed : UsageError(spec, "--type applies to --inputs FILE only");
+  }
+  for (uint32_t s = 0; s < BuiltInSetCount; ++s)
+    if (options.inputs == SetInfo(static_cast<InputSet>(s)).name) {
+      wanted[s] = true;
+      return options.type.empty() ? Proceed : UsageError(spec, "--type applies to --inputs FILE only");
+    }
+  FileType type = FileType::Real8;
+  if (options.type == "real10") type = FileType::Real10;
+  else if (options.type == "int32") type = FileType::Int32;
+  else if (!options.type.empty() && options.type != "real8")
+    return UsageError(spec, "--type takes real8, real10 or int32, not", options.type.c_str());
+  // A name that is no set and no file is most likely a set misspelt.
+  struct stat file;
+  if (stat(options.inputs.c_str(), &file) != 0 && errno == ENOENT) {
+    const std::string problem = std::string("--inputs takes ") + SetNames + " or a file, not";
+    return UsageError(spec, problem.c_str(), options.inputs.c_str(), ": no such set or file");
+  }
+  if (!ReadInputFile(options.inputs.c_str(), type)) return 1;
+  wanted[FileInputs] = true;
+  return Proceed;
+}
+
+// The rows of --filter into `chosen`, with the snprintf row of each group that has one.
+int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* chosen) {
+  if (filter.empty()) {
+    for (uint32_t row = 0; row < RowCount; ++row) chosen[row] = true;
+    return Proceed;
+  }
+  std::regex pattern;
+  try {
+    pattern = std::regex(filter, std::regex::ECMAScript);
+  } catch (const std::regex_error& error) {
+    const std::string detail = std::string(": ") + error.what();
+    return UsageError(spec, "--filter takes a regular expression, not", filter.c_str(), detail.c_str());
+  }
+  bool any = false;
+  bool groupChosen[GroupCount] = {};
+  for (uint32_t row = 0; row < RowCount; ++row) {
+    chosen[row] = std::regex_search(Rows[row].routine, pattern);
+    any |= chosen[row];
+    groupChosen[Rows[row].group] |= chosen[row];
+  }
+  if (!any) return UsageError(spec, "--filter finds no row name in", filter.c_str());
+  for (uint32_t g = 0; g < GroupCount; ++g)
+    if (groupChosen[g] && ReferenceRow(static_cast<Group>(g)) != RowCount)
+      chosen[ReferenceRow(static_cast<Group>(g))] = true;
+  return Proceed;
+}
+
+bool Feeds(const InputSetInfo& set, Operand values) {
+  switch (values) {
+    case Operand::Real8: return set.real8;
+    case Operand::Real10: return set.real10;
+    case Operand::Int32: return set.integers;
+  }
+  return false;
+}
+
+// Selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
+bool SelectRows(const bool* wanted, const bool* chosen) {
+  bool any = false;
+  for (uint32_t s = 0; s < InputSetCount; ++s) {
+    if (!wanted[s]) continue;
+    for (uint32_t row = 0; row < RowCount; ++row) {
+      Selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[Rows[row].group].values);
+      any |= Selected[s][row];
+    }
+  }
+  return any;
+}
 
 }  // namespace
 
@@ -92,33 +224,53 @@ struct Output {
 
 namespace floatbench {
 
-int RunCompare(int argc, char** argv) {
+int RunCompare(int argc, char** argv, const BuildInfo& build) {
   using namespace compare;
-  std::string inputs;
-  Output outputs[] = {{{}, WriteJson, {}}, {{}, WriteCsv, {}}, {{}, WriteSvg, {}}};
+  RunOptions options;
+  std::string repetitions;
+  Output outputs[] = {{"--json", &options.json, WriteJson, {}},
+                      {"--csv", &options.csv, WriteCsv, {}},
+                      {"--svg", &options.svg, WriteSvg, {}}};
   const OptionSpec optionSpecs[] = {
-      ValueOption("--inputs", &inputs),
-      ValueOption("--json", &outputs[0].path),
-      ValueOption("--csv", &outputs[1].path),
-      ValueOption("--svg", &outputs[2].path),
+      ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
+      ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
+      ValueOption("--json", &options.json),     ValueOption("--csv", &options.csv),
+      ValueOption("--svg", &options.svg),
   };
   const CommandLineSpec spec{"compare", UsageText, PrintHelp, optionSpecs, Arguments::None};
   std::vector<std::string> arguments;
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
-  bool wanted[InputSetCount] = {true, true, true};
-  if (!inputs.empty() && inputs != "all") {
-    bool known = false;
-    for (uint32_t s = 0; s < InputSetCount; ++s) {
-      wanted[s] = inputs == InputSets[s].name;
-      known |= wanted[s];
-    }
-    if (!known) return UsageError(spec, "--inputs takes pi, random, decimals or all, not", inputs.c_str());
+  if (!repetitions.empty() && !ReadCount(repetitions, 1, RepetitionsMax, &options.repetitions)) {
+    const std::string problem = "--repetitions takes a count from 1 to " + std::to_string(RepetitionsMax) + ", not";
+    return UsageError(spec, problem.c_str(), repetitions.c_str());
   }
+  Repetitions = options.repetitions;
+  bool toStandardOutput = false;
+  for (Output& output : outputs) {
+    if (output.path->empty()) continue;
+    toStandardOutput |= SameResultTarget(output.path->c_str(), "-");
+    for (const Output& other : outputs) {
+      if (&other == &output) break;
+      if (!other.path->empty() && SameResultTarget(other.path->c_str(), output.path->c_str())) {
+        const std::string problem = std::string(other.option) + " and " + output.option + " name the same file";
+        return UsageError(spec, problem.c_str(), output.path->c_str());
+      }
+    }
+  }
+  bool chosen[RowsMax];
+  if (const int status = ChooseRows(spec, options.filter, chosen); status != Proceed) return status;
+  if (options.inputs.empty()) options.inputs = "all";
+  bool wanted[InputSetCount] = {};
+  if (const int status = ChooseSets(spec, options, wanted); status != Proceed) return status;
+  if (!SelectRows(wanted, chosen))
+    return UsageError(spec, "no row that --filter finds takes the values of --inputs", options.inputs.c_str());
 
   // Every file is created before measuring, so that a bad path costs no run.
   for (Output& output : outputs)
-    if (!output.path.empty() && !output.file.Open("compare", output.path.c_str())) return 1;
+    if (!output.path->empty() && !output.file.Open("compare", output.path->c_str())) return 1;
+  ResultFile table;
+  if (!toStandardOutput && !table.Open("compare", "-")) return 1;
   if (const char* missing = MissingPeers()) {
     BeginMessage("compare");
     std::fprintf(stderr, "%s\n", missing);
@@ -126,16 +278,25 @@ int RunCompare(int argc, char** argv) {
 
   const bool progress = isatty(STDERR_FILENO);
   TscGigahertz = MeasureTscGigahertz();
-  for (uint32_t s = 0; s < InputSetCount; ++s)
-    if (wanted[s]) MeasureSet(static_cast<InputSet>(s), progress);
+  GatherContext(build, options);
+  for (uint32_t repetition = 0; repetition < Repetitions; ++repetition)
+    for (uint32_t s = 0; s < InputSetCount; ++s)
+      if (wanted[s]) MeasureSet(static_cast<InputSet>(s), repetition, progress);
   if (progress) std::fputs("\r\033[K", stderr);
 
-  PrintTable();
-  int status = FinishStandardOutput("compare") ? 0 : 1;
+  // The files first: a reader of the table that goes away (a closed pipe) ends the program.
+  int status = 0;
   for (Output& output : outputs) {
     if (!output.file.IsOpen()) continue;
     output.write(output.file.Stream());
     if (!output.file.Commit()) status = 1;
+  }
+  if (toStandardOutput) {
+    PrintTable(stderr);
+    if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;
+  } else {
+    PrintTable(table.Stream());
+    if (!table.Commit()) status = 1;
   }
   return status;
 }

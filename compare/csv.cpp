@@ -9,8 +9,10 @@ namespace floatbench::compare {
 
 void WriteCsv(std::FILE* stream) {
   CsvWriter csv(stream);
-  for (const char* field : {"inputs", "group", "routine", "cycles", "median", "minimum", "accepted",
-                            "ns", "ratio", "index_step"})
+  for (const char* field : {"inputs", "group", "routine", "cycles", "median", "minimum", "accepted", "ns",
+                            "ratio", "index_step", "repetitions", "sd", "interval95_low",
+                            "interval95_high", "texts", "correct", "correct_share", "worst_units",
+                            "worst_kind", "digits_written", "first_text"})
     csv.Word(field);
   csv.EndRecord();
   for (uint32_t s = 0; s < InputSetCount; ++s) {
@@ -21,19 +23,45 @@ void WriteCsv(std::FILE* stream) {
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(set, group, order);
       for (uint32_t k = 0; k < count; ++k) {
-        const Figures& figures = Results[set][order[k]];
-        csv.Word(InputSets[set].name);
-        csv.Text(GroupNames[group]);
-        csv.Text(Rows[order[k]].routine);
-        csv.Number(figures.cycles);
-        csv.Number(figures.median);
-        csv.Number(figures.minimum);
-        csv.Number(figures.accepted);
-        csv.Fixed(Nanoseconds(figures.cycles), 2);
+        const uint32_t row = order[k];
+        const Summary summary = Summarise(set, row);
+        const Accuracy& accuracy = Checked[set][row];
+        csv.Text(SetInfo(set).name);
+        csv.Text(Groups[group].name);
+        csv.Text(Rows[row].routine);
+        if (Repetitions == 1) csv.Number(Runs[0][set][row].cycles);
+        else csv.Fixed(summary.cycles, 2);
+        csv.Number(summary.median);
+        csv.Number(summary.minimum);
+        csv.Number(summary.accepted);
+        csv.Fixed(Nanoseconds(summary.cycles), 2);
         double ratio;
-        if (Ratio(set, group, order[k], &ratio)) csv.Fixed(ratio, 3);
+        if (Ratio(set, row, &ratio)) csv.Fixed(ratio, 3);
         else csv.Empty();
         csv.Number(IndexStep[set].cycles);
+        csv.Number(Repetitions);
+        if (Repetitions == 1) {
+          csv.Empty();
+          csv.Empty();
+          csv.Empty();
+        } else {
+          csv.Fixed(summary.deviation, 2);
+          csv.Fixed(summary.low, 2);
+          csv.Fixed(summary.high, 2);
+        }
+        csv.Number(accuracy.texts);
+        csv.Number(accuracy.correct);
+        csv.Fixed(CorrectShare(accuracy), 4);
+        const char* kind = NoUnitsKind(accuracy.worstSteps);
+        if (kind == nullptr) {
+          csv.Number(static_cast<long long>(accuracy.worstSteps));
+          csv.Empty();
+        } else {
+          csv.Empty();
+          csv.Text(kind);
+        }
+        csv.Number(accuracy.digitsWritten);
+        csv.Text(accuracy.firstText);
         csv.EndRecord();
       }
     }

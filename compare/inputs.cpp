@@ -1,29 +1,54 @@
-// The input sets of `floatbench compare`.
+// The input sets of `floatbench compare`, built in and read from a file.
 #include "compare/inputs.h"
 
 #include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
+#include "cli/message.h"
 #include "cli/splitmix64.h"
+#include "convert/value_reader.h"
 #include "driver/test_constants.h"
 
 namespace floatbench::compare {
 
 double InputReal8[InputCount];
 Real10 InputReal10[InputCount];
+long double InputLongDouble[InputCount];
 int32_t InputInteger[InputCount];
+uint32_t InputDistinct;
 uint32_t InputIndex;
 
 namespace {
 
 constexpr uint64_t InputSeed = 0x666C6F6174626E63u;
 
-// The same value, exactly, in the x87 extended format. Only for normal numbers, which is all
-// that the sets hold.
-Real10 ToReal10(double value) {
+// The REAL8 exactly in the x87 extended format, zeros and subnormals included.
+Real10 Widen(double value) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
-  const uint64_t exponent = (bits >> 52) & 0x7FF;
-  return MakeReal10(bits >> 63, static_cast<int>(exponent) - 1023 + Real10Bias,
-                    Real10IntegerBit | (bits << 11));
+  const bool negative = bits >> 63;
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & 0xFFFFFFFFFFFFFu;
+  if (exponent != 0) return MakeReal10(negative, exponent - 1023 + Real10Bias, Real10IntegerBit | fraction << 11);
+  if (fraction == 0) return MakeReal10(negative, 0, 0);
+  // fraction * 2^-1074, its leading bit moved to bit 63
+  const int shift = std::countl_zero(fraction);
+  return MakeReal10(negative, 63 - shift - 1074 + Real10Bias, fraction << shift);
+}
+
+// The long double copies of the REAL10 values; the six bytes past each REAL10 stay zero.
+void FillLongDoubles() {
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    InputLongDouble[i] = 0;
+    std::memcpy(&InputLongDouble[i], &InputReal10[i], sizeof(Real10));
+  }
+}
+
+void SetReal8(uint32_t i, double value) {
+  InputReal8[i] = value;
+  InputReal10[i] = Widen(value);
 }
 
 // The exact powers of ten of REAL8, 10^0 to 10^22.
@@ -47,19 +72,32 @@ void FillPi() {
     InputReal10[i] = MyPI;
     InputInteger[i] = 12345678;
   }
+  InputDistinct = 1;
 }
 
 // Random sign and 52 random significand bits, binary exponent from -20 to 29 (about 1e-6 to
-// 1e9, so that the fixed-point texts stay short); integers: 32 random bits.
+// 1e9); integers: 32 random bits.
 void FillRandom() {
   SplitMix64Stream random{InputSeed};
   for (uint32_t i = 0; i < InputCount; ++i) {
     const uint64_t exponent = 1023 - 20 + random.Next() % 50;
-    const double value =
-        std::bit_cast<double>((random.Next() & 0x800FFFFFFFFFFFFFu) | (exponent << 52));
-    InputReal8[i] = value;
-    InputReal10[i] = ToReal10(value);
+    SetReal8(i, std::bit_cast<double>((random.Next() & 0x800FFFFFFFFFFFFFu) | (exponent << 52)));
     InputInteger[i] = static_cast<int32_t>(random.Next() >> 32);
+  }
+}
+
+// Random sign and significand bits over every binary exponent of a normal REAL8 (about
+// 2.2e-308 to 1.8e308); integers of 1 to 10 digits, each count as likely, of random sign.
+void FillMagnitudes() {
+  SplitMix64Stream random{InputSeed + 2};
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    const uint64_t exponent = 1 + random.Next() % 2046;
+    SetReal8(i, std::bit_cast<double>((random.Next() & 0x800FFFFFFFFFFFFFu) | (exponent << 52)));
+    const uint32_t digits = 1 + random.Next() % 10;
+    const uint64_t low = digits == 1 ? 0 : Pow10Integer(digits - 1);
+    const uint64_t high = digits == 10 ? 0x7FFFFFFF : Pow10Integer(digits) - 1;
+    const int64_t magnitude = static_cast<int64_t>(low + random.Next() % (high - low + 1));
+    InputInteger[i] = static_cast<int32_t>(random.Next() & 1 ? -magnitude : magnitude);
   }
 }
 
@@ -74,28 +112,180 @@ void FillDecimals() {
     const double significand = static_cast<double>(low + random.Next() % (9 * low));
     const int32_t firstDigit = static_cast<int32_t>(random.Next() % 10) - 3;
     const int32_t scale = firstDigit - static_cast<int32_t>(digits - 1);
-    const double value =
-        scale >= 0 ? significand * Pow10.values[scale] : significand / Pow10.values[-scale];
-    InputReal8[i] = value;
-    InputReal10[i] = ToReal10(value);
+    SetReal8(i, scale >= 0 ? significand * Pow10.values[scale] : significand / Pow10.values[-scale]);
     const uint64_t integerLow = Pow10Integer(random.Next() % 9);
     InputInteger[i] = static_cast<int32_t>(integerLow + random.Next() % (9 * integerLow));
   }
 }
 
-void (*const Fill[InputSetCount])() = {FillPi, FillRandom, FillDecimals};
+// REAL10 only, beyond the range of REAL8 on either side: random sign and 63 random fraction
+// bits, binary exponent from 1024 to 2047 or from -2048 to -1075. (Further out, the exact
+// conversions of the peers grow slower still: tens of thousands of ticks at 2^16000.)
+void FillExtended() {
+  SplitMix64Stream random{InputSeed + 3};
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    const uint64_t draw = random.Next();
+    const int exponent = draw >> 63 ? 1024 + static_cast<int>(draw % 1024) : -2048 + static_cast<int>(draw % 974);
+    const uint64_t bits = random.Next();
+    InputReal10[i] = MakeReal10(bits >> 63, exponent + Real10Bias, Real10IntegerBit | bits);
+    InputReal8[i] = 0;
+    InputInteger[i] = 0;
+  }
+}
+
+// What ReadInputFile read, in the order of the file.
+std::string FilePath;
+double FileReal8[InputCount];
+Real10 FileReal10[InputCount];
+int32_t FileInteger[InputCount];
+uint32_t FileCount;
+FileType FileValues;
+InputSetInfo FileSet;
+
+// The file's values, repeated to fill the arrays.
+void FillFile() {
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    const uint32_t k = i % FileCount;
+    SetReal8(i, FileValues == FileType::Real8 ? FileReal8[k] : 0);
+    if (FileValues == FileType::Real10) InputReal10[i] = FileReal10[k];
+    InputInteger[i] = FileValues == FileType::Int32 ? FileInteger[k] : 0;
+  }
+  InputDistinct = FileCount;
+}
+
+void (*const Fill[InputSetCount])() = {FillPi,       FillRandom, FillMagnitudes,
+                                        FillDecimals, FillExtended, FillFile};
+
+const InputSetInfo BuiltInSets[BuiltInSetCount] = {
+    {"pi", "pi as in the report (REAL10 and REAL8), the integer 12345678", true, true, true},
+    {"random", "1024 seeded values: random sign and significand bits, 2^-20 <= |v| < 2^30; random int32",
+     true, true, true},
+    {"magnitudes",
+     "1024 seeded values: random sign and significand bits over every normal REAL8 exponent, "
+     "2^-1022 <= |v| < 2^1024; integers of 1 to 10 digits, each count as likely",
+     true, true, true},
+    {"decimals", "1024 seeded decimals of 1 to 7 digits, 1e-3 <= v < 1e7; integers of 1 to 9 digits",
+     true, true, true},
+    {"extended",
+     "1024 seeded REAL10 values beyond the range of REAL8: random sign and 64-bit significand, "
+     "2^1024 <= |v| < 2^2048 or 2^-2048 <= |v| < 2^-1074 (about 1.8e308 to 3.2e616, 3.1e-617 to "
+     "4.9e-324); the x87 groups only",
+     false, true, false},
+};
+
+const char* const FileTypeNames[] = {"real8", "real10", "int32"};
+
+// Why a value that ParseValue took cannot be timed, or nullptr.
+const char* Unfit(FileType type, const convert::Value& value) {
+  switch (type) {
+    case FileType::Real8:
+      return std::isfinite(value.real8) ? nullptr : "not finite: the rows time digits";
+    case FileType::Real10: {
+      const int exponent = BiasedExponent(value.real10);
+      if (exponent == Real10ExponentMask) return "not finite: the rows time digits";
+      if (exponent != 0 && (value.real10.significand & Real10IntegerBit) == 0)
+        return "an encoding the x87 unit refuses (no integer bit)";
+      return nullptr;
+    }
+    case FileType::Int32:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void FileProblem(const char* path, long line, const char* text, std::size_t length, const char* problem) {
+  BeginMessage("compare");
+  WriteSubject(path);
+  std::fprintf(stderr, " line %ld: ", line);
+  WriteSubject(text, length, ValueShown);
+  std::fprintf(stderr, ": %s\n", problem);
+}
+
+void CannotRead(const char* path, int error) {
+  BeginMessage("compare");
+  std::fputs("cannot read ", stderr);
+  WriteSubject(path);
+  std::fprintf(stderr, ": %s\n", std::strerror(error));
+}
+
+// One line of the file, without its line end, into the file's arrays.
+bool TakeLine(const char* path, long line, const char* text, std::size_t length, FileType type) {
+  if (FileCount == InputCount) {
+    BeginMessage("compare");
+    WriteSubject(path);
+    std::fprintf(stderr, " holds more than %u values, the most a set cycles through\n", InputCount);
+    return false;
+  }
+  static constexpr convert::ValueType Types[] = {convert::ValueType::Real8, convert::ValueType::Real10,
+                                                 convert::ValueType::Int32};
+  convert::Value value{};
+  const char* problem = convert::ParseValue(text, length, Types[static_cast<int>(type)], value);
+  if (problem == nullptr) problem = Unfit(type, value);
+  if (problem != nullptr) {
+    FileProblem(path, line, text, length, problem);
+    return false;
+  }
+  FileReal8[FileCount] = value.real8;
+  FileReal10[FileCount] = value.real10;
+  FileInteger[FileCount] = value.int32;
+  ++FileCount;
+  return true;
+}
 
 }  // namespace
 
-const InputSetInfo InputSets[InputSetCount] = {
-    {"pi", "pi as in the report (REAL10 and REAL8), the integer 12345678"},
-    {"random", "1024 seeded values: random sign and significand bits, 2^-20 <= |v| < 2^30; random int32"},
-    {"decimals", "1024 seeded decimals of 1 to 7 digits, 1e-3 <= v < 1e7; integers of 1 to 9 digits"},
-};
+const InputSetInfo& SetInfo(InputSet set) { return set == FileInputs ? FileSet : BuiltInSets[set]; }
 
 void LoadInputSet(InputSet set) {
+  InputDistinct = InputCount;
   Fill[set]();
+  FillLongDoubles();
   InputIndex = 0;
+}
+
+bool ReadInputFile(const char* path, FileType type) {
+  FilePath = path;
+  FileCount = 0;
+  FileValues = type;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    CannotRead(path, errno);
+    return false;
+  }
+  // A line longer than any value text is refused whole; its first bytes are shown.
+  static char line[convert::ValueTextMax + 2];
+  bool good = true;
+  long number = 0;
+  while (good && std::fgets(line, sizeof line, file) != nullptr) {
+    ++number;
+    std::size_t length = std::strlen(line);
+    const bool ended = length > 0 && line[length - 1] == '\n';
+    if (ended) --length;
+    if (!ended && !std::feof(file)) {
+      FileProblem(path, number, line, length, "longer than 4096 characters");
+      good = false;
+      break;
+    }
+    if (length > 0 && line[length - 1] == '\r') --length;
+    good = TakeLine(path, number, line, length, type);
+  }
+  if (good && std::ferror(file)) {
+    CannotRead(path, errno);
+    good = false;
+  }
+  std::fclose(file);
+  if (good && FileCount == 0) {
+    BeginMessage("compare");
+    WriteSubject(path);
+    std::fputs(" holds no values\n", stderr);
+    good = false;
+  }
+  static std::string description;
+  description = std::to_string(FileCount) + " values from the file, one per line, read as " +
+                FileTypeNames[static_cast<int>(type)];
+  FileSet = {FilePath.c_str(), description.c_str(), type == FileType::Real8, type != FileType::Int32,
+             type == FileType::Int32};
+  return good;
 }
 
 }  // namespace floatbench::compare

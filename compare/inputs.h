@@ -2,6 +2,7 @@
 // that the measured loops cycle through.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/real10.h"
 
@@ -10,24 +11,50 @@ namespace floatbench::compare {
 // A power of two, so that the index step of every timed operation wraps with a mask.
 inline constexpr uint32_t InputCount = 1024;
 
-enum InputSet : uint8_t { PiInputs, RandomInputs, DecimalInputs, InputSetCount };
+enum InputSet : uint8_t {
+  PiInputs,
+  RandomInputs,
+  MagnitudeInputs,
+  DecimalInputs,
+  ExtendedInputs,
+  FileInputs,  // --inputs FILE
+  InputSetCount
+};
+inline constexpr uint32_t BuiltInSetCount = FileInputs;  // what --inputs all measures
 
+// Which groups a set feeds: `real8` the REAL8 groups, whose REAL10 rows take the REAL10 array
+// (there the same values widened exactly, or for pi the x87 unit's own pi, as in the report);
+// `real10` the x87 groups; `integers` the integer group.
 struct InputSetInfo {
-  const char* name;         // what --inputs takes
-  const char* description;  // one line for the table and the JSON file
+  const char* name;         // what --inputs takes; the file's path for FileInputs
+  const char* description;  // one line for the table and the files
+  bool real8, real10, integers;
 };
 
-extern const InputSetInfo InputSets[InputSetCount];
+// The built-in sets; FileInputs as the last ReadInputFile made it.
+const InputSetInfo& SetInfo(InputSet set);
 
-// The values of the set being measured: REAL8, the same values as REAL10, and integers; and
-// the position of the next call in them.
+// The values of the set being measured: REAL8, REAL10 (also as long double for the peers
+// that take one), and integers; how many of them differ (the first `InputDistinct`, which the
+// rest repeat); and the position of the next call in them.
 extern double InputReal8[InputCount];
 extern Real10 InputReal10[InputCount];
+extern long double InputLongDouble[InputCount];
 extern int32_t InputInteger[InputCount];
+extern uint32_t InputDistinct;
 extern uint32_t InputIndex;
 
-// Fills the arrays with the set (seeded: the same on every run and machine) and sets the
-// position to the first value.
+// Fills the arrays with the set (the built-in ones seeded: the same on every run and machine)
+// and sets the position to the first value.
 void LoadInputSet(InputSet set);
+
+// What --type takes for a file, and what each line is read as.
+enum class FileType : uint8_t { Real8, Real10, Int32 };
+
+// Reads FILE for FileInputs: one value per line (LF or CR LF), in convert's value syntax, of
+// the type; at most InputCount values, finite, and for REAL10 encodings the x87 unit takes.
+// False, after a message on standard error naming the file, the line and what is wrong, when
+// it cannot be read or a line is no such value.
+bool ReadInputFile(const char* path, FileType type);
 
 }  // namespace floatbench::compare

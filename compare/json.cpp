@@ -1,48 +1,133 @@
-// The JSON file of `floatbench compare`: the table's figures, set by set and group by group.
+// The JSON file of `floatbench compare`: the run's context, then the table's figures, set by
+// set and group by group, each row with the check of its texts.
 #include "cli/json_writer.h"
+#include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
 
 namespace floatbench::compare {
 
+namespace {
+
+const char* const OperandNames[] = {"REAL8", "REAL10", "int32"};
+
+void OptionalString(JsonWriter& json, const char* key, const std::string& value) {
+  json.Key(key);
+  if (value.empty()) json.Null();
+  else json.String(value.c_str());
+}
+
+void WriteContext(JsonWriter& json) {
+  json.Key("context").BeginObject();
+  json.Key("date").String(Context.date);
+  json.Key("version").String(Context.version);
+  json.Key("commit").String(Context.commit);
+  json.Key("compiler").String(Context.compiler);
+  json.Key("buildType").String(Context.buildType);
+  json.Key("flags").String(Context.flags);
+  json.Key("cpu").String(Context.cpu);
+  json.Key("kernel").String(Context.kernel);
+  json.Key("tscGigahertz").Fixed(TscGigahertz, 4);
+  json.Key("raisedPriority").Bool(Context.raisedPriority);
+  json.Key("options").BeginObject(JsonLayout::Inline);
+  const RunOptions& options = Context.options;
+  json.Key("inputs").String(options.inputs.c_str());
+  OptionalString(json, "type", options.type);
+  OptionalString(json, "filter", options.filter);
+  json.Key("repetitions").Number(options.repetitions);
+  OptionalString(json, "json", options.json);
+  OptionalString(json, "csv", options.csv);
+  OptionalString(json, "svg", options.svg);
+  json.EndObject();
+  json.EndObject();
+}
+
+void WriteWorst(JsonWriter& json, const Accuracy& accuracy) {
+  json.Key("worst");
+  if (accuracy.worstSteps == 0) return json.Null();
+  json.BeginObject(JsonLayout::Inline);
+  json.Key("units");
+  if (const char* kind = NoUnitsKind(accuracy.worstSteps)) {
+    json.Null();
+    json.Key("kind").String(kind);
+  } else {
+    json.Number(accuracy.worstSteps);
+  }
+  json.Key("input").String(accuracy.worstInput);
+  json.Key("text").String(accuracy.worstText);
+  json.Key("reference").String(accuracy.worstReference);
+  json.EndObject();
+}
+
+void WriteRow(JsonWriter& json, InputSet set, uint32_t row) {
+  const Summary summary = Summarise(set, row);
+  const Accuracy& accuracy = Checked[set][row];
+  json.BeginObject(JsonLayout::Inline);
+  json.Key("routine").String(Rows[row].routine);
+  json.Key("operand").String(OperandNames[static_cast<int>(Rows[row].operand)]);
+  json.Key("cycles");
+  if (Repetitions == 1) json.Number(Runs[0][set][row].cycles);
+  else json.Fixed(summary.cycles, 2);
+  if (Repetitions > 1) {
+    json.Key("sd").Fixed(summary.deviation, 2);
+    json.Key("interval95").BeginArray(JsonLayout::Inline);
+    json.Fixed(summary.low, 2);
+    json.Fixed(summary.high, 2);
+    json.EndArray();
+    json.Key("repetitions").BeginArray(JsonLayout::Inline);
+    for (uint32_t r = 0; r < Repetitions; ++r) json.Number(Runs[r][set][row].cycles);
+    json.EndArray();
+  }
+  json.Key("median").Number(summary.median);
+  json.Key("minimum").Number(summary.minimum);
+  json.Key("accepted").Number(summary.accepted);
+  json.Key("ns").Fixed(Nanoseconds(summary.cycles), 2);
+  double ratio;
+  json.Key("ratio");
+  if (Ratio(set, row, &ratio)) json.Fixed(ratio, 3);
+  else json.Null();
+  json.Key("texts").Number(accuracy.texts);
+  json.Key("correct").Number(accuracy.correct);
+  json.Key("correctShare").Fixed(CorrectShare(accuracy), 4);
+  WriteWorst(json, accuracy);
+  json.Key("digitsWritten").Number(accuracy.digitsWritten);
+  json.Key("firstText").String(accuracy.firstText);
+  json.EndObject();
+}
+
+}  // namespace
+
 void WriteJson(std::FILE* stream) {
   JsonWriter json(stream);
   json.BeginObject();
-  json.Key("tscGigahertz").Fixed(TscGigahertz, 4);
+  WriteContext(json);
   json.Key("samplesPerRow").Number(SampleCount);
+  json.Key("repetitions").Number(Repetitions);
   json.Key("inputSets").BeginArray();
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
     if (!Measured[set]) continue;
     json.BeginObject();
-    json.Key("inputs").String(InputSets[set].name);
-    json.Key("description").String(InputSets[set].description);
+    json.Key("inputs").String(SetInfo(set).name);
+    json.Key("description").String(SetInfo(set).description);
     json.Key("callsPerSample").Number(CallsPerSample);
     json.Key("indexStepCycles").Number(IndexStep[set].cycles);
     json.Key("groups").BeginArray();
     for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
-      json.BeginObject();
-      json.Key("group").String(GroupNames[group]);
-      json.Key("reference").String(Rows[ReferenceRow(group)].routine);
-      json.Key("rows").BeginArray();
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(set, group, order);
-      for (uint32_t k = 0; k < count; ++k) {
-        const Figures& figures = Results[set][order[k]];
-        json.BeginObject(JsonLayout::Inline);
-        json.Key("routine").String(Rows[order[k]].routine);
-        json.Key("cycles").Number(figures.cycles);
-        json.Key("median").Number(figures.median);
-        json.Key("minimum").Number(figures.minimum);
-        json.Key("accepted").Number(figures.accepted);
-        json.Key("ns").Fixed(Nanoseconds(figures.cycles), 2);
-        double ratio;
-        json.Key("ratio");
-        if (Ratio(set, group, order[k], &ratio)) json.Fixed(ratio, 3);
-        else json.Null();
-        json.EndObject();
-      }
+      if (count == 0) continue;
+      json.BeginObject();
+      json.Key("group").String(Groups[group].name);
+      json.Key("digits");
+      if (Groups[group].digits == 0) json.Null();
+      else json.Number(Groups[group].digits);
+      json.Key("reference");
+      if (ReferenceRow(group) == RowCount) json.Null();
+      else json.String(Rows[ReferenceRow(group)].routine);
+      json.Key("rows").BeginArray();
+      for (uint32_t k = 0; k < count; ++k) WriteRow(json, set, order[k]);
       json.EndArray();
       json.EndObject();
     }

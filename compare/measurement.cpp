@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "cli/escape.h"
 #include "compare/results.h"
 #include "driver/timing.h"
 
@@ -25,20 +26,28 @@ Figures Reduce(int32_t* samples) {
 
 }  // namespace
 
-void MeasureSet(InputSet set, bool progress) {
-  const InputSetInfo& info = InputSets[set];
+void MeasureSet(InputSet set, uint32_t repetition, bool progress) {
+  const InputSetInfo& info = SetInfo(set);
   LoadInputSet(set);
+  if (repetition == 0)
+    for (uint32_t row = 0; row < RowCount; ++row)
+      if (Selected[set][row]) Checked[set][row] = CheckRow(Rows[row]);
   for (uint32_t round = 0; round < RoundCount; ++round) {
-    if (progress)
-      std::fprintf(stderr, "\r\033[Kcompare: %s inputs, round %u of %u", info.name, round + 1,
-                   RoundCount);
+    if (progress) {
+      std::fputs("\r\033[Kcompare: ", stderr);
+      WriteEscaped(stderr, Escaping::Message, info.name);
+      std::fputs(" inputs, ", stderr);
+      if (Repetitions > 1) std::fprintf(stderr, "repetition %u of %u, ", repetition + 1, Repetitions);
+      std::fprintf(stderr, "round %u of %u", round + 1, RoundCount);
+    }
     const uint32_t first = round * SamplesPerRound;
     SampleIndexStep(IndexSamples + first, SamplesPerRound);
     for (uint32_t row = 0; row < RowCount; ++row)
-      Rows[row].sample(RowSamples[row] + first, SamplesPerRound);
+      if (Selected[set][row]) Rows[row].sample(RowSamples[row] + first, SamplesPerRound);
   }
-  IndexStep[set] = Reduce(IndexSamples);
-  for (uint32_t row = 0; row < RowCount; ++row) Results[set][row] = Reduce(RowSamples[row]);
+  if (repetition == 0) IndexStep[set] = Reduce(IndexSamples);
+  for (uint32_t row = 0; row < RowCount; ++row)
+    if (Selected[set][row]) Runs[repetition][set][row] = Reduce(RowSamples[row]);
   Measured[set] = true;
 }
 

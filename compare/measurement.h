@@ -1,14 +1,18 @@
-// The measurement of `floatbench compare`: every row on an input set, through the report's
-// measurement block.
+// The measurement of `floatbench compare`: the selected rows on an input set, through the
+// report's measurement block.
 #pragma once
+#include <cstdint>
 
 #include "compare/inputs.h"
 
 namespace floatbench::compare {
 
-// Loads the set, takes SampleCount samples of the index step and of every row, and stores
-// their figures in Results[set], IndexStep[set] and Measured[set]. With `progress` it shows
-// the round on standard error ("\r\033[K" before each; the caller clears the line at the end).
-void MeasureSet(InputSet set, bool progress);
+// Loads the set; in the first repetition checks the texts of every row selected for it
+// (Selected[set]) into Checked[set] before any is timed. Then takes SampleCount samples of the
+// index step and of every selected row and stores their figures in Runs[repetition][set]
+// (the index step's in IndexStep[set] in the first repetition) and sets Measured[set]. With
+// `progress` it shows the round on standard error ("\r\033[K" before each; the caller clears
+// the line at the end).
+void MeasureSet(InputSet set, uint32_t repetition, bool progress);
 
 }  // namespace floatbench::compare

@@ -1,32 +1,115 @@
-// The figures of a `floatbench compare` run in table order.
+// The figures of a `floatbench compare` run in table order, and their summaries.
 #include "compare/results.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace floatbench::compare {
 
-Figures Results[InputSetCount][RowsMax];
-Figures IndexStep[InputSetCount];
+uint32_t Repetitions = 1;
 bool Measured[InputSetCount];
+bool Selected[InputSetCount][RowsMax];
+Figures Runs[RepetitionsMax][InputSetCount][RowsMax];
+Figures IndexStep[InputSetCount];
+Accuracy Checked[InputSetCount][RowsMax];
 double TscGigahertz;
 
+Summary Summarise(InputSet set, uint32_t row) {
+  const Figures& first = Runs[0][set][row];
+  Summary summary{double(first.cycles), 0, 0, 0, first.median, first.minimum, first.accepted};
+  if (Repetitions == 1) return summary;
+  double sum = 0;
+  int32_t medians[RepetitionsMax];
+  for (uint32_t r = 0; r < Repetitions; ++r) {
+    const Figures& figures = Runs[r][set][row];
+    sum += figures.cycles;
+    medians[r] = figures.median;
+    summary.minimum = std::min(summary.minimum, figures.minimum);
+    summary.accepted = std::min(summary.accepted, figures.accepted);
+  }
+  summary.cycles = sum / Repetitions;
+  double squares = 0;
+  for (uint32_t r = 0; r < Repetitions; ++r) {
+    const double difference = Runs[r][set][row].cycles - summary.cycles;
+    squares += difference * difference;
+  }
+  summary.deviation = std::sqrt(squares / (Repetitions - 1));
+  // The quantile takes some milliseconds, and every figure of the run needs the same one.
+  static uint32_t freedom = 0;
+  static double t975 = 0;
+  if (freedom != Repetitions - 1) t975 = StudentT975(freedom = Repetitions - 1);
+  const double half = t975 * summary.deviation / std::sqrt(double(Repetitions));
+  summary.low = summary.cycles - half;
+  summary.high = summary.cycles + half;
+  std::sort(medians, medians + Repetitions);
+  summary.median = medians[(Repetitions - 1) / 2];
+  return summary;
+}
+
 uint32_t SortedGroup(InputSet set, Group group, uint32_t* order) {
+  double cycles[RowsMax];
   uint32_t count = 0;
   for (uint32_t row = 0; row < RowCount; ++row) {
-    if (Rows[row].group != group) continue;
+    if (Rows[row].group != group || !Selected[set][row]) continue;
+    cycles[row] = Summarise(set, row).cycles;
     uint32_t at = count++;
-    for (; at > 0 && Results[set][order[at - 1]].cycles > Results[set][row].cycles; --at)
-      order[at] = order[at - 1];
+    for (; at > 0 && cycles[order[at - 1]] > cycles[row]; --at) order[at] = order[at - 1];
     order[at] = row;
   }
   return count;
 }
 
-double Nanoseconds(int32_t cycles) { return cycles / TscGigahertz; }
+double Nanoseconds(double cycles) { return cycles / TscGigahertz; }
 
-bool Ratio(InputSet set, Group group, uint32_t row, double* ratio) {
-  const int32_t reference = Results[set][ReferenceRow(group)].cycles;
-  if (reference <= 0) return false;
-  *ratio = static_cast<double>(Results[set][row].cycles) / reference;
+bool Ratio(InputSet set, uint32_t row, double* ratio) {
+  const uint32_t reference = ReferenceRow(Rows[row].group);
+  if (reference == RowCount || !Selected[set][reference]) return false;
+  const double figure = Summarise(set, reference).cycles;
+  if (figure <= 0) return false;
+  *ratio = Summarise(set, row).cycles / figure;
   return true;
+}
+
+// With at most InputCount texts a share with one text wrong shows as 99.9 %, never 100.0 %.
+static_assert(InputCount < 2000);
+
+double CorrectShare(const Accuracy& accuracy) {
+  return accuracy.texts == 0 ? 0 : double(accuracy.correct) / accuracy.texts;
+}
+
+bool AnyMinimumBelowZero(InputSet set) {
+  for (uint32_t row = 0; row < RowCount; ++row)
+    if (Selected[set][row] && Summarise(set, row).minimum < 0) return true;
+  return false;
+}
+
+namespace {
+
+// P(0 <= T <= t) for Student's t with `freedom` degrees of freedom, by Simpson's rule over
+// its density; the density is smooth, so 2000 steps leave errors far below the figures'
+// decimals.
+double TMassFromZero(double t, double freedom) {
+  const auto shape = [freedom](double x) { return std::pow(1 + x * x / freedom, -(freedom + 1) / 2); };
+  constexpr int Steps = 2000;
+  const double h = t / Steps;
+  double sum = shape(0) + shape(t);
+  for (int k = 1; k < Steps; ++k) sum += (k % 2 == 1 ? 4 : 2) * shape(k * h);
+  const double scale = std::exp(std::lgamma((freedom + 1) / 2) - std::lgamma(freedom / 2)) /
+                       std::sqrt(freedom * M_PI);
+  return scale * sum * h / 3;
+}
+
+}  // namespace
+
+double StudentT975(uint32_t freedom) {
+  // The mass from 0 to t grows with t: halve the bracket [low, high] until it is narrow.
+  double low = 0, high = 20;
+  while (TMassFromZero(high, freedom) < 0.475) high *= 2;
+  for (int k = 0; k < 50; ++k) {
+    const double middle = (low + high) / 2;
+    (TMassFromZero(middle, freedom) < 0.475 ? low : high) = middle;
+  }
+  return (low + high) / 2;
 }
 
 }  // namespace floatbench::compare

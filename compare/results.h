@@ -2,13 +2,16 @@
 #pragma once
 #include <cstdint>
 
+#include "compare/accuracy.h"
 #include "compare/inputs.h"
 #include "compare/rows.h"
 
 namespace floatbench::compare {
 
 inline constexpr uint32_t SampleCount = 1000;
+inline constexpr uint32_t RepetitionsMax = 100;
 
+// One measurement of a row on a set.
 struct Figures {
   int32_t cycles;     // the robust figure
   int32_t median;     // the 500th smallest sample
@@ -16,19 +19,45 @@ struct Figures {
   uint32_t accepted;  // samples that make up the robust figure
 };
 
-extern Figures Results[InputSetCount][RowsMax];  // by set and row
-extern Figures IndexStep[InputSetCount];
+// A row's figures over the repetitions: for one repetition its Figures; for more the mean of
+// the robust figures with their standard deviation and the 95 % interval of that mean
+// (Student's t), the median of the medians, the smallest minimum and the fewest accepted.
+struct Summary {
+  double cycles;
+  double deviation, low, high;  // with two repetitions or more
+  int32_t median, minimum;
+  uint32_t accepted;
+};
+
+// What the run measured: which sets and rows, in how many repetitions.
+extern uint32_t Repetitions;
 extern bool Measured[InputSetCount];
+extern bool Selected[InputSetCount][RowsMax];  // the row was judged and timed on the set
+extern Figures Runs[RepetitionsMax][InputSetCount][RowsMax];
+extern Figures IndexStep[InputSetCount];  // of the first repetition
+extern Accuracy Checked[InputSetCount][RowsMax];
 extern double TscGigahertz;
 
-// The rows of a group, fastest first by the robust figure on the set (ties in table order),
-// into order; returns how many.
+Summary Summarise(InputSet set, uint32_t row);
+
+// The rows of a group measured on the set, fastest first by the summary's cycles (ties in
+// table order), into order; returns how many.
 uint32_t SortedGroup(InputSet set, Group group, uint32_t* order);
 
-// The row's figure over the group's reference row on the set; false when the reference figure
-// is not positive.
-bool Ratio(InputSet set, Group group, uint32_t row, double* ratio);
+// The row's cycles over those of the group's reference row on the set; false when the group
+// has none, it was not measured there, or its figure is not positive.
+bool Ratio(InputSet set, uint32_t row, double* ratio);
 
-double Nanoseconds(int32_t cycles);
+double Nanoseconds(double cycles);
+
+// The share of the row's texts that are right, 0 to 1.
+double CorrectShare(const Accuracy& accuracy);
+
+// Whether any figure shown for the set is a minimum below zero.
+bool AnyMinimumBelowZero(InputSet set);
+
+// The 0.975 quantile of Student's t distribution with `freedom` degrees of freedom (1 or more):
+// the factor of the standard error in a two-sided 95 % interval.
+double StudentT975(uint32_t freedom);
 
 }  // namespace floatbench::compare

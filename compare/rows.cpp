@@ -2,21 +2,14 @@
 // rows. Loop heads stand at 16 bytes (the target's -falign-loops=16), as in the report.
 #include "compare/rows.h"
 
-#include <charconv>
-#include <cstdio>
+#include <cstring>
 
 #include "compare/inputs.h"
 #include "converters/converters.h"
 #include "driver/measure.h"
+#include "peers/peers.h"
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
-
-#if FLOATBENCH_HAVE_FMT
-#include <fmt/format.h>
-#endif
-#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
-#include <double-conversion/double-to-string.h>
-#endif
 
 namespace floatbench::compare {
 
@@ -32,140 +25,167 @@ inline uint32_t NextInput() {
   return index;
 }
 
-// Every converter but Str$ (which writes its ResultBuf) writes here; it is never printed. The
-// sets keep every text far below its size.
-char OutputBuf[128];
+// Every converter but Str$ (which writes its ResultBuf) writes here.
+char OutputBuf[peers::PeerTextMax];
 
-void IndexOnly(uint32_t i) {
+const char* IndexOnly(uint32_t i) {
   const double value = InputReal8[i];
   asm volatile("" : : "x"(value));  // the value is loaded as the converters' calls load it
+  return OutputBuf;
 }
 
 constexpr char Str7[] = "%7f";
 constexpr char Str15[] = "%Ff";
 constexpr char Str18[] = "%If";
+constexpr char Str19[] = "%Jf";
 
 template <const char* Format>
-void StrOnReal10(uint32_t i) {
-  StrOf(InputReal10[i], Format);
+const char* StrOnReal10(uint32_t i) {
+  return StrOf(InputReal10[i], Format);
 }
 
 template <const char* Format>
-void StrOnReal8(uint32_t i) {
-  StrOf(InputReal8[i], Format);
+const char* StrOnReal8(uint32_t i) {
+  return StrOf(InputReal8[i], Format);
 }
 
-void R8ToStrRow(uint32_t i) { R8ToStr(InputReal8[i], OutputBuf); }
-void FloatToStrRow(uint32_t i) { FloatToStr(InputReal8[i], OutputBuf); }
-void DwtoaRow(uint32_t i) { dwtoa(InputInteger[i], OutputBuf); }
-
-constexpr char Fixed7[] = "%.7f";
-constexpr char General15[] = "%.15g";
-constexpr char General17[] = "%.17g";
-
-template <const char* Format>
-void SnprintfRow(uint32_t i) {
-  std::snprintf(OutputBuf, sizeof OutputBuf, Format, InputReal8[i]);
+const char* R8ToStrRow(uint32_t i) {
+  R8ToStr(InputReal8[i], OutputBuf);
+  return OutputBuf;
 }
 
-void SnprintfIntegerRow(uint32_t i) { std::snprintf(OutputBuf, sizeof OutputBuf, "%d", InputInteger[i]); }
-
-void ToCharsShortest(uint32_t i) {
-  *std::to_chars(OutputBuf, OutputBuf + sizeof OutputBuf - 1, InputReal8[i]).ptr = '\0';
+const char* FloatToStrRow(uint32_t i) {
+  FloatToStr(InputReal8[i], OutputBuf);
+  return OutputBuf;
 }
 
-template <std::chars_format Format, int Precision>
-void ToCharsRow(uint32_t i) {
-  *std::to_chars(OutputBuf, OutputBuf + sizeof OutputBuf - 1, InputReal8[i], Format, Precision)
-       .ptr = '\0';
+const char* DwtoaRow(uint32_t i) {
+  dwtoa(InputInteger[i], OutputBuf);
+  return OutputBuf;
 }
 
-void ToCharsInteger(uint32_t i) {
-  *std::to_chars(OutputBuf, OutputBuf + sizeof OutputBuf - 1, InputInteger[i]).ptr = '\0';
+template <char* (*Peer)(double, int, char*), int Digits>
+const char* PeerOnReal8(uint32_t i) {
+  return Peer(InputReal8[i], Digits, OutputBuf);
 }
 
-#if FLOATBENCH_HAVE_FMT
-void FmtFixed7(uint32_t i) { *fmt::format_to(OutputBuf, "{:.7f}", InputReal8[i]) = '\0'; }
-void FmtShortest(uint32_t i) { *fmt::format_to(OutputBuf, "{}", InputReal8[i]) = '\0'; }
-#endif
-
-#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
-const double_conversion::DoubleToStringConverter& DoubleConverter =
-    double_conversion::DoubleToStringConverter::EcmaScriptConverter();
-
-void DoubleConversionFixed7(uint32_t i) {
-  double_conversion::StringBuilder builder(OutputBuf, sizeof OutputBuf);
-  DoubleConverter.ToFixed(InputReal8[i], 7, &builder);
-  builder.Finalize();
+template <char* (*Peer)(const long double&, int, char*), int Digits>
+const char* PeerOnLongDouble(uint32_t i) {
+  return Peer(InputLongDouble[i], Digits, OutputBuf);
 }
 
-void DoubleConversionPrecision15(uint32_t i) {
-  double_conversion::StringBuilder builder(OutputBuf, sizeof OutputBuf);
-  DoubleConverter.ToPrecision(InputReal8[i], 15, &builder);
-  builder.Finalize();
+template <char* (*Peer)(double, char*)>
+const char* ShortestPeer(uint32_t i) {
+  return Peer(InputReal8[i], OutputBuf);
 }
 
-void DoubleConversionShortest(uint32_t i) {
-  double_conversion::StringBuilder builder(OutputBuf, sizeof OutputBuf);
-  DoubleConverter.ToShortest(InputReal8[i], &builder);
-  builder.Finalize();
+template <char* (*Peer)(int32_t, char*)>
+const char* IntegerPeer(uint32_t i) {
+  return Peer(InputInteger[i], OutputBuf);
 }
-#endif
 
 // One instantiation of MeasureCycles per operation, so that the call sits in the measured loop
 // itself. Writes count figures of CallsPerSample calls each.
-template <void (*Operation)(uint32_t)>
+template <const char* (*Operation)(uint32_t)>
 void SampleRow(int32_t* samples, uint32_t count) {
   for (uint32_t k = 0; k < count; ++k)
     samples[k] = static_cast<int32_t>(MeasureCycles(CallsPerSample, [] { Operation(NextInput()); }));
 }
 
-constexpr uint8_t ReferenceOf(Group group) { return static_cast<uint8_t>(1u << group); }
+template <const char* (*Operation)(uint32_t)>
+constexpr Row MakeRow(const char* routine, Group group, Operand operand, bool reference = false) {
+  return Row{routine, group, operand, reference, Operation, SampleRow<Operation>};
+}
+
+constexpr Operand Real8 = Operand::Real8;
+constexpr Operand Real10 = Operand::Real10;
+constexpr Operand Int32 = Operand::Int32;
+constexpr bool Reference = true;
 
 }  // namespace
 
-const char* const GroupNames[GroupCount] = {"7 digits", "15 digits", "17-19 digits", "shortest",
-                                            "integers"};
+const GroupInfo Groups[GroupCount] = {
+    {"7 digits", Real8, 7},
+    {"15 digits", Real8, 15},
+    {"18 digits", Real8, 18},
+    {"19 digits", Real8, 19},
+    {"shortest", Real8, 0},
+    {"integers", Int32, 0},
+    {"18 digits, x87 extended", Real10, 18},
+    {"19 digits, x87 extended", Real10, 19},
+};
 
-// snprintf has no shortest mode; "%.17g" is its way to a text that reads back exactly.
+// Each group's snprintf row writes its digits in exponent notation ("%.6e" writes 7).
 const Row Rows[] = {
-    {"Str$ \"%7f\" REAL10", Digits7, 0, SampleRow<StrOnReal10<Str7>>},
-    {"Str$ \"%7f\" REAL8", Digits7, 0, SampleRow<StrOnReal8<Str7>>},
-    {"FloatToStr", Digits7, 0, SampleRow<FloatToStrRow>},
-    {"snprintf \"%.7f\"", Digits7, ReferenceOf(Digits7), SampleRow<SnprintfRow<Fixed7>>},
-    {"std::to_chars fixed 7", Digits7, 0,
-     SampleRow<ToCharsRow<std::chars_format::fixed, 7>>},
+    MakeRow<StrOnReal10<Str7>>("Str$ \"%7f\" REAL10", Digits7, Real10),
+    MakeRow<StrOnReal8<Str7>>("Str$ \"%7f\" REAL8", Digits7, Real8),
+    MakeRow<FloatToStrRow>("FloatToStr", Digits7, Real8),
+    MakeRow<PeerOnReal8<peers::SnprintfScientific, 7>>("snprintf \"%.6e\"", Digits7, Real8, Reference),
+    MakeRow<PeerOnReal8<peers::ToCharsScientific, 7>>("std::to_chars scientific 6", Digits7, Real8),
 #if FLOATBENCH_HAVE_FMT
-    {"{fmt} \"{:.7f}\"", Digits7, 0, SampleRow<FmtFixed7>},
+    MakeRow<PeerOnReal8<peers::FmtScientific, 7>>("{fmt} \"{:.6e}\"", Digits7, Real8),
 #endif
 #if FLOATBENCH_HAVE_DOUBLE_CONVERSION
-    {"double-conversion ToFixed(7)", Digits7, 0, SampleRow<DoubleConversionFixed7>},
+    MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 7>>("double-conversion ToPrecision(7)", Digits7, Real8),
 #endif
-    {"Str$ \"%Ff\" REAL10", Digits15, 0, SampleRow<StrOnReal10<Str15>>},
-    {"Str$ \"%Ff\" REAL8", Digits15, 0, SampleRow<StrOnReal8<Str15>>},
-    {"R8ToStr", Digits15, 0, SampleRow<R8ToStrRow>},
-    {"snprintf \"%.15g\"", Digits15, ReferenceOf(Digits15), SampleRow<SnprintfRow<General15>>},
-    {"std::to_chars scientific 15", Digits15, 0,
-     SampleRow<ToCharsRow<std::chars_format::scientific, 14>>},
-#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
-    {"double-conversion ToPrecision(15)", Digits15, 0, SampleRow<DoubleConversionPrecision15>},
-#endif
-    {"Str$ \"%If\" REAL10", Digits17To19, 0, SampleRow<StrOnReal10<Str18>>},
-    {"Str$ \"%If\" REAL8", Digits17To19, 0, SampleRow<StrOnReal8<Str18>>},
-    {"snprintf \"%.17g\"", Digits17To19, ReferenceOf(Digits17To19) | ReferenceOf(Shortest),
-     SampleRow<SnprintfRow<General17>>},
-    {"std::to_chars scientific 18", Digits17To19, 0,
-     SampleRow<ToCharsRow<std::chars_format::scientific, 17>>},
-    {"std::to_chars shortest", Shortest, 0, SampleRow<ToCharsShortest>},
+
+    MakeRow<StrOnReal10<Str15>>("Str$ \"%Ff\" REAL10", Digits15, Real10),
+    MakeRow<StrOnReal8<Str15>>("Str$ \"%Ff\" REAL8", Digits15, Real8),
+    MakeRow<R8ToStrRow>("R8ToStr", Digits15, Real8),
+    MakeRow<PeerOnReal8<peers::SnprintfScientific, 15>>("snprintf \"%.14e\"", Digits15, Real8, Reference),
+    MakeRow<PeerOnReal8<peers::ToCharsScientific, 15>>("std::to_chars scientific 14", Digits15, Real8),
 #if FLOATBENCH_HAVE_FMT
-    {"{fmt} \"{}\"", Shortest, 0, SampleRow<FmtShortest>},
+    MakeRow<PeerOnReal8<peers::FmtScientific, 15>>("{fmt} \"{:.14e}\"", Digits15, Real8),
 #endif
 #if FLOATBENCH_HAVE_DOUBLE_CONVERSION
-    {"double-conversion ToShortest", Shortest, 0, SampleRow<DoubleConversionShortest>},
+    MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 15>>("double-conversion ToPrecision(15)", Digits15, Real8),
 #endif
-    {"dwtoa", Integers, 0, SampleRow<DwtoaRow>},
-    {"snprintf \"%d\"", Integers, ReferenceOf(Integers), SampleRow<SnprintfIntegerRow>},
-    {"std::to_chars int", Integers, 0, SampleRow<ToCharsInteger>},
+
+    MakeRow<StrOnReal8<Str18>>("Str$ \"%If\" REAL8", Digits18, Real8),
+    MakeRow<PeerOnReal8<peers::SnprintfScientific, 18>>("snprintf \"%.17e\"", Digits18, Real8, Reference),
+    MakeRow<PeerOnReal8<peers::ToCharsScientific, 18>>("std::to_chars scientific 17", Digits18, Real8),
+#if FLOATBENCH_HAVE_FMT
+    MakeRow<PeerOnReal8<peers::FmtScientific, 18>>("{fmt} \"{:.17e}\"", Digits18, Real8),
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+    MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 18>>("double-conversion ToPrecision(18)", Digits18, Real8),
+#endif
+
+    MakeRow<StrOnReal8<Str19>>("Str$ \"%Jf\" REAL8", Digits19, Real8),
+    MakeRow<PeerOnReal8<peers::SnprintfScientific, 19>>("snprintf \"%.18e\"", Digits19, Real8, Reference),
+    MakeRow<PeerOnReal8<peers::ToCharsScientific, 19>>("std::to_chars scientific 18", Digits19, Real8),
+#if FLOATBENCH_HAVE_FMT
+    MakeRow<PeerOnReal8<peers::FmtScientific, 19>>("{fmt} \"{:.18e}\"", Digits19, Real8),
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+    MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 19>>("double-conversion ToPrecision(19)", Digits19, Real8),
+#endif
+
+    MakeRow<ShortestPeer<peers::ToCharsShortest>>("std::to_chars scientific shortest", Shortest, Real8),
+#if FLOATBENCH_HAVE_FMT
+    MakeRow<ShortestPeer<peers::FmtShortest>>("{fmt} \"{}\"", Shortest, Real8),
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+    MakeRow<ShortestPeer<peers::DoubleConversionShortest>>("double-conversion ToShortest", Shortest, Real8),
+#endif
+
+    MakeRow<DwtoaRow>("dwtoa", Integers, Int32),
+    MakeRow<IntegerPeer<peers::SnprintfInteger>>("snprintf \"%d\"", Integers, Int32, Reference),
+    MakeRow<IntegerPeer<peers::ToCharsInteger>>("std::to_chars int", Integers, Int32),
+
+    MakeRow<StrOnReal10<Str18>>("Str$ \"%If\" REAL10", Extended18, Real10),
+    MakeRow<PeerOnLongDouble<peers::SnprintfScientific, 18>>("snprintf \"%.17Le\"", Extended18, Real10, Reference),
+    MakeRow<PeerOnLongDouble<peers::ToCharsScientific, 18>>("std::to_chars scientific 17 long double", Extended18, Real10),
+#if FLOATBENCH_HAVE_FMT
+    MakeRow<PeerOnLongDouble<peers::FmtScientific, 18>>("{fmt} \"{:.17e}\" long double", Extended18, Real10),
+#endif
+
+    MakeRow<StrOnReal10<Str19>>("Str$ \"%Jf\" REAL10", Extended19, Real10),
+    MakeRow<PeerOnLongDouble<peers::SnprintfScientific, 19>>("snprintf \"%.18Le\"", Extended19, Real10, Reference),
+    MakeRow<PeerOnLongDouble<peers::ToCharsScientific, 19>>("std::to_chars scientific 18 long double", Extended19, Real10),
+#if FLOATBENCH_HAVE_FMT
+    MakeRow<PeerOnLongDouble<peers::FmtScientific, 19>>("{fmt} \"{:.18e}\" long double", Extended19, Real10),
+#endif
 };
 const uint32_t RowCount = sizeof Rows / sizeof Rows[0];
 static_assert(sizeof Rows / sizeof Rows[0] <= RowsMax);
@@ -174,8 +194,13 @@ void SampleIndexStep(int32_t* samples, uint32_t count) { SampleRow<IndexOnly>(sa
 
 uint32_t ReferenceRow(Group group) {
   for (uint32_t row = 0; row < RowCount; ++row)
-    if (Rows[row].referenceFor & ReferenceOf(group)) return row;
-  return 0;  // every group has one; see Rows
+    if (Rows[row].group == group && Rows[row].reference) return row;
+  return RowCount;
+}
+
+void ClearTexts() {
+  std::memset(OutputBuf, 0, sizeof OutputBuf);
+  std::memset(ResultBuf, 0, sizeof ResultBuf);
 }
 
 const char* MissingPeers() {

@@ -1,18 +1,43 @@
-// The rows of `floatbench compare`: every timed routine with its group, and the one measured
-// loop each has of its own.
+// The rows of `floatbench compare`: every timed routine with its group, the conversion that its
+// texts are checked with, and the one measured loop each has of its own.
 #pragma once
 #include <cstdint>
 
 namespace floatbench::compare {
 
-enum Group : uint8_t { Digits7, Digits15, Digits17To19, Shortest, Integers, GroupCount };
+// What a row converts: a REAL8, a REAL10 or an int32 of the input set.
+enum class Operand : uint8_t { Real8, Real10, Int32 };
 
-extern const char* const GroupNames[GroupCount];
+// Rows that write alike texts: the same count of significant digits of the same values.
+enum Group : uint8_t {
+  Digits7,
+  Digits15,
+  Digits18,
+  Digits19,
+  Shortest,
+  Integers,
+  Extended18,  // REAL10 values against the peers that take a long double
+  Extended19,
+  GroupCount
+};
+
+struct GroupInfo {
+  const char* name;
+  Operand values;  // the set's values it converts (its REAL10 rows take them widened)
+  int digits;      // significant digits of every text; 0: the fewest that read back (shortest),
+                   // or all of the integer's
+};
+
+extern const GroupInfo Groups[GroupCount];
 
 struct Row {
-  const char* routine;
+  const char* routine;  // what the tables show and --filter matches
   Group group;
-  uint8_t referenceFor;  // bit g set: the row the ratios of group g are taken against
+  Operand operand;
+  bool reference;  // the group's ratios are taken against it (the snprintf row of the group)
+  // Converts value `index` of the loaded set and returns where the text is (the routine's own
+  // buffer); the timed loop makes the same call.
+  const char* (*text)(uint32_t index);
   // Takes `count` samples: each the counter ticks of CallsPerSample calls on the input set.
   void (*sample)(int32_t* samples, uint32_t count);
 };
@@ -26,13 +51,18 @@ inline constexpr int32_t CallsPerSample = 1024;
 // In table order, grouped; the peers {fmt} and double-conversion only where the build found them.
 extern const Row Rows[];
 extern const uint32_t RowCount;
-inline constexpr uint32_t RowsMax = 32;
+inline constexpr uint32_t RowsMax = 48;
 
 // The index step alone, which every row pays once per call, sampled as a row is.
 void SampleIndexStep(int32_t* samples, uint32_t count);
 
-// The row the group's ratios are taken against.
+// The row the group's ratios are taken against, or RowCount when it has none (shortest:
+// snprintf writes no shortest text).
 uint32_t ReferenceRow(Group group);
+
+// Sets every buffer a row writes its text into to zeros, so that a text read after a call
+// never shows bytes of an earlier one.
+void ClearTexts();
 
 // The notice of peers the build left out, or nullptr when none is missing.
 const char* MissingPeers();

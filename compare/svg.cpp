@@ -1,125 +1,257 @@
-// The SVG chart of `floatbench compare`: one bar per row and input set.
+// The SVG chart of `floatbench compare`: one bar per row and input set, a group below the
+// other, each on its own scale, with the figures beside the bars and the machine at the foot.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "cli/escape.h"
+#include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
+#include "driver/timing.h"
 
 namespace floatbench::compare {
 
 namespace {
 
 // Chart geometry, in pixels.
-constexpr int ChartWidth = 960;
-constexpr int LabelRight = 290;  // routine names end here
-constexpr int BarLeft = 300;
-constexpr int BarSpan = 560;     // the axis' largest tick
+constexpr int ChartWidth = 1030;
+constexpr int LabelRight = 300;  // routine names end here
+constexpr int BarLeft = 310;
+constexpr int BarSpan = 440;  // the scale's largest tick
 constexpr int BarHeight = 11;
 constexpr int BarPitch = 13;
-const char* const SetColours[InputSetCount] = {"#4e79a7", "#f28e2b", "#59a14f"};
+constexpr int HeadingHeight = 24;
+constexpr int ScaleHeight = 30;  // the tick labels under a group, and the gap to the next
+// The right ends of the figure columns beside the bars.
+constexpr int CyclesRight = 805, RatioRight = 860, CorrectRight = 930, WorstRight = 1015;
+const char* const SetColours[InputSetCount] = {"#4e79a7", "#f28e2b", "#76b7b2", "#59a14f", "#b07aa1", "#e15759"};
 
-// A tick step of 1, 2 or 5 times a power of ten that divides [0, largest] into at most 8 steps.
-int32_t TickStep(int32_t largest) {
-  constexpr int32_t Factors[] = {1, 2, 5};
-  for (int32_t decade = 1;; decade *= 10) {
-    for (int32_t factor : Factors)
-      if (int64_t{factor} * decade * 8 >= largest) return factor * decade;
-  }
+// A tick step of 1, 2 or 5 times a power of ten that divides [0, largest] into at most 5 steps.
+double TickStep(double largest) {
+  constexpr double Factors[] = {1, 2, 5};
+  for (double decade = 1;; decade *= 10)
+    for (double factor : Factors)
+      if (factor * decade * 5 >= largest) return factor * decade;
 }
 
-}  // namespace
+void Text(std::FILE* out, const char* text) { WriteEscaped(out, Escaping::Xml, text); }
 
-// One bar per row and input set. Groups one below the other, in them the rows, fastest first by
-// the first input set measured, each with one bar per input set; the axis in cycles at the foot.
-void WriteSvg(std::FILE* file) {
-  uint32_t setCount = 0;
-  InputSet first = PiInputs;
-  int32_t largest = 1;
-  for (uint32_t s = InputSetCount; s-- > 0;) {
-    if (!Measured[s]) continue;
-    first = static_cast<InputSet>(s);
-    ++setCount;
-    for (uint32_t row = 0; row < RowCount; ++row)
-      if (Results[s][row].cycles > largest) largest = Results[s][row].cycles;
+// The sets measured, in their order.
+uint32_t MeasuredSets(InputSet* sets) {
+  uint32_t count = 0;
+  for (uint32_t s = 0; s < InputSetCount; ++s)
+    if (Measured[s]) sets[count++] = static_cast<InputSet>(s);
+  return count;
+}
+
+// What a group shows: its rows that any set measured, in the order of the first set that
+// measured them (fastest first), and the sets that measured them, a bar each per row.
+struct GroupLayout {
+  uint32_t order[RowsMax];
+  uint32_t count;
+  InputSet sets[InputSetCount];
+  uint32_t setCount;
+  int rowHeight;
+};
+
+GroupLayout LayOut(Group group, const InputSet* sets, uint32_t setCount) {
+  GroupLayout layout{};
+  for (uint32_t k = 0; k < setCount; ++k) {
+    uint32_t order[RowsMax];
+    const uint32_t count = SortedGroup(sets[k], group, order);
+    if (count == 0) continue;
+    if (layout.setCount == 0) {
+      std::copy(order, order + count, layout.order);
+      layout.count = count;
+    }
+    layout.sets[layout.setCount++] = sets[k];
   }
-  const int32_t step = TickStep(largest);
-  const int32_t axisEnd = (largest + step - 1) / step * step;
-  const int rowHeight = static_cast<int>(setCount) * BarPitch + 6;
-  const int chartTop = 70;
-  const int chartHeight = static_cast<int>(GroupCount) * 24 + static_cast<int>(RowCount) * rowHeight;
-  const int height = chartTop + chartHeight + 50;
+  layout.rowHeight = static_cast<int>(layout.setCount) * BarPitch + 6;
+  return layout;
+}
 
-  std::fprintf(file,
+void WorstText(const Accuracy& accuracy, char (&text)[24]) {
+  if (const char* kind = NoUnitsKind(accuracy.worstSteps)) std::snprintf(text, sizeof text, "%s", kind);
+  else std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(accuracy.worstSteps));
+}
+
+void WriteHead(std::FILE* out, int height, const InputSet* sets, uint32_t setCount) {
+  std::fprintf(out,
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
                "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"12\">\n"
                "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
                "<text x=\"10\" y=\"22\" font-size=\"15\" font-weight=\"bold\">floatbench compare: "
-               "cycles per call, lower is better</text>\n"
-               "<text x=\"10\" y=\"40\">robust figure of %u samples per bar; time-stamp counter at "
-               "%.3f GHz</text>\n",
-               ChartWidth, height, ChartWidth, height, SampleCount, TscGigahertz);
-  int legendX = BarLeft;
-  for (uint32_t s = 0; s < InputSetCount; ++s) {
-    if (!Measured[s]) continue;
-    std::fprintf(file,
-                 "<rect x=\"%d\" y=\"48\" width=\"12\" height=\"12\" fill=\"%s\"/>"
-                 "<text x=\"%d\" y=\"58\">%s inputs</text>\n",
-                 legendX, SetColours[s], legendX + 16, InputSets[s].name);
-    legendX += 130;
+               "cycles per call, lower is better</text>\n",
+               ChartWidth, height, ChartWidth, height);
+  std::fprintf(out, "<text x=\"10\" y=\"42\">Each bar: the ");
+  if (Repetitions == 1) std::fprintf(out, "robust figure of %u samples (\"*\": fewer than 390 accepted)", SampleCount);
+  else std::fprintf(out, "mean of %u repetitions' robust figures (the line: its 95 %% interval)", Repetitions);
+  std::fprintf(out, " of %d calls, one bar per input set; each group on its own scale.</text>\n"
+               "<text x=\"10\" y=\"58\">Beside it: cycles, the ratio to the group's snprintf row, "
+               "the share of the row's texts correctly rounded, and its worst error in units of the "
+               "last digit.</text>\n"
+               "<text x=\"10\" y=\"74\">time-stamp counter cycles per call (1 ns = %.3f cycles)</text>\n",
+               CallsPerSample, TscGigahertz);
+  int legendX = 10;
+  for (uint32_t k = 0; k < setCount; ++k) {
+    std::fprintf(out, "<rect x=\"%d\" y=\"84\" width=\"12\" height=\"12\" fill=\"%s\"/><text x=\"%d\" y=\"94\">",
+                 legendX, SetColours[sets[k]], legendX + 16);
+    Text(out, SetInfo(sets[k]).name);
+    std::fputs(" inputs</text>\n", out);
+    legendX += 150;
   }
-  for (int32_t tick = 0; tick <= axisEnd; tick += step) {
-    const int x = BarLeft + static_cast<int>(int64_t{tick} * BarSpan / axisEnd);
-    std::fprintf(file,
-                 "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#dddddd\"/>"
-                 "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%d</text>\n",
-                 x, chartTop, x, chartTop + chartHeight + 4, x, chartTop + chartHeight + 18, tick);
-  }
-  std::fprintf(file,
-               "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"black\"/>\n"
-               "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">time-stamp counter cycles per call "
-               "(1 ns = %.3f cycles)</text>\n",
-               BarLeft, chartTop + chartHeight, BarLeft + BarSpan, chartTop + chartHeight,
-               BarLeft + BarSpan / 2, chartTop + chartHeight + 36, TscGigahertz);
+}
 
-  int y = chartTop;
+// The group's name, what its bars show, and the titles of the figure columns.
+void WriteGroupHeading(std::FILE* out, Group group, int y) {
+  std::fprintf(out, "<text x=\"10\" y=\"%d\"><tspan font-weight=\"bold\">", y + 16);
+  Text(out, Groups[group].name);
+  std::fputs("</tspan>: cycles per call; ", out);
+  const uint32_t reference = ReferenceRow(group);
+  if (reference == RowCount) {
+    std::fputs("no ratio (snprintf writes no shortest text)", out);
+  } else {
+    std::fputs("ratio to ", out);
+    Text(out, Rows[reference].routine);
+    std::fputs(" (the dashed line)", out);
+  }
+  std::fputs("</text>\n", out);
+  std::fprintf(out,
+               "<g font-size=\"10\" fill=\"#555555\" text-anchor=\"end\"><text x=\"%d\" y=\"%d\">cycles</text>"
+               "<text x=\"%d\" y=\"%d\">ratio</text><text x=\"%d\" y=\"%d\">correct</text>"
+               "<text x=\"%d\" y=\"%d\">worst</text></g>\n",
+               CyclesRight, y + 16, RatioRight, y + 16, CorrectRight, y + 16, WorstRight, y + 16);
+}
+
+// The bar of a row on a set, its interval, its title and its figures.
+void WriteBar(std::FILE* out, InputSet set, uint32_t row, int y, double axisEnd) {
+  const Summary summary = Summarise(set, row);
+  const Accuracy& accuracy = Checked[set][row];
+  const auto x = [axisEnd](double cycles) {
+    return BarLeft + static_cast<int>(std::lround((cycles > 0 ? cycles : 0) * BarSpan / axisEnd));
+  };
+  const int width = x(summary.cycles) - BarLeft;
+  char cycles[24], ratioText[24], worst[24];
+  const char* mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? "*" : "";
+  std::snprintf(cycles, sizeof cycles, Repetitions == 1 ? "%.0f%s" : "%.1f%s", summary.cycles, mark);
+  double ratio;
+  if (Ratio(set, row, &ratio)) std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
+  else std::snprintf(ratioText, sizeof ratioText, "-");
+  WorstText(accuracy, worst);
+  const double share = 100 * CorrectShare(accuracy);
+  std::fprintf(out, "<rect class=\"bar\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"><title>",
+               BarLeft, y, width, BarHeight, SetColours[set]);
+  Text(out, Rows[row].routine);
+  std::fputs(", ", out);
+  Text(out, SetInfo(set).name);
+  std::fprintf(out, " inputs: %s cycles, %.1f ns, ratio %s, %.1f %% correct, worst %s</title></rect>\n",
+               cycles, Nanoseconds(summary.cycles), ratioText, share, worst);
+  if (Repetitions > 1) {
+    const int middle = y + BarHeight / 2, low = x(summary.low), high = x(summary.high);
+    std::fprintf(out,
+                 "<path d=\"M%d %dH%dM%d %dV%dM%d %dV%d\" stroke=\"black\" fill=\"none\"/>\n", low,
+                 middle, high, low, middle - 3, middle + 3, high, middle - 3, middle + 3);
+  }
+  char shareText[24];
+  std::snprintf(shareText, sizeof shareText, "%.1f %%", share);
+  std::fprintf(out,
+               "<g font-size=\"11\" text-anchor=\"end\"><text x=\"%d\" y=\"%d\">%s</text>"
+               "<text x=\"%d\" y=\"%d\">%s</text><text x=\"%d\" y=\"%d\"%s>%s</text>"
+               "<text x=\"%d\" y=\"%d\"%s>%s</text></g>\n",
+               CyclesRight, y + BarHeight - 1, cycles, RatioRight, y + BarHeight - 1, ratioText,
+               CorrectRight, y + BarHeight - 1, accuracy.correct < accuracy.texts ? " fill=\"#c00000\"" : "",
+               shareText, WorstRight, y + BarHeight - 1, accuracy.worstSteps > 0 ? " fill=\"#c00000\"" : "",
+               worst);
+}
+
+// The ticks of a group's scale over its rows, labelled below them.
+void WriteScale(std::FILE* out, int top, int bottom, double step, double axisEnd) {
+  for (double tick = 0; tick <= axisEnd + step / 2; tick += step) {
+    const int x = BarLeft + static_cast<int>(std::lround(tick * BarSpan / axisEnd));
+    std::fprintf(out,
+                 "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#dddddd\"/>"
+                 "<text x=\"%d\" y=\"%d\" font-size=\"10\" text-anchor=\"middle\">%.0f</text>\n",
+                 x, top, x, bottom + 2, x, bottom + 13, tick);
+  }
+  std::fprintf(out, "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#999999\"/>\n", BarLeft,
+               bottom + 2, BarLeft + BarSpan, bottom + 2);
+}
+
+// The reference row's figure on each set as a dashed line across the group, in the set's colour.
+void WriteReferenceLines(std::FILE* out, Group group, const InputSet* sets, uint32_t setCount, int top,
+                         int bottom, double axisEnd) {
+  const uint32_t reference = ReferenceRow(group);
+  if (reference == RowCount) return;
+  for (uint32_t k = 0; k < setCount; ++k) {
+    if (!Selected[sets[k]][reference]) continue;
+    const double cycles = Summarise(sets[k], reference).cycles;
+    const int x = BarLeft + static_cast<int>(std::lround((cycles > 0 ? cycles : 0) * BarSpan / axisEnd));
+    std::fprintf(out, "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"%s\" stroke-dasharray=\"4 3\"/>\n",
+                 x, top, x, bottom, SetColours[sets[k]]);
+  }
+}
+
+void WriteFooter(std::FILE* out, int y) {
+  std::fprintf(out, "<g font-size=\"11\" fill=\"#333333\"><text x=\"10\" y=\"%d\">", y);
+  Text(out, Context.cpu);
+  std::fputs("; ", out);
+  Text(out, Context.kernel);
+  std::fprintf(out, "</text>\n<text x=\"10\" y=\"%d\">%s UTC; time-stamp counter at %.4f GHz; raised priority %s; "
+               "floatbench %s (commit ", y + 15, Context.date, TscGigahertz,
+               Context.raisedPriority ? "granted" : "refused", Context.version);
+  Text(out, Context.commit);
+  std::fputs("), ", out);
+  Text(out, Context.compiler);
+  std::fputs(" ", out);
+  Text(out, Context.flags);
+  std::fputs("</text></g>\n", out);
+}
+
+}  // namespace
+
+void WriteSvg(std::FILE* out) {
+  InputSet sets[InputSetCount];
+  const uint32_t setCount = MeasuredSets(sets);
+  int height = 110;
+  for (uint32_t g = 0; g < GroupCount; ++g) {
+    const GroupLayout layout = LayOut(static_cast<Group>(g), sets, setCount);
+    if (layout.count > 0) height += HeadingHeight + static_cast<int>(layout.count) * layout.rowHeight + ScaleHeight;
+  }
+  height += 40;
+  WriteHead(out, height, sets, setCount);
+
+  int y = 110;
   for (uint32_t g = 0; g < GroupCount; ++g) {
     const Group group = static_cast<Group>(g);
-    std::fprintf(file, "<text x=\"10\" y=\"%d\" font-weight=\"bold\">", y + 17);
-    WriteEscaped(file, Escaping::Xml, GroupNames[group]);
-    std::fputs(" (ratios against ", file);
-    WriteEscaped(file, Escaping::Xml, Rows[ReferenceRow(group)].routine);
-    std::fputs(")</text>\n", file);
-    y += 24;
-    uint32_t order[RowsMax];
-    const uint32_t count = SortedGroup(first, group, order);
-    for (uint32_t k = 0; k < count; ++k) {
-      std::fprintf(file, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", LabelRight,
-                   y + rowHeight / 2 + 2);
-      WriteEscaped(file, Escaping::Xml, Rows[order[k]].routine);
-      std::fputs("</text>\n", file);
-      int barY = y;
-      for (uint32_t s = 0; s < InputSetCount; ++s) {
-        if (!Measured[s]) continue;
-        const int32_t cycles = Results[s][order[k]].cycles;
-        const int width =
-            cycles > 0 ? static_cast<int>(int64_t{cycles} * BarSpan / axisEnd) : 0;
-        std::fprintf(file,
-                     "<rect class=\"bar\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" "
-                     "fill=\"%s\"><title>",
-                     BarLeft, barY, width, BarHeight, SetColours[s]);
-        WriteEscaped(file, Escaping::Xml, Rows[order[k]].routine);
-        std::fprintf(file,
-                     ", %s inputs: %d cycles, %.1f ns</title></rect>"
-                     "<text x=\"%d\" y=\"%d\" font-size=\"10\">%d</text>\n",
-                     InputSets[s].name, cycles, Nanoseconds(cycles), BarLeft + width + 4,
-                     barY + BarHeight - 1, cycles);
-        barY += BarPitch;
+    const GroupLayout layout = LayOut(group, sets, setCount);
+    if (layout.count == 0) continue;
+    double largest = 1;
+    for (uint32_t k = 0; k < layout.setCount; ++k)
+      for (uint32_t i = 0; i < layout.count; ++i) {
+        const Summary summary = Summarise(layout.sets[k], layout.order[i]);
+        largest = std::fmax(largest, Repetitions > 1 ? summary.high : summary.cycles);
       }
-      y += rowHeight;
+    const double step = TickStep(largest);
+    const double axisEnd = std::ceil(largest / step) * step;
+    WriteGroupHeading(out, group, y);
+    y += HeadingHeight;
+    const int top = y, bottom = y + static_cast<int>(layout.count) * layout.rowHeight - 4;
+    WriteScale(out, top - 2, bottom, step, axisEnd);
+    for (uint32_t i = 0; i < layout.count; ++i) {
+      std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", LabelRight, y + layout.rowHeight / 2 + 2);
+      Text(out, Rows[layout.order[i]].routine);
+      std::fputs("</text>\n", out);
+      for (uint32_t k = 0; k < layout.setCount; ++k)
+        WriteBar(out, layout.sets[k], layout.order[i], y + static_cast<int>(k) * BarPitch, axisEnd);
+      y += layout.rowHeight;
     }
+    WriteReferenceLines(out, group, layout.sets, layout.setCount, top - 2, bottom + 2, axisEnd);
+    y += ScaleHeight;
   }
-  std::fputs("</svg>\n", file);
+  WriteFooter(out, y + 8);
+  std::fputs("</svg>\n", out);
 }
 
 }  // namespace floatbench::compare

@@ -1,41 +1,94 @@
 // The table of `floatbench compare`.
 #include <cstdio>
 
+#include "cli/escape.h"
 #include "compare/output.h"
 #include "compare/results.h"
 #include "driver/timing.h"
+#include "verify/digits.h"
 
 namespace floatbench::compare {
 
-void PrintTable() {
-  std::printf(
-      "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n"
-      "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
-      "accepted), their median and minimum; ns = cycles / GHz; ratio to the group's snprintf row\n",
-      TscGigahertz, SampleCount);
+const char* NoUnitsKind(uint64_t steps) {
+  if (steps == verify::Unreadable) return "not a number";
+  if (steps == verify::FarOff) return "far off";
+  return nullptr;
+}
+
+namespace {
+
+void PrintHeading(std::FILE* out) {
+  std::fprintf(out,
+               "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
+               TscGigahertz);
+  if (Repetitions == 1)
+    std::fprintf(out,
+                 "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
+                 "accepted), their median and minimum; ns = cycles / GHz;\n",
+                 SampleCount);
+  else
+    std::fprintf(out,
+                 "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
+                 "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
+                 "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
+                 Repetitions, SampleCount);
+  std::fputs("correct: the share of the row's texts with the right digits, worst: its largest error in\n"
+             "units of the last digit; ratio: cycles over those of the group's snprintf row\n",
+             out);
+}
+
+void PrintGroupHeading(std::FILE* out, Group group) {
+  std::fprintf(out, "\n  %-40s %8s", Groups[group].name, "cycles");
+  if (Repetitions > 1) std::fprintf(out, " %6s %17s", "sd", "95 % interval");
+  std::fprintf(out, " %8s %8s %9s  %7s  %12s  ", "median", "minimum", "ns", "correct", "worst");
+  const uint32_t reference = ReferenceRow(group);
+  if (reference == RowCount) std::fputs("no ratio: snprintf writes no shortest text\n", out);
+  else std::fprintf(out, "ratio to %s\n", Rows[reference].routine);
+}
+
+void PrintRow(std::FILE* out, InputSet set, uint32_t row) {
+  const Summary summary = Summarise(set, row);
+  const char mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? '*' : ' ';
+  std::fprintf(out, "  %-40s", Rows[row].routine);
+  if (Repetitions == 1) std::fprintf(out, " %7.0f%c", summary.cycles, mark);
+  else std::fprintf(out, " %7.1f%c %6.1f %8.1f-%-8.1f", summary.cycles, mark, summary.deviation, summary.low, summary.high);
+  const Accuracy& accuracy = Checked[set][row];
+  std::fprintf(out, " %8d %8d %9.1f  %5.1f %%  ", summary.median, summary.minimum,
+               Nanoseconds(summary.cycles), 100 * CorrectShare(accuracy));
+  if (const char* kind = NoUnitsKind(accuracy.worstSteps)) std::fprintf(out, "%12s", kind);
+  else std::fprintf(out, "%12llu", static_cast<unsigned long long>(accuracy.worstSteps));
+  double ratio;
+  if (Ratio(set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);
+  else std::fputs("      -\n", out);
+}
+
+}  // namespace
+
+void PrintTable(std::FILE* out) {
+  PrintHeading(out);
+  bool belowZero = false;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
     if (!Measured[set]) continue;
-    std::printf("\ninputs %s: %s\n%d calls per sample; the index step, paid in every row: %d cycles\n",
-                InputSets[set].name, InputSets[set].description, CallsPerSample,
-                IndexStep[set].cycles);
+    std::fputs("\ninputs ", out);
+    WriteEscaped(out, Escaping::Message, SetInfo(set).name);
+    std::fprintf(out, ": %s\n%d calls per sample; the index step, paid in every row: %d cycles\n",
+                 SetInfo(set).description, CallsPerSample, IndexStep[set].cycles);
     for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
-      std::printf("\n  %-36s %8s %8s %8s %9s  ratio to %s\n", GroupNames[group], "cycles",
-                  "median", "minimum", "ns", Rows[ReferenceRow(group)].routine);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(set, group, order);
-      for (uint32_t k = 0; k < count; ++k) {
-        const Figures& figures = Results[set][order[k]];
-        std::printf("  %-36s %7d%c %8d %8d %9.1f", Rows[order[k]].routine, figures.cycles,
-                    RestsOnFewSamples({figures.cycles, figures.accepted}) ? '*' : ' ', figures.median, figures.minimum,
-                    Nanoseconds(figures.cycles));
-        double ratio;
-        if (Ratio(set, group, order[k], &ratio)) std::printf("  %5.2f\n", ratio);
-        else std::printf("      -\n");
-      }
+      if (count == 0) continue;
+      PrintGroupHeading(out, group);
+      for (uint32_t k = 0; k < count; ++k) PrintRow(out, set, order[k]);
     }
+    belowZero |= AnyMinimumBelowZero(set);
   }
+  if (belowZero)
+    std::fputs("\nA minimum below zero: in that sample the empty calibration loop, which is subtracted,\n"
+               "took longer than the timed calls; it shows the calibration's spread. The robust figure\n"
+               "never rests on the ten smallest samples.\n",
+               out);
 }
 
 }  // namespace floatbench::compare

@@ -15,6 +15,12 @@ void RaisePriority() { setpriority(PRIO_PROCESS, 0, RaisedNice); }
 
 void NormalPriority() { setpriority(PRIO_PROCESS, 0, 0); }
 
+bool RaisedPriorityGranted() {
+  const bool granted = setpriority(PRIO_PROCESS, 0, RaisedNice) == 0;
+  NormalPriority();
+  return granted;
+}
+
 void FinishMeasurement() {
   // fninit: empty stack, round to nearest even, 64-bit precision, all exceptions masked. The
   // quotient is rounded once, by fistp, under that rounding.

@@ -21,6 +21,8 @@ extern int64_t CycleResult;
 
 void RaisePriority();
 void NormalPriority();
+// Whether this process may take the raised priority: tries it, then goes back to normal.
+bool RaisedPriorityGranted();
 
 // Steps 15 and 16 of a measurement: fninit, then CycleResult / LoopCount in extended precision,
 // rounded to nearest even, back into CycleResult.

@@ -28,7 +28,9 @@ const Case Cases[] = {
      "floatbench verify: cannot write to standard output: "},
     {"VerifyJsonToStandardOutput", {"verify", "--count", "100", "--routine", "printf", "--json", "-"},
      "floatbench verify: cannot write to standard output: "},
-    {"Compare", {"compare", "--inputs", "pi"}, "floatbench compare: cannot write to standard output: "},
+    // Two fast rows: the table is the same whatever rows it holds.
+    {"Compare", {"compare", "--inputs", "pi", "--filter", "^dwtoa$"},
+     "floatbench compare: cannot write to standard output: "},
     {"Help", {"--help"}, "floatbench: cannot write to standard output: "},
     {"Version", {"--version"}, "floatbench: cannot write to standard output: "},
     {"ConvertHelp", {"convert", "--help"}, "floatbench convert: cannot write to standard output: "},

@@ -1,9 +1,21 @@
-// `floatbench compare` as a person runs it, apart from the shared run on pi: the input set it
-// measures, its measured loops, its help and its answers to bad command lines and paths.
+// `floatbench compare` as a person runs it, apart from the shared run on pi: the input sets and
+// files it measures, the rows it selects, its repetitions, its measured loops, its help, and its
+// answers to bad command lines, paths, outputs and interruptions. Runs that are timed keep to
+// a few fast rows (--filter).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/compare/expected_rows.h"
@@ -17,9 +29,8 @@ using namespace compare_test;
 namespace {
 
 // One instantiation of the measurement block per row and one for the index step: both loop heads
-// at 16 bytes, the calibration loop empty, the routine called right in the measured loop.
-// std::to_chars of an int is inline code and the index step calls nothing, so only their count
-// is checked.
+// at 16 bytes, the calibration loop empty, the routine called right in the measured loop. The
+// index step calls nothing, so only its count is checked.
 TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
   const std::vector<MeasuredFunction> functions =
       MeasuredFunctions("floatbench::compare::(anonymous namespace)::SampleRow<");
@@ -27,9 +38,7 @@ TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
   for (const ExpectedGroup& group : ExpectedGroups()) rows += group.routines.size();
   EXPECT_EQ(functions.size(), rows + 1);
   for (const MeasuredFunction& function : functions) {
-    if (function.name.find("::IndexOnly>") != std::string::npos ||
-        function.name.find("::ToCharsInteger>") != std::string::npos)
-      continue;
+    if (function.name.find("::IndexOnly>") != std::string::npos) continue;
     ASSERT_EQ(function.loops.size(), 2u) << function.name;
     for (const MeasuredLoop& loop : function.loops)
       EXPECT_EQ(loop.head % 16, 0u) << function.name;
@@ -38,29 +47,182 @@ TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
   }
 }
 
-TEST(Compare, ChoosesTheInputSet) {
-  const TempFolder folder;
-  const ProgramResult result =
-      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--json", folder / "random.json"});
-  const std::string text = ReadFile(folder / "random.json");
-  EXPECT_EQ(result.exitCode, 0);
+Json ParsedJson(const std::string& text) {
   Json document;
-  ASSERT_TRUE(JsonReader(text).Read(&document)) << text;
-  ASSERT_EQ(document["inputSets"].items.size(), 1u);
-  EXPECT_EQ(document["inputSets"].items[0]["inputs"].text, "random");
-  EXPECT_EQ(document["inputSets"].items[0]["callsPerSample"].number, 1024);
-  EXPECT_NE(result.output.find("\ninputs random: "), std::string::npos);
-  EXPECT_EQ(result.output.find("\ninputs pi: "), std::string::npos);
+  EXPECT_TRUE(JsonReader(text).Read(&document)) << text;
+  return document;
 }
 
-const char* const UsageLine =
-    "usage: floatbench compare [--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] "
-    "[--svg FILE]\n";
+std::vector<std::string> RoutinesOf(const Json& inputSet) {
+  std::vector<std::string> routines;
+  for (const Json& group : inputSet["groups"].items)
+    for (const Json& row : group["rows"].items) routines.push_back(row["routine"].text);
+  return routines;
+}
+
+// --json - writes the file to standard output; the table then goes to standard error.
+TEST(Compare, ChoosesTheInputSetAndTheRows) {
+  const ProgramResult result = RunProgram(
+      {FLOATBENCH_BINARY, "compare", "--inputs", "random", "--filter", "^dwtoa$|scientific 6$", "--json", "-"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const Json document = ParsedJson(result.output);
+  ASSERT_EQ(document["inputSets"].items.size(), 1u);
+  const Json& random = document["inputSets"].items[0];
+  EXPECT_EQ(random["inputs"].text, "random");
+  EXPECT_EQ(document["context"]["options"]["filter"].text, "^dwtoa$|scientific 6$");
+  EXPECT_EQ(document["context"]["options"]["json"].text, "-");
+  EXPECT_EQ(document["context"]["options"]["inputs"].text, "random");
+  // The rows found, and the snprintf row of each of their groups for the ratios.
+  std::vector<std::string> routines = RoutinesOf(random);
+  std::sort(routines.begin(), routines.end());
+  EXPECT_EQ(routines, (std::vector<std::string>{"dwtoa", "snprintf \"%.6e\"", "snprintf \"%d\"",
+                                                "std::to_chars scientific 6"}));
+  for (const Json& group : random["groups"].items)
+    for (const Json& row : group["rows"].items) {
+      EXPECT_EQ(row["texts"].number, 1024) << row["routine"].text;
+      EXPECT_EQ(row["correct"].number, 1024) << row["routine"].text;
+      EXPECT_EQ(row["ratio"].kind, Json::Number) << row["routine"].text;
+    }
+  EXPECT_NE(result.errorOutput.find("\ninputs random: "), std::string::npos) << result.errorOutput;
+  EXPECT_NE(result.errorOutput.find("\n  dwtoa "), std::string::npos) << result.errorOutput;
+  EXPECT_EQ(result.errorOutput.find("\ninputs pi: "), std::string::npos);
+}
+
+// Any name of standard output sends the table to standard error, so that the file stays whole.
+TEST(Compare, AFileThatIsStandardOutputKeepsItToItself) {
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--filter", "^dwtoa$", "--csv", "/dev/stdout"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::vector<std::vector<std::string>> records;
+  EXPECT_TRUE(ReadCsv(result.output, &records)) << result.output;
+  EXPECT_EQ(records.size(), 3u);  // the header, dwtoa and snprintf "%d"
+  EXPECT_EQ(result.errorOutput.rfind("floatbench compare: time-stamp counter at ", 0), 0u) << result.errorOutput;
+}
+
+TEST(Compare, RepetitionsGiveTheMeanTheDeviationAndTheInterval) {
+  const ProgramResult result = RunProgram(
+      {FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--filter", "^dwtoa$", "--repetitions", "3", "--json", "-"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const Json document = ParsedJson(result.output);
+  EXPECT_EQ(document["repetitions"].number, 3);
+  ASSERT_EQ(document["inputSets"].items.size(), 1u);
+  for (const Json& group : document["inputSets"].items[0]["groups"].items)
+    for (const Json& row : group["rows"].items) {
+      SCOPED_TRACE(row["routine"].text);
+      const std::vector<Json>& figures = row["repetitions"].items;
+      ASSERT_EQ(figures.size(), 3u);
+      double sum = 0;
+      for (const Json& figure : figures) sum += figure.number;
+      const double mean = sum / 3;
+      double squares = 0;
+      for (const Json& figure : figures) squares += (figure.number - mean) * (figure.number - mean);
+      EXPECT_NEAR(row["cycles"].number, mean, 0.006);
+      EXPECT_NEAR(row["sd"].number, std::sqrt(squares / 2), 0.006);
+      const std::vector<Json>& interval = row["interval95"].items;
+      ASSERT_EQ(interval.size(), 2u);
+      EXPECT_NEAR(interval[1].number - mean, 4.3027 * row["sd"].number / std::sqrt(3.0), 0.02);
+      EXPECT_NEAR(mean - interval[0].number, 4.3027 * row["sd"].number / std::sqrt(3.0), 0.02);
+    }
+  // The table shows them too.
+  EXPECT_NE(result.errorOutput.find("the mean of 3 repetitions' robust figures"), std::string::npos);
+  EXPECT_NE(result.errorOutput.find(" sd     95 % interval "), std::string::npos) << result.errorOutput;
+}
+
+TEST(Compare, InputsFromAFileOfEachType) {
+  const TempFolder folder;
+  struct Case {
+    const char* type;  // nullptr: the default
+    const char* lines;
+    const char* filter;
+    std::vector<std::string> groups;
+    const char* firstText;  // of our routine's row in the first group
+    double values;
+  };
+  const Case cases[] = {
+      {nullptr, "1.5\r\n-2.25e-300\n0x400921FB54442D18\n", "^Str\\$ \"%7f\" REAL8$",
+       {"7 digits"}, "1.500000", 3},
+      {"real8", "0\n", "^Str\\$ \"%Jf\" REAL8", {"19 digits"}, "0.0", 1},
+      // The REAL10 rows of the REAL8 groups ("%7f", "%Ff") take no REAL10 of their own.
+      {"real10", "0x4000C90FDAA22168C235\n1e100\n", "^Str", {"18 digits, x87 extended", "19 digits, x87 extended"},
+       "3.14159265358979324", 2},
+      {"int32", "-2147483648\n7", "^dwtoa$", {"integers"}, "-2147483648", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string path = folder / "values.txt";
+    std::ofstream(path, std::ios::binary) << c.lines;
+    std::vector<std::string> arguments = {FLOATBENCH_BINARY, "compare", "--inputs", path, "--filter", c.filter, "--json", "-"};
+    if (c.type != nullptr) arguments.insert(arguments.end(), {"--type", c.type});
+    const ProgramResult result = RunProgram(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    const Json document = ParsedJson(result.output);
+    ASSERT_EQ(document["inputSets"].items.size(), 1u);
+    const Json& set = document["inputSets"].items[0];
+    EXPECT_EQ(set["inputs"].text, path);
+    EXPECT_EQ(set["description"].text.rfind(std::to_string(static_cast<int>(c.values)) + " values from the file", 0), 0u);
+    std::vector<std::string> groups;
+    for (const Json& group : set["groups"].items) {
+      groups.push_back(group["group"].text);
+      for (const Json& row : group["rows"].items) {
+        EXPECT_EQ(row["texts"].number, c.values) << row["routine"].text;
+        EXPECT_EQ(row["correct"].number, c.values) << row["routine"].text;
+      }
+    }
+    EXPECT_EQ(groups, c.groups);
+    ASSERT_FALSE(set["groups"].items.empty());
+    std::string firstText = "(no row of ours)";
+    for (const Json& row : set["groups"].items[0]["rows"].items)
+      if (row["routine"].text.rfind("snprintf", 0) != 0) firstText = row["firstText"].text;
+    EXPECT_EQ(firstText, c.firstText);
+  }
+}
+
+TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
+  const TempFolder folder;
+  const std::string path = folder / "values.txt";
+  struct Case {
+    std::string lines;
+    const char* type;
+    std::string message;
+  };
+  std::string tooMany;
+  for (int k = 0; k < 1025; ++k) tooMany += std::to_string(k) + "\n";
+  const Case cases[] = {
+      {"1.5\nabc\n", "real8", "'" + path + "' line 2: 'abc': "},
+      {"1.5\n\n2\n", "real8", "'" + path + "' line 2: '': empty\n"},
+      {"inf\n", "real8", "'" + path + "' line 1: 'inf': not finite: the rows time digits\n"},
+      {"nan\n", "real10", "'" + path + "' line 1: 'nan': not finite: the rows time digits\n"},
+      {"0x40000000000000000000\n", "real10",
+       "'" + path + "' line 1: '0x40000000000000000000': an encoding the x87 unit refuses (no integer bit)\n"},
+      {"1.5\n", "int32", "'" + path + "' line 1: '1.5': "},
+      {"", "real8", "'" + path + "' holds no values\n"},
+      {tooMany, "int32", "'" + path + "' holds more than 1024 values, the most a set cycles through\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::ofstream(path, std::ios::binary) << c.lines;
+    const ProgramResult result =
+        RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", path, "--type", c.type, "--json", folder / "out.json"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput.rfind("floatbench compare: " + c.message, 0), 0u) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput.find('\n'), result.errorOutput.size() - 1) << result.errorOutput;
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"values.txt"});
+  }
+  const ProgramResult folderGiven = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", folder.path()});
+  EXPECT_EQ(folderGiven.exitCode, 1);
+  EXPECT_EQ(folderGiven.errorOutput, "floatbench compare: cannot read '" + folder.path() + "': Is a directory\n");
+}
+
+const char* const UsageLines =
+    "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
+    "                          [--json FILE] [--csv FILE] [--svg FILE]\n";
 
 TEST(Compare, BadCommandLinesAreUsageErrors) {
+  const TempFolder folder;
   struct Case {
     std::vector<std::string> arguments;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {{"--frobnicate"}, "floatbench compare: unknown option '--frobnicate'\n"},
@@ -68,13 +230,28 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--inputs"}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", ""}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", "everything"},
-       "floatbench compare: --inputs takes pi, random, decimals or all, not 'everything'\n"},
+       "floatbench compare: --inputs takes pi, random, magnitudes, decimals, extended, all or a file, "
+       "not 'everything': no such set or file\n"},
       {{"--json"}, "floatbench compare: missing value after '--json'\n"},
       {{"--inputs", "pi", "--svg"}, "floatbench compare: missing value after '--svg'\n"},
       // A value that is an option itself: the file would have been called "--csv".
       {{"--json", "--csv", "out.csv"}, "floatbench compare: missing value after '--json'\n"},
       {{"--svg", "-x"}, "floatbench compare: missing value after '--svg'\n"},
       {{"--inputs=pi", "--inputs", "--json", "x"}, "floatbench compare: missing value after '--inputs'\n"},
+      {{"--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
+      {{"--inputs", "random", "--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
+      {{"--inputs", "/dev/null", "--type", "real16"},
+       "floatbench compare: --type takes real8, real10 or int32, not 'real16'\n"},
+      {{"--repetitions", "0"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '0'\n"},
+      {{"--repetitions", "101"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '101'\n"},
+      {{"--repetitions", "3x"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '3x'\n"},
+      {{"--filter", "nothing of the kind"}, "floatbench compare: --filter finds no row name in 'nothing of the kind'\n"},
+      {{"--inputs", "extended", "--filter", "^dwtoa$"},
+       "floatbench compare: no row that --filter finds takes the values of --inputs 'extended'\n"},
+      {{"--json", "-", "--csv", "-"}, "floatbench compare: --json and --csv name the same file '-'\n"},
+      {{"--json", folder / "a", "--svg", folder.path() + "/./a"},
+       "floatbench compare: --json and --svg name the same file '" + folder.path() + "/./a'\n"},
+      {{"--csv", "/dev/stdout", "--svg", "-"}, "floatbench compare: --csv and --svg name the same file '-'\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {FLOATBENCH_BINARY, "compare"};
@@ -83,20 +260,31 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errorOutput, std::string(c.message) + UsageLine);
+    EXPECT_EQ(result.errorOutput, c.message + UsageLines);
   }
+  EXPECT_TRUE(folder.Files().empty());
+  // A bad regular expression: the message says why, after the expression.
+  const ProgramResult regex = RunProgram({FLOATBENCH_BINARY, "compare", "--filter", "Str(("});
+  EXPECT_EQ(regex.exitCode, 2);
+  EXPECT_EQ(regex.errorOutput.rfind("floatbench compare: --filter takes a regular expression, not 'Str((': ", 0), 0u)
+      << regex.errorOutput;
 }
 
 TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--help"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.errorOutput, "");
-  EXPECT_EQ(result.output.rfind(UsageLine, 0), 0u) << result.output;
+  EXPECT_EQ(result.output.rfind(UsageLines, 0), 0u) << result.output;
   for (const char* line :
-       {"\n  --inputs SET  ", "\n  --json FILE   ", "\n  --csv FILE    ", "\n  --svg FILE    ",
-        "\n  -h, --help    ", "\n  pi        pi as in the report", "\n  random    1024 seeded values",
-        "\n  decimals  1024 seeded decimals", "\n  cycles   ", "\n  median   ", "\n  ns       ",
-        "\n  ratio    ", "index step", "\nexit status: 0 done; 1 the table or a FILE could not be written; 2 a usage error.\n"})
+       {"\n  --inputs SET   ", "\n  --inputs FILE  ", "\n  --type TYPE    ", "\n  --filter REGEX ",
+        "\n  --repetitions N  ", "\n  --json FILE    ", "\n  --csv FILE     ", "\n  --svg FILE     ",
+        "\n  -h, --help     ", "\n  pi         pi as in the report", "\n  random     1024 seeded values",
+        "\n  magnitudes 1024 seeded values", "\n  decimals   1024 seeded decimals",
+        "\n  extended   1024 seeded REAL10 values", "\n  cycles   ", "\n  median   ", "\n  minimum  ",
+        "below\n           zero: that is the calibration's spread", "\n  ns       ", "\n  correct  ",
+        "\n  worst    ", "\n  ratio    ", "index step", "\"-\" is standard output",
+        "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, or the\n"
+        "table or a FILE could not be written; 2 a usage error.\n"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   // No line runs past 100 columns.
   for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)
@@ -126,6 +314,85 @@ TEST(Compare, AFailedRunLeavesEveryFileAsItWas) {
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(ReadFile(json), "{\"from\": \"an earlier run\"}\n");
   EXPECT_EQ(folder.Files(), std::vector<std::string>{"old.json"});
+}
+
+// Standard output full or closed: the table is not written, and the command says so and fails;
+// the result files are written all the same, and a closed descriptor 1 never becomes one. (The
+// plain run and the help are in the table of every part's broken output, tests/app.)
+TEST(Compare, AStandardOutputThatTakesNothingIsAFailure) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool writesJson;
+  };
+  const TempFolder folder;
+  const std::string json = folder / "d.json";
+  const Case cases[] = {
+      {{"compare", "--inputs", "pi", "--filter", "^dwtoa$", "--json", json}, true},
+      {{"compare", "--inputs", "pi", "--filter", "^dwtoa$", "--json", "-"}, false},
+  };
+  for (const BrokenOutput broken : {BrokenOutput::Full, BrokenOutput::Closed}) {
+    const std::string reason = broken == BrokenOutput::Full ? "No space left on device" : "Bad file descriptor";
+    for (const Case& c : cases) {
+      std::vector<std::string> arguments = {FLOATBENCH_BINARY};
+      arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+      SCOPED_TRACE(arguments.back() + (broken == BrokenOutput::Full ? " >/dev/full" : " >&-"));
+      unlink(json.c_str());
+      const ProgramResult result = RunProgramWithBrokenOutput(arguments, broken);
+      EXPECT_EQ(result.exitCode, 1);
+      const std::string message = "floatbench compare: cannot write to standard output: " + reason + "\n";
+      if (c.arguments.back() == "-") {  // the table went to standard error
+        EXPECT_EQ(result.errorOutput.rfind(message, 0), 0u) << result.errorOutput;
+        EXPECT_NE(result.errorOutput.find("\n  dwtoa "), std::string::npos) << result.errorOutput;
+      } else {
+        EXPECT_EQ(result.errorOutput, message);
+      }
+      if (c.writesJson) {
+        const std::string text = ReadFile(json);
+        Json document;
+        EXPECT_TRUE(JsonReader(text).Read(&document)) << text;
+        EXPECT_EQ(text.find("floatbench compare: time-stamp counter"), std::string::npos);
+      }
+    }
+  }
+}
+
+pid_t Spawn(std::vector<std::string> arguments) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+// An interrupted run leaves the older result files as they were, and no temporary file.
+TEST(Compare, AnInterruptedRunLeavesTheOlderFiles) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    const TempFolder folder;
+    const std::string json = folder / "keep.json", csv = folder / "keep.csv";
+    std::ofstream(json) << "{\"kept\": true}\n";
+    const pid_t child = Spawn({FLOATBENCH_BINARY, "compare", "--inputs", "all", "--json", json, "--csv", csv});
+    ASSERT_GT(child, 0);
+    // Once both temporary files exist the run is under way: interrupt it then.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (folder.Files().size() < 3 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(folder.Files().size(), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(ReadFile(json), "{\"kept\": true}\n");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"keep.json"});
+  }
 }
 
 }  // namespace

@@ -8,37 +8,61 @@ namespace compare_test {
 
 struct ExpectedGroup {
   const char* name;
-  const char* reference;
+  int digits;             // 0: shortest or integers
+  const char* reference;  // nullptr: no ratio
+  const char* operand;
   std::vector<std::string> routines;
 };
 
 inline std::vector<ExpectedGroup> ExpectedGroups() {
   std::vector<ExpectedGroup> groups = {
-      {"7 digits",
-       "snprintf \"%.7f\"",
-       {"Str$ \"%7f\" REAL10", "Str$ \"%7f\" REAL8", "FloatToStr", "snprintf \"%.7f\"",
-        "std::to_chars fixed 7"}},
-      {"15 digits",
-       "snprintf \"%.15g\"",
-       {"Str$ \"%Ff\" REAL10", "Str$ \"%Ff\" REAL8", "R8ToStr", "snprintf \"%.15g\"",
-        "std::to_chars scientific 15"}},
-      {"17-19 digits",
-       "snprintf \"%.17g\"",
-       {"Str$ \"%If\" REAL10", "Str$ \"%If\" REAL8", "snprintf \"%.17g\"",
-        "std::to_chars scientific 18"}},
-      {"shortest", "snprintf \"%.17g\"", {"std::to_chars shortest"}},
-      {"integers", "snprintf \"%d\"", {"dwtoa", "snprintf \"%d\"", "std::to_chars int"}},
+      {"7 digits", 7, "snprintf \"%.6e\"", "REAL8",
+       {"Str$ \"%7f\" REAL10", "Str$ \"%7f\" REAL8", "FloatToStr", "snprintf \"%.6e\"",
+        "std::to_chars scientific 6"}},
+      {"15 digits", 15, "snprintf \"%.14e\"", "REAL8",
+       {"Str$ \"%Ff\" REAL10", "Str$ \"%Ff\" REAL8", "R8ToStr", "snprintf \"%.14e\"",
+        "std::to_chars scientific 14"}},
+      {"18 digits", 18, "snprintf \"%.17e\"", "REAL8",
+       {"Str$ \"%If\" REAL8", "snprintf \"%.17e\"", "std::to_chars scientific 17"}},
+      {"19 digits", 19, "snprintf \"%.18e\"", "REAL8",
+       {"Str$ \"%Jf\" REAL8", "snprintf \"%.18e\"", "std::to_chars scientific 18"}},
+      {"shortest", 0, nullptr, "REAL8", {"std::to_chars scientific shortest"}},
+      {"integers", 0, "snprintf \"%d\"", "int32", {"dwtoa", "snprintf \"%d\"", "std::to_chars int"}},
+      {"18 digits, x87 extended", 18, "snprintf \"%.17Le\"", "REAL10",
+       {"Str$ \"%If\" REAL10", "snprintf \"%.17Le\"", "std::to_chars scientific 17 long double"}},
+      {"19 digits, x87 extended", 19, "snprintf \"%.18Le\"", "REAL10",
+       {"Str$ \"%Jf\" REAL10", "snprintf \"%.18Le\"", "std::to_chars scientific 18 long double"}},
   };
   if (FLOATBENCH_HAVE_FMT) {
-    groups[0].routines.push_back("{fmt} \"{:.7f}\"");
-    groups[3].routines.push_back("{fmt} \"{}\"");
+    groups[0].routines.push_back("{fmt} \"{:.6e}\"");
+    groups[1].routines.push_back("{fmt} \"{:.14e}\"");
+    groups[2].routines.push_back("{fmt} \"{:.17e}\"");
+    groups[3].routines.push_back("{fmt} \"{:.18e}\"");
+    groups[4].routines.push_back("{fmt} \"{}\"");
+    groups[6].routines.push_back("{fmt} \"{:.17e}\" long double");
+    groups[7].routines.push_back("{fmt} \"{:.18e}\" long double");
   }
   if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) {
-    groups[0].routines.push_back("double-conversion ToFixed(7)");
+    groups[0].routines.push_back("double-conversion ToPrecision(7)");
     groups[1].routines.push_back("double-conversion ToPrecision(15)");
-    groups[3].routines.push_back("double-conversion ToShortest");
+    groups[2].routines.push_back("double-conversion ToPrecision(18)");
+    groups[3].routines.push_back("double-conversion ToPrecision(19)");
+    groups[4].routines.push_back("double-conversion ToShortest");
   }
   return groups;
+}
+
+// The significant digits a number text writes, trailing zeros not counted: those from the
+// first non-zero digit to the last non-zero one before any exponent ("3.141593e+00": 7,
+// "12345678": 8, "1.500000": 2).
+inline int SignificantDigits(const std::string& text) {
+  const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string::npos) return 0;
+  const size_t last = mantissa.find_last_of("123456789");
+  int count = 0;
+  for (size_t i = first; i <= last; ++i) count += mantissa[i] >= '0' && mantissa[i] <= '9';
+  return count;
 }
 
 }  // namespace compare_test

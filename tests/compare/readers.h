@@ -209,7 +209,8 @@ inline bool ReadCsv(const std::string& text, std::vector<std::vector<std::string
 struct XmlElement {
   std::string name;
   std::map<std::string, std::string> attributes;
-  std::string text;  // character data directly inside, entities resolved
+  std::string text;     // character data directly inside, entities resolved
+  std::string content;  // all character data inside, that of the children included, in order
 };
 
 class XmlReader {
@@ -255,6 +256,7 @@ class XmlReader {
       std::string data;
       if (!CharacterData('<', &data)) return false;
       (*elements_)[index].text += data;
+      (*elements_)[index].content += data;
       if (text_.compare(at_, 2, "</") == 0) {
         at_ += 2;
         std::string closing;
@@ -262,7 +264,9 @@ class XmlReader {
         SkipBlanks();
         return Take('>');
       }
+      const size_t child = elements_->size();
       if (!Element()) return false;
+      (*elements_)[index].content += (*elements_)[child].content;
     }
   }
 

@@ -143,8 +143,9 @@ TEST(Program, HelpGivesEveryCommandItsUsage) {
         "      one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values",
         "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
         "                         [--json FILE] [--csv FILE] [--svg FILE]\n      how often",
-        "usage: floatbench compare [--inputs pi|random|decimals|all] [--json FILE] [--csv FILE] "
-        "[--svg FILE]\n      cycles per call",
+        "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] "
+        "[--repetitions N]\n                          [--json FILE] [--csv FILE] [--svg FILE]\n"
+        "      cycles per call",
         "usage: floatbench -V | --version\n      the version and the commit",
         "usage: floatbench -h | --help\n      this help"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;

@@ -1,0 +1,118 @@
+// Judging the texts of `floatbench compare`'s rows against the exact references.
+#include "compare/accuracy.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "compare/inputs.h"
+#include "verify/digits.h"
+#include "verify/reference.h"
+
+namespace floatbench::compare {
+
+namespace {
+
+// The most significant digits verify's reference writes.
+constexpr int ReferenceDigitsMax = 30;
+
+bool ReadsBackExactly(const char* text, double value) {
+  double back = 0;
+  const char* end = text + std::strlen(text);
+  const auto read = std::from_chars(text, end, back);
+  return read.ec == std::errc() && read.ptr == end &&
+         std::bit_cast<uint64_t>(back) == std::bit_cast<uint64_t>(value);
+}
+
+// The correctly rounded text of the fewest digits (17 always suffice) that reads back.
+void ShortestText(double value, char* reference) {
+  for (int count = 1; count < 17; ++count) {
+    verify::ReferenceText(value, count, reference);
+    if (ReadsBackExactly(reference, value)) return;
+  }
+  verify::ReferenceText(value, 17, reference);
+}
+
+// All the integer's digits, as the references write them ("1.2345678e+07").
+void IntegerText(int32_t value, char* reference) {
+  int count = 1;
+  for (int64_t magnitude = value < 0 ? -int64_t{value} : value; magnitude >= 10; magnitude /= 10) ++count;
+  verify::ReferenceText(static_cast<double>(value), count, reference);
+}
+
+bool IsZero(const Row& row, uint32_t index) {
+  switch (row.operand) {
+    case Operand::Real8: return InputReal8[index] == 0;
+    case Operand::Real10:
+      return BiasedExponent(InputReal10[index]) == 0 && InputReal10[index].significand == 0;
+    case Operand::Int32: return InputInteger[index] == 0;
+  }
+  return false;
+}
+
+// The value as floatbench convert takes it: a real's bits, an integer in decimal.
+void WriteValue(const Row& row, uint32_t index, char (&text)[24]) {
+  switch (row.operand) {
+    case Operand::Real8:
+      std::snprintf(text, sizeof text, "0x%016llX",
+                    static_cast<unsigned long long>(std::bit_cast<uint64_t>(InputReal8[index])));
+      return;
+    case Operand::Real10:
+      std::snprintf(text, sizeof text, "0x%04X%016llX", unsigned{InputReal10[index].signExponent},
+                    static_cast<unsigned long long>(InputReal10[index].significand));
+      return;
+    case Operand::Int32:
+      std::snprintf(text, sizeof text, "%d", InputInteger[index]);
+      return;
+  }
+}
+
+}  // namespace
+
+void RightText(const Row& row, uint32_t index, const char* text, char* reference) {
+  const int digits = Groups[row.group].digits;
+  if (row.group == Integers) return IntegerText(InputInteger[index], reference);
+  if (row.group == Shortest) return ShortestText(InputReal8[index], reference);
+  int count = digits;
+  verify::DecimalText decimal;
+  if (verify::ReadDecimalText(text, &decimal)) count = verify::CompareCount(decimal, digits);
+  if (count > ReferenceDigitsMax) count = ReferenceDigitsMax;
+  if (row.operand == Operand::Real10) verify::ReferenceText(InputReal10[index], count, reference);
+  else verify::ReferenceText(InputReal8[index], count, reference);
+}
+
+uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* reference) {
+  RightText(row, index, text, reference);
+  if (!IsZero(row, index)) return verify::StepsApart(text, reference);
+  verify::DecimalText decimal;
+  if (!verify::ReadDecimalText(text, &decimal)) return verify::Unreadable;
+  return decimal.written == 0 ? 0 : verify::FarOff;
+}
+
+Accuracy CheckRow(const Row& row) {
+  Accuracy accuracy{};
+  for (uint32_t i = 0; i < InputDistinct; ++i) {
+    ClearTexts();
+    const char* text = row.text(i);
+    char reference[sizeof accuracy.worstReference];
+    const uint64_t steps = JudgeText(row, i, text, reference);
+    ++accuracy.texts;
+    if (steps == 0) ++accuracy.correct;
+    verify::DecimalText decimal;
+    if (verify::ReadDecimalText(text, &decimal) && decimal.significant > accuracy.digitsWritten)
+      accuracy.digitsWritten = decimal.significant;
+    if (i == 0) std::strncpy(accuracy.firstText, text, sizeof accuracy.firstText - 1);
+    if (steps > accuracy.worstSteps) {
+      accuracy.worstSteps = steps;
+      accuracy.worstIndex = i;
+      WriteValue(row, i, accuracy.worstInput);
+      std::memset(accuracy.worstText, 0, sizeof accuracy.worstText);
+      std::strncpy(accuracy.worstText, text, sizeof accuracy.worstText - 1);
+      std::memcpy(accuracy.worstReference, reference, sizeof reference);
+    }
+  }
+  return accuracy;
+}
+
+}  // namespace floatbench::compare

@@ -1,0 +1,245 @@
+// The parts of `floatbench compare` that decide what its figures mean, called directly: the
+// check of the rows' texts (every row of a group writes its digits, the peers are right, a
+// broken rival shows), and the statistics of repetitions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compare/accuracy.h"
+#include "compare/inputs.h"
+#include "compare/results.h"
+#include "compare/rows.h"
+#include "verify/digits.h"
+
+using namespace floatbench;
+using namespace floatbench::compare;
+
+namespace {
+
+constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
+
+bool Feeds(InputSet set, const Row& row) {
+  const InputSetInfo& info = SetInfo(set);
+  switch (Groups[row.group].values) {
+    case Operand::Real8: return info.real8;
+    case Operand::Real10: return info.real10;
+    case Operand::Int32: return info.integers;
+  }
+  return false;
+}
+
+bool IsPeer(const Row& row) {
+  for (const char* ours : {"Str$", "R8ToStr", "FloatToStr", "dwtoa"})
+    if (std::strncmp(row.routine, ours, std::strlen(ours)) == 0) return false;
+  return true;
+}
+
+// The sets hold what their descriptions say.
+TEST(CompareInputs, TheSetsSpanTheirRanges) {
+  LoadInputSet(MagnitudeInputs);
+  int lowest = 4096, highest = -4096;
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    const int exponent = std::ilogb(InputReal8[i]);
+    lowest = std::min(lowest, exponent);
+    highest = std::max(highest, exponent);
+    EXPECT_EQ(InputReal10[i].signExponent & Real10ExponentMask, exponent + Real10Bias);
+  }
+  EXPECT_LT(lowest, -1000);
+  EXPECT_GT(highest, 1000);
+
+  LoadInputSet(ExtendedInputs);
+  EXPECT_FALSE(SetInfo(ExtendedInputs).real8);
+  EXPECT_FALSE(SetInfo(ExtendedInputs).integers);
+  int below = 0, above = 0;
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    const int exponent = BiasedExponent(InputReal10[i]) - Real10Bias;
+    EXPECT_TRUE(exponent < -1074 || exponent >= 1024) << exponent;
+    EXPECT_TRUE(exponent >= -2048 && exponent < 2048) << exponent;
+    EXPECT_NE(InputReal10[i].significand & Real10IntegerBit, 0u);
+    below += exponent < 0;
+    above += exponent > 0;
+    long double value;
+    std::memcpy(&value, &InputReal10[i], sizeof InputReal10[i]);
+    EXPECT_EQ(std::memcmp(&value, &InputLongDouble[i], sizeof InputReal10[i]), 0);
+  }
+  EXPECT_GT(below, 400);
+  EXPECT_GT(above, 400);
+}
+
+// On values with random significands some text of every row holds all of the group's digits;
+// on every set the rows of a group agree on the most they write.
+TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
+  for (const InputSet set : BuiltInSets) {
+    LoadInputSet(set);
+    int most[GroupCount];
+    for (int& count : most) count = -1;
+    for (uint32_t r = 0; r < RowCount; ++r) {
+      const Row& row = Rows[r];
+      if (!Feeds(set, row)) continue;
+      SCOPED_TRACE(std::string(SetInfo(set).name) + ": " + row.routine);
+      const Accuracy accuracy = CheckRow(row);
+      EXPECT_EQ(accuracy.texts, InputDistinct);
+      if (most[row.group] < 0) most[row.group] = accuracy.digitsWritten;
+      EXPECT_EQ(accuracy.digitsWritten, most[row.group]);
+      const int digits = Groups[row.group].digits;
+      if (digits > 0 && set != DecimalInputs) {
+        EXPECT_EQ(accuracy.digitsWritten, digits);
+      }
+    }
+  }
+}
+
+// The peers are exact conversions: every text of theirs is judged right, on every set. (This
+// also holds the judge to the peers' own shortest texts.)
+TEST(CompareRows, EveryPeerTextIsJudgedRight) {
+  for (const InputSet set : BuiltInSets) {
+    LoadInputSet(set);
+    for (uint32_t r = 0; r < RowCount; ++r) {
+      const Row& row = Rows[r];
+      if (!Feeds(set, row) || !IsPeer(row)) continue;
+      const Accuracy accuracy = CheckRow(row);
+      EXPECT_EQ(accuracy.correct, accuracy.texts)
+          << SetInfo(set).name << ": " << row.routine << " worst " << accuracy.worstText << " against "
+          << accuracy.worstReference << " for " << accuracy.worstInput;
+    }
+  }
+}
+
+// Rivals that print wrong texts, each as a row of the 7-digit group would.
+char BrokenText[64];
+const char* TruncatesTheLastDigit(uint32_t i) {
+  char longer[64];
+  std::snprintf(longer, sizeof longer, "%.7e", InputReal8[i]);
+  const char* exponent = std::strchr(longer, 'e');
+  std::snprintf(BrokenText, sizeof BrokenText, "%.*s%s", static_cast<int>(exponent - longer - 1), longer, exponent);
+  return BrokenText;
+}
+const char* OneDigitShort(uint32_t i) {
+  std::snprintf(BrokenText, sizeof BrokenText, "%.5e", InputReal8[i]);
+  return BrokenText;
+}
+const char* ScaledAPartPerMillionUp(uint32_t i) {
+  std::snprintf(BrokenText, sizeof BrokenText, "%.6e", InputReal8[i] * (1 + 1e-6));
+  return BrokenText;
+}
+const char* LosesTheSign(uint32_t i) {
+  std::snprintf(BrokenText, sizeof BrokenText, "%.6e", std::fabs(InputReal8[i]));
+  return BrokenText;
+}
+const char* PrintsGarbage(uint32_t) { return "3.14159x"; }
+const char* PrintsNothing(uint32_t) { return ""; }
+
+TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
+  struct Case {
+    const char* name;
+    const char* (*text)(uint32_t);
+    double shareAbove, shareBelow;
+    uint64_t worst;  // the least worst error it must show
+  };
+  const Case cases[] = {
+      {"truncates the last digit", TruncatesTheLastDigit, 0.3, 0.7, 1},
+      {"one digit short", OneDigitShort, 0.05, 0.15, 5},
+      {"scaled a part per million up", ScaledAPartPerMillionUp, -1, 0.1, 5},
+      {"loses the sign", LosesTheSign, 0.4, 0.6, verify::FarOff},
+      {"prints garbage", PrintsGarbage, -1, 0.0001, verify::Unreadable},
+      {"prints nothing", PrintsNothing, -1, 0.0001, verify::Unreadable},
+  };
+  LoadInputSet(RandomInputs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Row broken{c.name, Digits7, Operand::Real8, false, c.text, nullptr};
+    const Accuracy accuracy = CheckRow(broken);
+    EXPECT_EQ(accuracy.texts, InputCount);
+    EXPECT_GT(CorrectShare(accuracy), c.shareAbove);
+    EXPECT_LT(CorrectShare(accuracy), c.shareBelow);
+    EXPECT_GE(accuracy.worstSteps, c.worst);
+    EXPECT_STRNE(accuracy.worstText, accuracy.worstReference);
+  }
+}
+
+// A zero is right in any form that reads as zero, of either sign; anything else is wrong.
+TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
+  LoadInputSet(RandomInputs);
+  InputReal8[0] = -0.0;
+  const Row& str = Rows[1];  // Str$ "%7f" REAL8
+  ASSERT_STREQ(str.routine, "Str$ \"%7f\" REAL8");
+  char reference[48];
+  for (const char* zero : {"0.0", "0e+00", "-0.000000e+00", "0", "-0"})
+    EXPECT_EQ(JudgeText(str, 0, zero, reference), 0u) << zero;
+  EXPECT_EQ(JudgeText(str, 0, "1e-300", reference), verify::FarOff);
+  EXPECT_EQ(JudgeText(str, 0, "nothing", reference), verify::Unreadable);
+  // Str$ itself writes "0.0" for it.
+  ClearTexts();
+  const char* text = str.text(0);
+  EXPECT_STREQ(text, "0.0");
+  EXPECT_EQ(JudgeText(str, 0, text, reference), 0u);
+}
+
+// The shortest group's right text is the fewest digits that read back; more digits, or fewer
+// that do not read back, are wrong.
+TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
+  LoadInputSet(PiInputs);
+  uint32_t shortest = RowCount;
+  for (uint32_t r = 0; r < RowCount; ++r)
+    if (Rows[r].group == Shortest) shortest = r;
+  ASSERT_LT(shortest, RowCount);
+  char reference[48];
+  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.141592653589793", reference), 0u);
+  EXPECT_STREQ(reference, "3.141592653589793e+00");
+  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.1415926535897931", reference), verify::FarOff);
+  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.14159265358979", reference), 3u);  // 3.141592653589790
+}
+
+// Integers are judged on all their digits.
+TEST(CompareRows, AnIntegerTextMustHoldAllItsDigits) {
+  LoadInputSet(MagnitudeInputs);
+  InputInteger[0] = -2147483647 - 1;
+  const Row* dwtoa = nullptr;
+  for (uint32_t r = 0; r < RowCount; ++r)
+    if (std::strcmp(Rows[r].routine, "dwtoa") == 0) dwtoa = &Rows[r];
+  ASSERT_NE(dwtoa, nullptr);
+  char reference[48];
+  EXPECT_EQ(JudgeText(*dwtoa, 0, "-2147483648", reference), 0u);
+  EXPECT_EQ(JudgeText(*dwtoa, 0, "-2147483647", reference), 1u);
+  // A digit short is a power of ten off: 9 * 10^9 steps of ten digits, and 8 more.
+  EXPECT_EQ(JudgeText(*dwtoa, 0, "-214748364", reference), 9000000008u);
+  EXPECT_EQ(JudgeText(*dwtoa, 0, "-2.147484e+09", reference), 352u);  // judged on all ten digits
+  EXPECT_EQ(JudgeText(*dwtoa, 0, "2147483648", reference), verify::FarOff);
+}
+
+// The quantiles of Student's t for a two-sided 95 % interval, as the tables give them.
+TEST(CompareStatistics, StudentT975MatchesTheTables) {
+  const struct {
+    uint32_t freedom;
+    double t;
+  } cases[] = {{1, 12.706}, {2, 4.303}, {4, 2.776}, {9, 2.262}, {29, 2.045}, {60, 2.000}, {99, 1.984}};
+  for (const auto& c : cases) EXPECT_NEAR(StudentT975(c.freedom), c.t, 0.0006) << c.freedom;
+}
+
+TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
+  Repetitions = 3;
+  const int32_t cycles[] = {100, 110, 120};
+  const int32_t medians[] = {104, 112, 125};
+  const int32_t minimums[] = {90, -3, 95};
+  const uint32_t accepted[] = {900, 380, 600};
+  for (uint32_t r = 0; r < 3; ++r) Runs[r][RandomInputs][0] = {cycles[r], medians[r], minimums[r], accepted[r]};
+  const Summary summary = Summarise(RandomInputs, 0);
+  EXPECT_DOUBLE_EQ(summary.cycles, 110);
+  EXPECT_DOUBLE_EQ(summary.deviation, 10);
+  EXPECT_NEAR(summary.high - summary.cycles, 4.302653 * 10 / std::sqrt(3.0), 0.0001);
+  EXPECT_NEAR(summary.cycles - summary.low, 4.302653 * 10 / std::sqrt(3.0), 0.0001);
+  EXPECT_EQ(summary.median, 112);
+  EXPECT_EQ(summary.minimum, -3);
+  EXPECT_EQ(summary.accepted, 380u);
+  Repetitions = 1;
+  const Summary one = Summarise(RandomInputs, 0);
+  EXPECT_DOUBLE_EQ(one.cycles, 100);
+  EXPECT_EQ(one.median, 104);
+  EXPECT_EQ(one.minimum, 90);
+}
+
+}  // namespace
