@@ -33,7 +33,8 @@ void PrintHeading(std::FILE* out) {
                  "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
                  Repetitions, SampleCount);
   std::fputs("correct: the share of the row's texts with the right digits, worst: its largest error in\n"
-             "units of the last digit; ratio: cycles over those of the group's snprintf row\n",
+             "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"
+             "cycles over those of the group's snprintf row\n",
              out);
 }
 
