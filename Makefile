@@ -1,15 +1,21 @@
 # Everything a fresh machine needs: `make run` builds and runs the report, `make test` builds
 # and runs every test, `make bench` the microbenchmarks, `make fuzz` the fuzz target for a
-# bounded time (FUZZ_SECONDS). Each first installs the Debian packages it needs that are
-# missing (.ci/install-deps; SKIP_DEPS=1 skips that).
+# bounded time (FUZZ_SECONDS); `make test-i686` and `make run-i686` the same as 32-bit x86
+# programs; `make windows` the Windows programs (x86-64 and x86) and `make test-windows` their
+# tests under wine. Each first installs the Debian packages it needs that are missing
+# (.ci/install-deps; SKIP_DEPS=1 skips that).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+I686_BUILD ?= build-i686
+WIN64_BUILD ?= build-win64
+WIN32_BUILD ?= build-win32
 FUZZ_SECONDS ?= 60
 BENCH_ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize bench fuzz check-real4
+.PHONY: run test test-sanitize bench fuzz check-real4 run-i686 test-i686 windows test-windows \
+  same-texts
 
 # The program alone; a build folder configured by `make test` keeps its tests.
 run:
@@ -30,6 +36,54 @@ test-sanitize:
 	  -DFLOATBENCH_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# 32-bit x86 Linux, built by the host's compiler with -m32 against the i386 packages.
+I686_CONFIGURE = cmake -S . -B $(I686_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-linux.cmake
+
+run-i686:
+	@bash .ci/install-deps i686
+	@test -f $(I686_BUILD)/build.ninja || $(I686_CONFIGURE)
+	cmake --build $(I686_BUILD) --target floatbench
+	./$(I686_BUILD)/floatbench
+
+test-i686:
+	@bash .ci/install-deps i686
+	$(I686_CONFIGURE) -DBUILD_TESTING=ON
+	cmake --build $(I686_BUILD)
+	ctest --test-dir $(I686_BUILD) --output-on-failure -j $(JOBS)
+
+# Windows x86-64 and x86, cross-built with mingw-w64; the tests run under wine. The listing tests
+# skip there (objdump does not run under wine); verify, compare and the package's tests are
+# Linux's.
+WIN_CONFIGURE = cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
+export WINEDEBUG ?= -all
+
+windows:
+	@bash .ci/install-deps windows
+	@test -f $(WIN64_BUILD)/build.ninja || $(WIN_CONFIGURE) -S . -B $(WIN64_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/win64.cmake
+	@test -f $(WIN32_BUILD)/build.ninja || $(WIN_CONFIGURE) -S . -B $(WIN32_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/win32.cmake
+	cmake --build $(WIN64_BUILD) --target floatbench
+	cmake --build $(WIN32_BUILD) --target floatbench
+
+test-windows:
+	@bash .ci/install-deps windows
+	$(WIN_CONFIGURE) -S . -B $(WIN64_BUILD) -DBUILD_TESTING=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/win64.cmake
+	$(WIN_CONFIGURE) -S . -B $(WIN32_BUILD) -DBUILD_TESTING=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/win32.cmake
+	cmake --build $(WIN64_BUILD)
+	cmake --build $(WIN32_BUILD)
+	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WIN32_BUILD) --output-on-failure -j $(JOBS)
+
+# The report, convert's texts and verify's table of every target against x86-64 Linux's; the
+# programs of `make test`, `make test-i686` and `make test-windows` (or `make windows`).
+same-texts:
+	bash tests/ports/same_texts.sh $(BUILD)/floatbench $(I686_BUILD)/floatbench \
+	  $(WIN64_BUILD)/floatbench.exe $(WIN32_BUILD)/floatbench.exe
 
 # Every finite REAL4 through StrExact at 9 and 7 digits against glibc's snprintf, on all cores
 # (not in CI: about an hour on two cores).

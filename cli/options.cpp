@@ -24,6 +24,9 @@ constexpr int HelpNotWritten = 1;
 std::vector<CLI::Option*> Declare(CLI::App& app, const CommandLineSpec& spec) {
   app.set_help_flag("-h,--help");
   app.allow_extras();
+  // Windows builds would also take "/name" for an option: a path such as /tmp/x.json would
+  // then be one. The same command line means the same on every target.
+  app.allow_windows_style_options(false);
   if (spec.arguments == Arguments::CommandFirst) app.prefix_command();
   std::vector<CLI::Option*> declared;
   for (const OptionSpec& option : spec.options) {

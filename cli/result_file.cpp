@@ -31,16 +31,19 @@ mode_t CreatedFileMode() {
   return 0666 & ~mask;
 }
 
-// The temporary files that exist, for the signal handler (which reads them only).
+// The temporary files that exist, for the signal handler (which reads them only), and the
+// process they are of: a forked child that inherits the handler leaves them alone.
 constexpr int TemporariesMax = 8;
 const char* volatile Temporaries[TemporariesMax];
+volatile pid_t TemporariesOwner;
 constexpr int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 }  // namespace
 
 void ResultFile::RemoveTemporaries(int signal) {
-  for (const char* volatile& name : Temporaries)
-    if (const char* path = name) unlink(path);
+  if (getpid() == TemporariesOwner)
+    for (const char* volatile& name : Temporaries)
+      if (const char* path = name) unlink(path);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -51,6 +54,7 @@ void ResultFile::Register(bool registered) {
   static bool handling = false;
   if (registered && !handling) {
     handling = true;
+    TemporariesOwner = getpid();
     for (const int signal : Interruptions) {
       struct sigaction action {};
       sigaction(signal, nullptr, &action);
@@ -91,18 +95,6 @@ int ResultFile::CloseCookie(void* self) {
   if (closed != 0 && file.error_ == 0) file.error_ = errno;
   file.descriptor_ = -1;
   return closed;
-}
-
-bool ResultFile::Fail(int error) {
-  BeginMessage(command_);
-  if (IsStandardOutput(path_)) {
-    std::fputs("cannot write to standard output", stderr);
-  } else {
-    std::fputs("cannot write ", stderr);
-    WriteSubject(path_);
-  }
-  std::fprintf(stderr, ": %s\n", std::strerror(error));
-  return false;
 }
 
 bool ResultFile::Open(const char* command, const char* path) {
@@ -170,8 +162,6 @@ void ResultFile::Discard() {
   temporary_.clear();
 }
 
-bool IsStandardOutput(const char* path) { return std::strcmp(path, "-") == 0; }
-
 namespace {
 
 // What names a file for SameResultTarget: the device and inode of the file, or of its folder
@@ -203,26 +193,6 @@ bool SameResultTarget(const char* a, const char* b) {
   FileIdentity first, second;
   return IdentityOf(a, &first) && IdentityOf(b, &second) && first.device == second.device &&
          first.inode == second.inode && first.name == second.name;
-}
-
-bool FinishTableStream(const char* command, std::FILE* stream) {
-  if (stream == stdout) return FinishStandardOutput(command);
-  return std::fflush(stream) == 0 && !std::ferror(stream);
-}
-
-void BufferStandardOutput() {
-  static char buffer[1 << 16];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-}
-
-bool FinishStandardOutput(const char* command) {
-  const bool flushed = std::fflush(stdout) == 0;
-  // The reason of an earlier failure is gone by now; the flush's own is at hand.
-  const int error = flushed ? EIO : errno;
-  if (flushed && !std::ferror(stdout)) return true;
-  BeginMessage(command);
-  std::fprintf(stderr, "cannot write to standard output: %s\n", std::strerror(error));
-  return false;
 }
 
 }  // namespace floatbench

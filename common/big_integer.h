@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/int128.h"
+
 namespace floatbench {
 
 template <int LimbCount>
@@ -20,7 +22,7 @@ struct BigInteger {
     return x;
   }
 
-  static constexpr BigInteger Of(unsigned __int128 value) {
+  static constexpr BigInteger Of(UInt128 value) {
     BigInteger x;
     x.limb[0] = static_cast<uint64_t>(value);
     if constexpr (LimbCount > 1) x.limb[1] = static_cast<uint64_t>(value >> 64);
@@ -30,7 +32,7 @@ struct BigInteger {
   constexpr void MultiplyBy(uint64_t factor) {
     uint64_t carry = 0;
     for (uint64_t& part : limb) {
-      const unsigned __int128 product = static_cast<unsigned __int128>(part) * factor + carry;
+      const UInt128 product = static_cast<UInt128>(part) * factor + carry;
       part = static_cast<uint64_t>(product);
       carry = static_cast<uint64_t>(product >> 64);
     }
@@ -67,7 +69,7 @@ struct BigInteger {
   consteval uint64_t DivideBy(uint64_t divisor) {
     uint64_t remainder = 0;
     for (int i = LimbCount - 1; i >= 0; --i) {
-      const unsigned __int128 part = static_cast<unsigned __int128>(remainder) << 64 | limb[i];
+      const UInt128 part = static_cast<UInt128>(remainder) << 64 | limb[i];
       limb[i] = static_cast<uint64_t>(part / divisor);
       remainder = static_cast<uint64_t>(part % divisor);
     }
@@ -100,8 +102,8 @@ struct BigInteger {
   }
 
   // floor(x / 2^position) mod 2^128: the 128 bits from that position up.
-  constexpr unsigned __int128 Bits128(int position) const {
-    const auto at = [this](int i) -> unsigned __int128 { return i < LimbCount ? limb[i] : 0; };
+  constexpr UInt128 Bits128(int position) const {
+    const auto at = [this](int i) -> UInt128 { return i < LimbCount ? limb[i] : 0; };
     const int i = position / 64;
     const int bits = position % 64;
     if (bits == 0) return at(i) | at(i + 1) << 64;

@@ -1,13 +1,26 @@
 // Upper halves of exact products: the reciprocal multiplications of every digit generator and
-// scaling step go through these two, so a 32-bit build would change only this file (four
-// 32 x 32-bit partial products with the middle column's carries for MulHigh64).
+// scaling step go through these two.
 #pragma once
 #include <cstdint>
 
+#include "common/int128.h"
+
 namespace floatbench {
 
+// Whether MulHigh64 is one multiplication (x86-64) or four (32-bit x86): a digit loop may take
+// another way where it is four.
+#ifdef __SIZEOF_INT128__
+inline constexpr bool MulHigh64IsOneInstruction = true;
+#else
+inline constexpr bool MulHigh64IsOneInstruction = false;
+#endif
+
 inline uint64_t MulHigh64(uint64_t a, uint64_t b) {
+#ifdef __SIZEOF_INT128__
   return static_cast<uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
+#else
+  return MulHigh64ByHalves(a, b);  // a 32-bit processor: four 32 x 32-bit products
+#endif
 }
 
 inline uint32_t MulHigh32(uint32_t a, uint32_t b) {

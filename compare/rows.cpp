@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/real8.h"
 #include "compare/inputs.h"
 #include "converters/converters.h"
 #include "driver/measure.h"
@@ -30,8 +31,8 @@ inline uint32_t NextInput() {
 char OutputBuf[peers::PeerTextMax];
 
 const char* IndexOnly(uint32_t i) {
-  const double value = InputReal8[i];
-  asm volatile("" : : "x"(value));  // the value is loaded as the converters' calls load it
+  const Real8 value = InputReal8[i];
+  asm volatile("" : : "r"(value.bits));  // the value is loaded, as every row's call loads it
   return OutputBuf;
 }
 

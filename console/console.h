@@ -13,8 +13,9 @@ namespace floatbench {
 
 inline constexpr std::size_t TextSlack = 3;
 
-// Writes the text to standard output in one write(2) of exactly TextLength(text) bytes, even
-// of zero bytes, after flushing what printf has buffered. Returns the count the write reports
+// Writes the text to standard output in one write of exactly TextLength(text) bytes (write(2);
+// on Windows WriteFile on the standard-output handle, whose streams are all binary), even of
+// zero bytes, after flushing what printf has buffered. Returns the count the write reports
 // (0 when it fails); nothing is retried.
 uint32_t PutText(const char* text);
 
@@ -32,6 +33,8 @@ uint32_t TextLength(const char* text);
 // during the wait; a stop (Ctrl-Z) leaves them restored while stopped, and on continuing the
 // wait goes on as before. A signal the caller ignores stays ignored, one it handles keeps its
 // handler. When either is not a terminal it returns at once without reading.
+// On Windows the same with the console input API: the console's mode instead of the terminal's,
+// key-down events (a modifier key alone is none), Ctrl-C and Ctrl-Break restoring the mode.
 void WaitKey();
 
 template <std::size_t N>

@@ -1,7 +1,9 @@
 // The `convert` command's values, from its arguments or standard input, to its output.
 #include "convert/conversion.h"
 
+#ifndef _WIN32
 #include <poll.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,11 +103,13 @@ void ConvertStandardInput(Job& job) {
     FlushOutput();  // before read can wait: someone typing sees each text after its line
     const ssize_t got = read(STDIN_FILENO, InputBuffer + end, sizeof InputBuffer - end);
     if (got < 0 && errno == EINTR) continue;
+#ifndef _WIN32  // (Windows pipes and files have no non-blocking mode)
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Left non-blocking by whoever started us: wait for the next bytes instead of giving up.
       pollfd input{STDIN_FILENO, POLLIN, 0};
       if (poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
     }
+#endif
     if (got < 0) {
       const int error = errno;
       BeginMessage("convert");

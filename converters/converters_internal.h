@@ -23,9 +23,16 @@ extern char BcdDigits[18];
 
 // Each power of ten rounded to the nearest 64-bit significand, ties to even; entry k - 1 holds
 // the k-th power: Pow10Low 10^1..10^15, Pow10Mid 10^16..10^240 in steps of 16, Pow10High
-// 10^256..10^4608 in steps of 256. The entries up to 10^27 are exact.
-extern const std::array<Real10, 15> Pow10Low;
-extern const std::array<Real10, 15> Pow10Mid;
-extern const std::array<Real10, 18> Pow10High;
+// 10^256..10^4608 in steps of 256. The entries up to 10^27 are exact. One object, so that the
+// scaling reaches all three from one base register (32-bit x86 has few).
+struct Pow10Tables {
+  std::array<Real10, 15> low;
+  std::array<Real10, 15> mid;
+  std::array<Real10, 18> high;
+};
+extern const Pow10Tables ScalePowers;
+inline constexpr const std::array<Real10, 15>& Pow10Low = ScalePowers.low;
+inline constexpr const std::array<Real10, 15>& Pow10Mid = ScalePowers.mid;
+inline constexpr const std::array<Real10, 18>& Pow10High = ScalePowers.high;
 
 }  // namespace floatbench

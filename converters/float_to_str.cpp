@@ -2,6 +2,7 @@
 // rounds to an integer in one packed-BCD store. Compiled without compiler x87 code: every x87
 // step is one of the asm blocks below, each leaving the register stack as it found it.
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "converters/converters.h"
@@ -68,14 +69,19 @@ void WriteScientific(const char* digits, int estimate, char* out) {
   out[13] = '\0';
 }
 
+// The displacement of the entry before a table's first, from the start of ScalePowers.
+constexpr int EntryBefore(std::size_t tableOffset) {
+  return static_cast<int>(tableOffset) - static_cast<int>(sizeof(Real10));
+}
+
 }  // namespace
 
 Real10 ScaleByPow10(Real10 value, int32_t power) {
   const uint32_t magnitude = power < 0 ? 0u - static_cast<uint32_t>(power) : power;
   // Byte offsets of entry index - 1 in each table; zero when the table gives no factor.
-  const uint64_t low = (magnitude & 15) * sizeof(Real10);
-  const uint64_t mid = (magnitude >> 4 & 15) * sizeof(Real10);
-  const uint64_t high = (magnitude >> 8 & 31) * sizeof(Real10);
+  const uintptr_t low = (magnitude & 15) * sizeof(Real10);
+  const uintptr_t mid = (magnitude >> 4 & 15) * sizeof(Real10);
+  const uintptr_t high = (magnitude >> 8 & 31) * sizeof(Real10);
   Real10 result;
   // Under the caller's control word. The factor starts as 1, so the first entry is rounded to
   // the working precision like every later product. At most two registers: the factor and one
@@ -84,17 +90,17 @@ Real10 ScaleByPow10(Real10 value, int32_t power) {
       "fld1\n\t"
       "test %[low], %[low]\n\t"
       "jz 1f\n\t"
-      "fldt -10(%[lowTable], %[low])\n\t"
+      "fldt %c[lowAt](%[tables], %[low])\n\t"
       "fmulp\n"
       "1:\n\t"
       "test %[mid], %[mid]\n\t"
       "jz 2f\n\t"
-      "fldt -10(%[midTable], %[mid])\n\t"
+      "fldt %c[midAt](%[tables], %[mid])\n\t"
       "fmulp\n"
       "2:\n\t"
       "test %[high], %[high]\n\t"
       "jz 3f\n\t"
-      "fldt -10(%[highTable], %[high])\n\t"
+      "fldt %c[highAt](%[tables], %[high])\n\t"
       "fmulp\n"
       "3:\n\t"
       "fldt %[value]\n\t"  // st0 = value, st1 = factor
@@ -108,8 +114,9 @@ Real10 ScaleByPow10(Real10 value, int32_t power) {
       "fstpt %[result]"
       : [result] "=m"(result)
       : [value] "m"(value), [power] "r"(power), [low] "r"(low), [mid] "r"(mid), [high] "r"(high),
-        [lowTable] "r"(Pow10Low.data()), [midTable] "r"(Pow10Mid.data()),
-        [highTable] "r"(Pow10High.data()), "m"(Pow10Low), "m"(Pow10Mid), "m"(Pow10High)
+        [tables] "r"(&ScalePowers), [lowAt] "i"(EntryBefore(offsetof(Pow10Tables, low))),
+        [midAt] "i"(EntryBefore(offsetof(Pow10Tables, mid))),
+        [highAt] "i"(EntryBefore(offsetof(Pow10Tables, high))), "m"(ScalePowers)
       : "cc", "memory");
   return result;
 }
@@ -130,8 +137,8 @@ void UnpackBcd(Real10 value) {
   }
 }
 
-void FloatToStr(double value, char* buffer) {
-  uint64_t bits = std::bit_cast<uint64_t>(value);
+void FloatToStr(Real8 value, char* buffer) {
+  uint64_t bits = value.bits;
   if ((bits & SignBit) != 0) {
     *buffer++ = '-';
     bits &= ~SignBit;

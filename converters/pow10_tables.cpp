@@ -43,8 +43,6 @@ constexpr std::array<Real10, Count> PowerTable(int step) {
 
 }  // namespace
 
-constinit const std::array<Real10, 15> Pow10Low = PowerTable<15>(1);
-constinit const std::array<Real10, 15> Pow10Mid = PowerTable<15>(16);
-constinit const std::array<Real10, 18> Pow10High = PowerTable<18>(256);
+constinit const Pow10Tables ScalePowers{PowerTable<15>(1), PowerTable<15>(16), PowerTable<18>(256)};
 
 }  // namespace floatbench

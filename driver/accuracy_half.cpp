@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "converters/converters.h"
+#include "driver/c_runtime.h"
 #include "driver/report_halves.h"
 #include "driver/test_constants.h"
 #include "r8tostr/r8tostr.h"
@@ -35,7 +36,7 @@ void RunAccuracyHalf() {
     const bool isPi = block.real10 == &MyPI;
     PutText(block.heading);
     PrintStr(block.format, *block.real10);
-    std::printf("%.17f", *block.real8);
+    CrtPrintf("%.17f", *block.real8);
     if (isPi) PutText("\t  (CRT printf or sprintf)"_text);
     PutText("\r\nR8ToStr\t"_text);
     R8ToStr(*block.real8, ResultBuf);
@@ -51,7 +52,7 @@ void RunAccuracyHalf() {
   PutText("Testing float$/printf"_text);
   PutText("\r\nPI   \t3.1415926535897932384626433832795\r\nStr$\t"_text);
   PrintStr("%If\\ncrt\\t", MyPI);
-  std::printf("%.17f", MyPI_R8);
+  CrtPrintf("%.17f", MyPI_R8);
   PutText("\r\n\n"_text);
 }
 

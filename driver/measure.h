@@ -6,23 +6,21 @@
 // sits between the loop and the routine it times. Both loop heads start at a 16-byte boundary
 // (the driver is compiled with -falign-loops=16) and both loops count down LoopCounter in
 // memory, one read-modify-write per iteration. The process runs at raised priority for the
-// timed window and at normal priority (nice 0) afterwards; a refusal changes nothing else.
+// timed window and at normal priority afterwards (driver/process.h); a refusal changes nothing
+// else.
 // Afterwards the x87 unit is re-initialised (empty stack, default control word) and the
 // figure, TSC ticks per call rounded to nearest with ties to even, is left in CycleResult and
 // returned. Callers use its low 32 bits.
 #pragma once
 #include <cstdint>
 
+#include "driver/process.h"
+
 namespace floatbench {
 
 extern int32_t LoopCount;
 extern uint32_t LoopCounter;
 extern int64_t CycleResult;
-
-void RaisePriority();
-void NormalPriority();
-// Whether this process may take the raised priority: tries it, then goes back to normal.
-bool RaisedPriorityGranted();
 
 // Steps 15 and 16 of a measurement: fninit, then CycleResult / LoopCount in extended precision,
 // rounded to nearest even, back into CycleResult.

@@ -1,7 +1,7 @@
 #include <cstdio>
-#include <ctime>
 
 #include "converters/converters.h"
+#include "driver/c_runtime.h"
 #include "driver/measure.h"
 #include "driver/report_halves.h"
 #include "driver/test_constants.h"
@@ -46,8 +46,7 @@ void RunSpeedHalf() {
   static char CountTexts[5][20 + TextSlack];
 
   FillX87Stack();
-  const timespec settle{0, 30 * 1000000L};
-  nanosleep(&settle, nullptr);
+  SleepMilliseconds(30);
 
   SampleIndex = 0;
   do {
@@ -71,7 +70,7 @@ void RunSpeedHalf() {
   PrintSingleMeasurement(CountTexts[2], [] { FloatToStr(MyPI_R8, ResultBuf); });
   PutText("\tcycles for FloatToStr\r\n"_text);
 
-  PrintSingleMeasurement(CountTexts[3], [] { std::sprintf(ScratchBuf, "%.7f", MyPI_R8); });
+  PrintSingleMeasurement(CountTexts[3], [] { CrtSprintf(ScratchBuf, "%.7f", MyPI_R8); });
   PutText("\tcycles for crt_sprintf\r\n"_text);
 
   PrintSingleMeasurement(CountTexts[4], [] { dwtoa(12345678, ScratchBuf); });

@@ -14,7 +14,7 @@ static_assert(std::endian::native == std::endian::little, "multi-byte stores wri
 
 namespace {
 
-using Wide = unsigned __int128;
+using Wide = UInt128;
 
 // floor(x * m / 2^k) == floor(x / d) for every x <= top, for m = 2^k / d rounded up: the excess
 // of m * d over 2^k, times x, stays below 2^k.
@@ -211,8 +211,8 @@ inline char* PutExponentDigits(char* out, uint32_t x) {
 }  // namespace
 
 // Flattened: U64ToStr and R8ToDecimal inlined, saving two calls per conversion.
-[[gnu::flatten]] uint32_t R8ToStr(double value, char* buffer) {
-  const uint64_t bits = std::bit_cast<uint64_t>(value);
+[[gnu::flatten]] uint32_t R8ToStr(Real8 value, char* buffer) {
+  const uint64_t bits = value.bits;
   char* out = buffer;
   *out = '-';  // a positive value's first character overwrites it
   out += bits >> 63;

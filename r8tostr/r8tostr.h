@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/real8.h"
+
 namespace floatbench {
 
 // Digits of value, most significant first, then a zero byte; returns the digit count (1..20).
@@ -18,12 +20,12 @@ struct R8Decimal { uint64_t significand; int32_t exponent; };  // 10^14 <= signi
 R8Decimal R8ToDecimal(uint64_t bits);                     // finite, nonzero REAL8 bits
 
 
-// value as text: '-' when the sign bit is set (for every class of value), then "1.#INF",
+// value (a REAL8, passed as its bits) as text: '-' when the sign bit is set (for every class of value), then "1.#INF",
 // "1.#QNAN", "1.#SNAN", "0", or at most fifteen significant digits with a decimal comma and no
 // trailing zeros after it; in exponent notation ("1,5e-005", "1e+016") when the integer part
 // would need more than fifteen digits or the fraction more than three zeros after "0,". Writes
 // the text and a zero byte; returns the text length.
-uint32_t R8ToStr(double value, char* buffer);             // buffer >= 23 bytes; returns the length
+uint32_t R8ToStr(Real8 value, char* buffer);              // buffer >= 23 bytes; returns the length
 
 
 }  // namespace floatbench

@@ -11,7 +11,7 @@ uint64_t ExactFallbackCount = 0;
 
 namespace {
 
-using Wide = unsigned __int128;
+using Wide = UInt128;
 
 constexpr uint64_t Half = uint64_t{1} << 63;  // 1/2 as a 64-bit fraction
 

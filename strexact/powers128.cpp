@@ -18,7 +18,7 @@ namespace floatbench {
 
 namespace {
 
-using Wide = unsigned __int128;
+using Wide = UInt128;
 
 // 2^M with M = 11648 keeps more than 128 bits in 2^M / 5^4951.
 constexpr int ReciprocalBits = 64 * (ExactLimbs - 1);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/int128.h"
 #include "strexact/strexact.h"
 
 namespace floatbench {
@@ -82,7 +83,7 @@ struct Scaled {
   uint64_t fraction;
 };
 inline Scaled ScaleByPowerOfTen(Binary v, int scale) {
-  using Wide = unsigned __int128;
+  using Wide = UInt128;
   const Power128& t = PowerOfTen(scale);
   const Wide low = static_cast<Wide>(v.significand) * t.low;
   const Wide high = static_cast<Wide>(v.significand) * t.high + (low >> 64);  // P >> 64

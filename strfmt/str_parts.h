@@ -214,10 +214,38 @@ inline constexpr PowersOfTen Pow10 = MakePowersOfTen();  // 10^0 .. 10^19, exact
 
 inline constexpr int ExponentOf2To63 = Real10Bias + 63;  // biased exponent field of [2^63, 2^64)
 
+// The last digit of m written before `at` (and '.' first when `at` follows the point); m
+// becomes m / 10. Returns the first character written.
+inline char* PutLastDigit(uint32_t& m, char* at, const char* point) {
+  const uint32_t q = MulHigh32(m, 0xCCCCCCCD) >> 3;
+  if (at - 1 == point) *--at = '.';
+  *--at = static_cast<char>('0' + (m - q * 10));
+  m = q;
+  return at;
+}
+
+// floor(n / 10^9) for every 64-bit n: the quotient of n / 2^9 by 5^9, by a reciprocal rounded
+// up (2^84 / 5^9), exact for dividends below 2^55.
+inline constexpr uint64_t FifthPowerReciprocal = 0x89705F4136B4A598;
+static_assert(FifthPowerReciprocal == (UInt128{1} << 84) / 1953125 + 1 &&
+              (UInt128{1} << 55) * (UInt128{FifthPowerReciprocal} * 1953125 - (UInt128{1} << 84)) <
+                  (UInt128{1} << 84));
+inline uint64_t DivideByBillion(uint64_t n) { return MulHigh64(n >> 9, FifthPowerReciprocal) >> 20; }
+
 // Writes the digits of n backwards, the last one at `last`, with '.' at `point` if the writing
 // reaches it while digits remain. Returns the first character written.
 inline char* EmitDigits(uint64_t n, char* last, const char* point) {
   char* at = last + 1;
+  if constexpr (!MulHigh64IsOneInstruction) {
+    // Where a 64-bit quotient costs four multiplications, nine digits at a time come from one
+    // of them and then from 32-bit quotients alone.
+    for (; n > 0xFFFFFFFF;) {
+      const uint64_t q = DivideByBillion(n);
+      uint32_t nine = static_cast<uint32_t>(n) - static_cast<uint32_t>(q) * 1000000000u;
+      for (int i = 0; i < 9; ++i) at = PutLastDigit(nine, at, point);
+      n = q;
+    }
+  }
   for (; n > 0xFFFFFFFF;) {
     const uint64_t q = MulHigh64(n, 0xCCCCCCCCCCCCCCCD) >> 3;
     if (at - 1 == point) *--at = '.';
@@ -225,12 +253,8 @@ inline char* EmitDigits(uint64_t n, char* last, const char* point) {
     n = q;
   }
   uint32_t m = static_cast<uint32_t>(n);
-  do {
-    const uint32_t q = MulHigh32(m, 0xCCCCCCCD) >> 3;
-    if (at - 1 == point) *--at = '.';
-    *--at = static_cast<char>('0' + (m - q * 10));
-    m = q;
-  } while (m != 0);
+  do at = PutLastDigit(m, at, point);
+  while (m != 0);
   return at;
 }
 

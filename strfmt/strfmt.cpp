@@ -83,8 +83,8 @@ namespace {
 
 // A positive normal REAL10 as one ordered number without gaps between binades: exponent field
 // above the 63 fraction bits, so that a difference of 2^24 is 2^-40 to 2^-39 of the value.
-unsigned __int128 KeyOf(const Real10& x) {
-  return (static_cast<unsigned __int128>(BiasedExponent(x)) << 63) +
+UInt128 KeyOf(const Real10& x) {
+  return (static_cast<UInt128>(BiasedExponent(x)) << 63) +
          (x.significand & ~Real10IntegerBit);
 }
 
@@ -99,8 +99,8 @@ int ExponentOf(const Real10& v) {
   const int binaryExponent = BiasedExponent(v) - Real10Bias;
   if (binaryExponent < -460 || binaryExponent > 500) return EstimateExponent(v);
   int k = (binaryExponent * 78913) >> 18;  // floor(binaryExponent * log10(2)), k in -139..150
-  const unsigned __int128 key = KeyOf(v);
-  const unsigned __int128 margin = uint64_t{1} << 24;
+  const UInt128 key = KeyOf(v);
+  const UInt128 margin = uint64_t{1} << 24;
   if (key >= KeyOf(PowerTable[TableTop - (k + 1)])) ++k;
   if (key - margin < KeyOf(PowerTable[TableTop - k]) ||
       key + margin > KeyOf(PowerTable[TableTop - (k + 1)]))

@@ -1,11 +1,11 @@
 // Reading number texts and counting the steps between two of them.
 #include "verify/digits.h"
 
+#include "common/int128.h"
+
 namespace floatbench::verify {
 
 namespace {
-
-using Int128 = __int128;
 
 constexpr int GridDigitsMax = 30;  // 10^30 times an exponent of four digits fits in 128 bits
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/int128.h"
 #include "verify/digits.h"
 
 namespace floatbench::verify {
@@ -28,7 +29,7 @@ bool ReadExtended(const char* text, long double* value) {
 }
 
 // "[-]<significand>e<exponent>" for an integer significand of up to 31 digits.
-void WriteScaled(bool negative, __int128 significand, int exponent, char* text) {
+void WriteScaled(bool negative, Int128 significand, int exponent, char* text) {
   char digits[40];
   int n = 0;
   do {
@@ -76,7 +77,7 @@ bool ReadsBack(const char* text, const char* reference) {
   if (got == want) return true;
   DecimalText decimal;
   if (!ReadDecimalText(reference, &decimal) || decimal.written == 0 || decimal.written > 30) return false;
-  __int128 significand = 0, lowest = 1;
+  Int128 significand = 0, lowest = 1;
   for (int i = 0; i < decimal.written; ++i) significand = significand * 10 + (decimal.digits[i] - '0');
   for (int i = 1; i < decimal.written; ++i) lowest *= 10;
   const int scale = decimal.exponent - decimal.written + 1;

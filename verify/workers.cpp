@@ -1,4 +1,4 @@
-// The forked workers of `floatbench verify`, their messages and the progress bar.
+// The forked workers of `floatbench verify`, with a pipe each.
 #include "verify/workers.h"
 
 #include <poll.h>
@@ -13,23 +13,16 @@
 #include <cstring>
 
 #include "cli/message.h"
+#include "verify/worker_share.h"
 
 namespace floatbench::verify {
 
 namespace {
 
-// What a worker sends up its pipe: progress now and then, and each row's tally when it is done.
-struct Message {
-  uint32_t kind;  // Progress or RowDone
-  uint32_t row;
-  uint64_t done;  // inputs since the last progress message
-  Tally tally;
-};
-enum { Progress, RowDone };
-static_assert(sizeof(Message) <= PIPE_BUF, "one message, one atomic write");
-constexpr uint64_t ProgressStep = 4096;
+static_assert(sizeof(WorkerMessage) <= PIPE_BUF, "one message, one atomic write");
 
-bool WriteMessage(int fd, const Message& message) {
+bool WriteMessage(const WorkerMessage& message, void* context) {
+  const int fd = *static_cast<const int*>(context);
   const char* bytes = reinterpret_cast<const char*>(&message);
   for (std::size_t sent = 0; sent < sizeof message;) {
     const ssize_t n = write(fd, bytes + sent, sizeof message - sent);
@@ -40,29 +33,6 @@ bool WriteMessage(int fd, const Message& message) {
   return true;
 }
 
-// A worker: the indices [begin, end) of every selected row, in order.
-[[noreturn]] void RunWorker(const bool* selected, uint64_t seed, uint64_t begin, uint64_t end, int fd) {
-  for (int r = 0; r < RowCount; ++r) {
-    if (!selected[r]) continue;
-    const InputRange range = RangeOf(Rows[r]);
-    Message message{};
-    message.row = uint32_t(r);
-    uint64_t sinceReport = 0;
-    for (uint64_t index = begin; index < end; ++index) {
-      Judge(Rows[r], DrawInput(range, seed, Rows[r].salt, index), index, message.tally);
-      if (++sinceReport == ProgressStep) {
-        const Message progress{Progress, uint32_t(r), sinceReport, {}};
-        if (!WriteMessage(fd, progress)) _exit(1);
-        sinceReport = 0;
-      }
-    }
-    message.kind = RowDone;
-    message.done = sinceReport;
-    if (!WriteMessage(fd, message)) _exit(1);
-  }
-  _exit(0);
-}
-
 struct Worker {
   pid_t pid;     // 0 once reaped
   int fd;        // the read end of its pipe, -1 once closed
@@ -70,7 +40,7 @@ struct Worker {
 };
 
 // Reads one whole message; false at the end of the pipe or on a short one.
-bool ReadMessage(int fd, Message* message) {
+bool ReadMessage(int fd, WorkerMessage* message) {
   char* bytes = reinterpret_cast<char*>(message);
   std::size_t got = 0;
   while (got < sizeof *message) {
@@ -80,22 +50,6 @@ bool ReadMessage(int fd, Message* message) {
     got += std::size_t(n);
   }
   return true;
-}
-
-void DrawProgress(uint64_t done, uint64_t total, int* shown) {
-  const int percent = int(done * 100 / total);
-  if (percent == *shown) return;
-  *shown = percent;
-  char bar[41];
-  for (int i = 0; i < 40; ++i) bar[i] = i < percent * 40 / 100 ? '#' : '.';
-  bar[40] = '\0';
-  std::fprintf(stderr, "\rverify [%s] %3d %%", bar, percent);
-  std::fflush(stderr);
-}
-
-void ClearProgress() {
-  std::fprintf(stderr, "\r%60s\r", "");
-  std::fflush(stderr);
 }
 
 void Reap(Worker& worker, int* status) {
@@ -180,8 +134,10 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       while (read(gate[0], &none, 1) < 0 && errno == EINTR) {
       }
       close(gate[0]);
-      RunWorker(plan.selected, plan.seed, plan.count * uint64_t(w) / uint64_t(workerCount),
-                plan.count * uint64_t(w + 1) / uint64_t(workerCount), ends[1]);
+      _exit(JudgeShare(plan.selected, plan.seed, ShareStart(plan.count, w, workerCount),
+                       ShareStart(plan.count, w + 1, workerCount), WriteMessage, &ends[1])
+                ? 0
+                : 1);
     }
     close(ends[1]);
     workers[w] = {pid, ends[0], 0};
@@ -207,7 +163,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
     }
     for (int w = 0; w < workerCount; ++w) {
       if (polls[w].fd < 0 || polls[w].revents == 0) continue;
-      Message message;
+      WorkerMessage message;
       if (ReadMessage(polls[w].fd, &message)) {
         done += message.done;
         if (message.kind == RowDone) {

@@ -2,7 +2,9 @@
 // result files and the command-line rules.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -239,6 +241,30 @@ TEST(ResultFile, DashIsStandardOutputThroughADescriptorOfItsOwn) {
   EXPECT_FALSE(IsStandardOutput("./-"));
 }
 
+// An interruption removes a result file's temporary file in the process that made it only: a
+// forked child that is interrupted leaves it to its parent. (The program's own interruption is
+// tested through compare.)
+TEST(ResultFile, AnInterruptedChildLeavesItsParentsTemporaryFile) {
+  const TempFolder folder;
+  const std::string path = folder / "out";  // the file keeps the path's address
+  ResultFile file;
+  ASSERT_TRUE(file.Open("test", path.c_str()));
+  std::fputs("{}\n", file.Stream());
+  std::fflush(file.Stream());
+  const pid_t child = fork();
+  if (child == 0) {
+    raise(SIGTERM);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(folder.Files().size(), 1u);
+  EXPECT_TRUE(file.Commit());
+  EXPECT_EQ(ReadFile(path), "{}\n");
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"out"});
+}
+
 TEST(ResultFile, TwoPathsOfOneFileAreTheSameTarget) {
   const TempFolder folder;
   std::ofstream(folder / "there") << "x";
@@ -257,6 +283,7 @@ TEST(ResultFile, TwoPathsOfOneFileAreTheSameTarget) {
       {folder / "there", folder / "new", false},
       {"-", folder / "there", false},
       {"-", "./-", false},
+      {"-", "/dev/stdout", true},  // the file standard output is, whatever it is
   };
   for (const Case& c : cases) EXPECT_EQ(SameResultTarget(c.a.c_str(), c.b.c_str()), c.same) << c.a << " " << c.b;
 }

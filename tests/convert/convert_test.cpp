@@ -2,11 +2,13 @@
 // its escapes, its input forms, its streaming of standard input and its refusals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -36,7 +38,13 @@ class InputFile {
  public:
   explicit InputFile(const std::string& text) {
     std::snprintf(path_, sizeof path_, "%s", "/tmp/convert_test_XXXXXX");
+#ifdef _WIN32
+    const int descriptor = _mktemp_s(path_, sizeof path_) == 0
+                               ? _open(path_, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0600)
+                               : -1;
+#else
     const int descriptor = mkstemp(path_);
+#endif
     EXPECT_GE(descriptor, 0);
     EXPECT_EQ(write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(descriptor);
@@ -507,6 +515,7 @@ TEST(Convert, StandardInputOfManyLines) {
   EXPECT_EQ(result.output, expected);
 }
 
+#ifndef _WIN32  // the pipes and the non-blocking mode of POSIX
 TEST(Convert, EachLineFromAPipeIsAnsweredBeforeTheNextArrives) {
   // Someone typing values sees each text before typing the next one.
   int input[2], output[2];
@@ -594,6 +603,7 @@ TEST(Convert, ANonBlockingInputLeftByTheCallerIsWaitedFor) {
   EXPECT_EQ(errorOutput, "");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+#endif
 
 TEST(Convert, StopsAtTheFirstWriteThatFails) {
   // Fed without end (as by `yes 1.5 |`) into a full device, the command ends by itself after

@@ -91,6 +91,9 @@ TEST(dwtoa, AgreesWithToCharsOverASweep) {
 
 // The quotient by ten comes from a reciprocal multiplication: no division instruction.
 TEST(dwtoa, HasNoDivisionInstruction) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the listing is read on Linux: objdump does not run under wine";
+#else
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(length, 0);
@@ -110,6 +113,7 @@ TEST(dwtoa, HasNoDivisionInstruction) {
   }
   EXPECT_GT(instructions, 10);
   EXPECT_NE(body.find("mul"), std::string::npos) << body;
+#endif
 }
 
 }  // namespace

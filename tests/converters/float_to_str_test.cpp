@@ -3,6 +3,8 @@
 #include "converters/converters_internal.h"
 
 #include <gtest/gtest.h>
+
+#include "common/int128.h"
 #include <unistd.h>
 
 #include <bit>
@@ -25,7 +27,7 @@ namespace {
 
 constexpr uint16_t ConversionControl = 0x027F;  // FloatToStr's own: 53 bits, to nearest
 
-std::string Text(double value) {
+std::string Text(Real8 value) {
   char buffer[18 + 8];
   std::memset(buffer, '#', sizeof buffer);
   FloatToStr(value, buffer);
@@ -106,10 +108,23 @@ TEST(FloatToStr, ValuesWithoutDigits) {
   };
   for (const auto& row : rows) {
     LoadControlWord(0x0F7F);
-    EXPECT_EQ(Text(FromBits(row.bits)), row.text);
+    EXPECT_EQ(Text(Real8(row.bits)), row.text);
     EXPECT_EQ(ControlWord(), 0x0F7F) << row.text;
     LoadControlWord(DefaultControlWord);
   }
+}
+
+// A REAL8 variable of the caller's, as MyPI_R8 is the report's.
+double CallersReal8;
+
+// A signalling NaN reaches the routine with its bits: nothing on the way loads it into the x87
+// unit, whose load would set the quiet bit.
+TEST(FloatToStr, SignallingNaNArrivesWithItsBits) {
+  const uint64_t bits = 0x7FF0000000000001;
+  std::memcpy(&CallersReal8, &bits, sizeof bits);
+  char buffer[18];
+  FloatToStr(CallersReal8, buffer);
+  EXPECT_STREQ(buffer, "1.#SNAN");
 }
 
 // Whole numbers below 2^52 print in full, whatever their size.
@@ -129,25 +144,25 @@ TEST(FloatToStr, WholeNumbersInFull) {
 // to 53 bits, ties to even, with an unbounded exponent, then rounds to an integer ties to even.
 
 struct Soft {
-  unsigned __int128 significand;  // value = significand * 2^exponent
+  UInt128 significand;  // value = significand * 2^exponent
   int exponent;
 };
 
-Soft Round53(unsigned __int128 significand, int exponent) {
+Soft Round53(UInt128 significand, int exponent) {
   const uint64_t upper = static_cast<uint64_t>(significand >> 64);
   const int length = upper != 0 ? 64 + std::bit_width(upper) : std::bit_width(static_cast<uint64_t>(significand));
   if (length <= 53) return {significand, exponent};
   const int shift = length - 53;
-  unsigned __int128 kept = significand >> shift;
-  const unsigned __int128 rest = significand & ((static_cast<unsigned __int128>(1) << shift) - 1);
-  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  UInt128 kept = significand >> shift;
+  const UInt128 rest = significand & ((static_cast<UInt128>(1) << shift) - 1);
+  const UInt128 half = static_cast<UInt128>(1) << (shift - 1);
   if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
   return {kept, exponent + shift};
 }
 
 // The same value with exactly the given number of significant bits (none lost on the way).
 Soft Normalized(Soft value, int bits) {
-  while (value.significand < (static_cast<unsigned __int128>(1) << (bits - 1))) {
+  while (value.significand < (static_cast<UInt128>(1) << (bits - 1))) {
     value.significand <<= 1;
     --value.exponent;
   }
@@ -161,8 +176,8 @@ Soft Multiply(Soft a, Soft b) {
 Soft Divide(Soft a, Soft b) {  // a of at most 53 bits, b of at most 64
   a = Normalized(a, 53);
   b = Normalized(b, 64);
-  const unsigned __int128 numerator = a.significand << 74;
-  const unsigned __int128 quotient = numerator / b.significand;  // 63 or 64 bits
+  const UInt128 numerator = a.significand << 74;
+  const UInt128 quotient = numerator / b.significand;  // 63 or 64 bits
   const bool inexact = numerator % b.significand != 0;           // a sticky bit below them
   return Round53(quotient << 1 | (inexact ? 1 : 0), a.exponent - 74 - b.exponent - 1);
 }
@@ -181,7 +196,7 @@ Soft FromDouble(double value) {  // positive, finite
 
 bool Less(Soft value, uint64_t integer) {
   return value.exponent >= 0 ? (value.significand << value.exponent) < integer
-                             : value.significand < (static_cast<unsigned __int128>(integer) << -value.exponent);
+                             : value.significand < (static_cast<UInt128>(integer) << -value.exponent);
 }
 
 struct Digits {
@@ -214,8 +229,8 @@ Digits ModelDigits(double value, bool roundFirstFactor = true) {
   // Round to an integer, ties to even; y lies below 10^7, so its exponent is negative.
   const int shift = -y.exponent;
   uint64_t integer = static_cast<uint64_t>(y.significand >> shift);
-  const unsigned __int128 rest = y.significand & ((static_cast<unsigned __int128>(1) << shift) - 1);
-  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  const UInt128 rest = y.significand & ((static_cast<UInt128>(1) << shift) - 1);
+  const UInt128 half = static_cast<UInt128>(1) << (shift - 1);
   if (rest > half || (rest == half && (integer & 1) != 0)) ++integer;
   if (integer == 10000000) {
     integer = 1000000;

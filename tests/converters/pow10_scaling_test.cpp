@@ -3,6 +3,8 @@
 #include "converters/converters_internal.h"
 
 #include <gtest/gtest.h>
+
+#include "common/int128.h"
 #include <unistd.h>
 
 #include <bit>
@@ -52,13 +54,13 @@ TEST(PowerTables, EachEntryIsThePowerRoundedToNearest) {
 }
 
 TEST(PowerTables, ExactUpTo10To16) {
-  unsigned __int128 power = 1;
+  UInt128 power = 1;
   for (int k = 1; k <= 16; ++k) {
     power *= 10;
     const Real10 entry = k <= 15 ? Pow10Low[k - 1] : Pow10Mid[0];
     const int shift = entry.signExponent - 16383 - 63;
     ASSERT_LT(shift, 64);
-    const unsigned __int128 value = shift >= 0 ? static_cast<unsigned __int128>(entry.significand) << shift
+    const UInt128 value = shift >= 0 ? static_cast<UInt128>(entry.significand) << shift
                                                : entry.significand >> -shift;
     EXPECT_TRUE(value == power) << "10^" << k;
     if (shift < 0) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/c_runtime.h"
 #include "tests/support/measured_loops.h"
 #include "tests/support/program_runner.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 std::string Printf17(double value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.17f", value);  // the C runtime's digits are its own
+  CrtSprintf(text, "%.17f", value);  // the C runtime's digits are its own
   return text;
 }
 
@@ -94,6 +95,9 @@ TEST(Report, TimingLinesAreLinesFortyToFortyFive) {
 // The measured loops as compiled into the program: both loop heads of every instantiation at a
 // 16-byte boundary, the counter in memory, and the timed call right in the measured loop.
 TEST(Report, MeasuredLoopsAreAlignedAndHoldTheCall) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the listing is read on Linux: objdump does not run under wine";
+#endif
   const std::vector<MeasuredFunction> functions = MeasuredFunctions("floatbench::RunSpeedHalf()::");
   for (const MeasuredFunction& function : functions) {
     ASSERT_EQ(function.loops.size(), 2u) << function.name;

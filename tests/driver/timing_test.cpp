@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -135,10 +139,14 @@ TEST(MeasureCycles, LeavesTheX87EmptyUnderTheDefaultControlWord) {
 }
 
 TEST(MeasureCycles, PriorityIsNormalAfterwards) {
-  errno = 0;
   MeasureCycles(10, [] {});
+#ifdef _WIN32
+  EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
+#else
+  errno = 0;
   EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
   EXPECT_EQ(errno, 0);
+#endif
 }
 
 TEST(CycleFigures, LowThirtyTwoBitsPrintThroughDwtoa) {

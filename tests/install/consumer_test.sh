@@ -2,10 +2,10 @@
 # Installs the build into a temporary prefix, builds the consumer project against it with
 # find_package, runs it and checks its texts.
 # Arguments: the build folder, the consumer's source folder, the example plugins' folder, the
-# CMake generator, and the linker flags the libraries need (the sanitizer runtimes in a
-# sanitizer build).
+# CMake generator, the linker flags the libraries need (the sanitizer runtimes in a sanitizer
+# build), and the toolchain file of a build for another target (or nothing).
 set -euo pipefail
-build=$1 source=$2 examples=$3 generator=$4 linkFlags=${5:-}
+build=$1 source=$2 examples=$3 generator=$4 linkFlags=${5:-} toolchain=${6:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,6 +23,7 @@ if find "$work/prefix/include" -name '*_internal.h' | grep -q .; then
 fi
 
 cmake -S "$source" -B "$work/consumer" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
+  ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS="$linkFlags" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/consumer" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 output=$("$work/consumer/consumer")
@@ -34,6 +35,7 @@ fi
 # The example plugins build against the installed package as a user's copy of them would.
 for example in snprintf-c double-conversion-cpp; do
   cmake -S "$examples/$example" -B "$work/$example" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
+    ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_SHARED_LINKER_FLAGS="$linkFlags" >"$work/configure.log" \
     || { cat "$work/configure.log"; exit 1; }
   cmake --build "$work/$example" >"$work/build.log" || { cat "$work/build.log"; exit 1; }

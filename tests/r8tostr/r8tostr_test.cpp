@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/int128.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -20,7 +22,7 @@ using namespace floatbench;
 
 namespace {
 
-using Wide = unsigned __int128;
+using Wide = UInt128;
 
 // --- exact reference arithmetic -----------------------------------------------------------------
 // Checks go through comparisons of a x 2^twos x 10^tens, so that no test needs a division of big
@@ -112,7 +114,7 @@ std::string ToCharsText(uint64_t value) {
 std::string R8Text(uint64_t bits, uint32_t* length = nullptr) {
   char buffer[40];
   std::memset(buffer, 0x7F, sizeof buffer);
-  const uint32_t written = R8ToStr(std::bit_cast<double>(bits), buffer);
+  const uint32_t written = R8ToStr(Real8(bits), buffer);
   if (length != nullptr) *length = written;
   EXPECT_EQ(buffer[written], 0) << "no zero byte after the text of " << std::hex << bits;
   return std::string(buffer, written);
@@ -444,6 +446,19 @@ TEST(R8ToStr, LongestTextHas22Characters) {
   EXPECT_EQ(std::string(buffer, sizeof buffer), std::string("-1,79769313486232e+308", 23));
 }
 
+// A REAL8 variable of the caller's, as MyPI_R8 is the report's.
+double CallersReal8;
+
+// A signalling NaN reaches the routine with its bits: nothing on the way loads it into the x87
+// unit, whose load would set the quiet bit.
+TEST(R8ToStr, SignallingNaNArrivesWithItsBits) {
+  const uint64_t bits = 0x7FF0000000000001;
+  std::memcpy(&CallersReal8, &bits, sizeof bits);
+  char buffer[23];
+  R8ToStr(CallersReal8, buffer);
+  EXPECT_STREQ(buffer, "1.#SNAN");
+}
+
 TEST(R8ToStr, SpecialValues) {
   const TextCase cases[] = {
       {0x7FF0000000000000, "1.#INF"},   {0xFFF0000000000000, "-1.#INF"},
@@ -550,12 +565,14 @@ TEST(R8ToStr, RandomFiniteValuesKeepFifteenDigitsWithinOneUnit) {
 
 // The routines must never need the floating-point unit or a division instruction.
 TEST(R8ToStrCode, HasNoDivisionAndNoFloatingPointInstruction) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the listing is read on Linux: objdump does not run under wine";
+#endif
   const ProgramResult listing = RunProgram(
-      {FLOATBENCH_OBJDUMP, "-d", "-M", "intel", "--no-show-raw-insn", R8TOSTR_LIBRARY});
+      {FLOATBENCH_OBJDUMP, "-dC", "-M", "intel", "--no-show-raw-insn", R8TOSTR_LIBRARY});
   ASSERT_EQ(listing.exitCode, 0) << listing.errorOutput;
-  for (const char* routine : {"<_ZN10floatbench8U64ToStrEmPc>:", "<_ZN10floatbench11R8ToDecimalEm>:",
-                              "<_ZN10floatbench16R8ScaleToDecimalEm>:",
-                              "<_ZN10floatbench7R8ToStrEdPc>:"}) {
+  for (const char* routine : {"<floatbench::U64ToStr(", "<floatbench::R8ToDecimal(",
+                              "<floatbench::R8ScaleToDecimal(", "<floatbench::R8ToStr("}) {
     EXPECT_NE(listing.output.find(routine), std::string::npos) << routine;
   }
   const std::regex instruction(R"(^\s+[0-9a-f]+:\s+((?:(?:rep[a-z]*|lock|data16|cs|ds|notrack|bnd)\s+)*)([a-z0-9]+))");

@@ -468,7 +468,7 @@ TEST(ExactDigits, ExactTiesRoundToEven) {
     const int lead = std::countl_zero(q);
     check(Real10{q << lead, static_cast<uint16_t>(16383 + 63 - lead - g)});
     const int j = int(random() % 28);
-    unsigned __int128 whole = (random() >> (random() % 64)) | 1;
+    UInt128 whole = (random() >> (random() % 64)) | 1;
     for (int f = 0; f <= j && (whole >> 64) == 0; ++f) whole *= 5;
     if (whole >> 64) continue;
     const uint64_t w = static_cast<uint64_t>(whole);
@@ -569,10 +569,9 @@ std::string Member(const std::string& listing, const std::string& name) {
 // The conversion uses neither the floating-point units nor a division instruction, anywhere in
 // its object file, fallback included.
 TEST(ExactCoreCode, HasNoDivisionAndNoFloatingPointInstruction) {
-  const std::string core = Member(Listing(FLOATBENCH_OBJDUMP, {"-d", "-M", "intel", "--no-show-raw-insn"}),
+  const std::string core = Member(Listing(FLOATBENCH_OBJDUMP, {"-dC", "-M", "intel", "--no-show-raw-insn"}),
                                   "exact_core.cpp.o");
-  for (const char* routine : {"<_ZN10floatbench9DecimalOfENS_6BinaryEi>:",
-                              "<_ZN10floatbench18CompareWithHalfwayENS_6BinaryEim>:"}) {
+  for (const char* routine : {"<floatbench::DecimalOf(", "<floatbench::CompareWithHalfway("}) {
     EXPECT_NE(core.find(routine), std::string::npos) << routine;
   }
   const std::regex instruction(R"(^\s+[0-9a-f]+:\s+((?:(?:rep[a-z]*|lock|data16|cs|ds|notrack|bnd)\s+)*)([a-z0-9]+))");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/int128.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -46,7 +48,7 @@ std::string ConvertR8(const double& value, const char* format) {
 // Independent model of the table build: exact 128-bit product of the significands, truncated
 // to 64 bits (round down for positive values), exponent adjusted.
 Real10 ModelMultiply(const Real10& a, const Real10& b) {
-  const unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
+  const UInt128 product = static_cast<UInt128>(a.significand) * b.significand;
   const bool top = (product >> 127) != 0;
   const uint64_t significand = static_cast<uint64_t>(top ? product >> 64 : product >> 63);
   const int exponent = a.signExponent + b.signExponent - 16383 + (top ? 1 : 0);
@@ -534,7 +536,7 @@ TEST(ExponentEstimate, DecadeTestAgreesWithTheLogarithm) {
   };
   // Steps a REAL10 by `units` in the last place, across binades.
   auto step = [](Real10 v, int64_t units) {
-    unsigned __int128 key = (static_cast<unsigned __int128>(v.signExponent) << 63) |
+    UInt128 key = (static_cast<UInt128>(v.signExponent) << 63) |
                             (v.significand & 0x7FFFFFFFFFFFFFFF);
     key += units;
     return Real10{static_cast<uint64_t>(key & 0x7FFFFFFFFFFFFFFF) | 0x8000000000000000,
@@ -545,8 +547,10 @@ TEST(ExponentEstimate, DecadeTestAgreesWithTheLogarithm) {
     char decimal[16];
     std::snprintf(decimal, sizeof decimal, "1e%d", p);
     for (const Real10& centre : {PowerTable[155 - p], NearestReal10(decimal)}) {
-      for (int64_t units : {0L, 1L, 2L, 3L, 7L, 8L, 64L, 1000L, (1L << 23) - 1, 1L << 23,
-                            (1L << 24) - 1, 1L << 24, (1L << 24) + 1, 1L << 25, 1L << 40}) {
+      constexpr int64_t One = 1;
+      for (int64_t units : {int64_t{0}, One, int64_t{2}, int64_t{3}, int64_t{7}, int64_t{8},
+                            int64_t{64}, int64_t{1000}, (One << 23) - 1, One << 23,
+                            (One << 24) - 1, One << 24, (One << 24) + 1, One << 25, One << 40}) {
         mismatches += !check(step(centre, units));
         mismatches += !check(step(centre, -units));
       }

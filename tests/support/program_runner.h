@@ -1,11 +1,6 @@
 // Runs a program with its standard input from a file and collects its standard output, its
 // standard error and its exit code.
 #pragma once
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +10,14 @@ struct ProgramResult {
   std::string errorOutput;
   int exitCode = -1;  // -1 when the program did not exit normally
 };
+
+#ifdef _WIN32
+#include "tests/support/program_runner_windows.h"
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 inline ProgramResult RunProgram(std::vector<std::string> arguments,
                                 const char* inputPath = "/dev/null") {
@@ -82,3 +85,4 @@ inline ProgramResult RunProgramWithBrokenOutput(std::vector<std::string> argumen
   if (spawned == 0 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
 }
+#endif

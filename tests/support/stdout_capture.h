@@ -6,6 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+// The C runtime's pipe, binary; dup2 onto 0, 1 and 2 also sets the process's standard handles,
+// so PutText's WriteFile lands in it too.
+inline int pipe(int ends[2]) { return _pipe(ends, 1 << 16, _O_BINARY); }
+#endif
+
 class StdoutCapture {
  public:
   StdoutCapture() {

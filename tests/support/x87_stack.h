@@ -29,6 +29,9 @@ inline FxSaveArea CallWithX87Stack(uint16_t callerControl, int depth, void (*rou
   const int32_t* first = values + 8 - depth;
   static const uint16_t defaultControl = 0x037F;
   FxSaveArea area;
+  // The pushes, the call on a stack aligned to 16 bytes, the save; the stack pointer is kept in
+  // a register that the call preserves.
+#if defined(__x86_64__)
   asm volatile(
       "fldcw %[control]\n\t"
       "fnclex\n\t"
@@ -44,7 +47,7 @@ inline FxSaveArea CallWithX87Stack(uint16_t callerControl, int depth, void (*rou
       "2:\n\t"
       "mov %[routine], %%rax\n\t"
       "mov %%rsp, %%r12\n\t"
-      "sub $128, %%rsp\n\t"  // past the red zone, and aligned for the call
+      "sub $128, %%rsp\n\t"  // past the red zone (and the Windows callee's shadow space)
       "and $-16, %%rsp\n\t"
       "call *%%rax\n\t"
       "mov %%r12, %%rsp\n\t"
@@ -57,6 +60,33 @@ inline FxSaveArea CallWithX87Stack(uint16_t callerControl, int depth, void (*rou
       : "rax", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "xmm0", "xmm1", "xmm2",
         "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13",
         "xmm14", "xmm15", "cc", "memory");
+#else
+  asm volatile(
+      "fldcw %[control]\n\t"
+      "fnclex\n\t"
+      "mov %[depth], %%ecx\n\t"
+      "mov %[first], %%eax\n"
+      "1:\n\t"
+      "test %%ecx, %%ecx\n\t"
+      "jz 2f\n\t"
+      "fildl (%%eax)\n\t"
+      "add $4, %%eax\n\t"
+      "dec %%ecx\n\t"
+      "jmp 1b\n"
+      "2:\n\t"
+      "mov %[routine], %%eax\n\t"
+      "mov %%esp, %%esi\n\t"
+      "and $-16, %%esp\n\t"
+      "call *%%eax\n\t"
+      "mov %%esi, %%esp\n\t"
+      "fxsave %[area]\n\t"
+      "fninit\n\t"
+      "fldcw %[standard]"
+      : [area] "=m"(area)
+      : [control] "m"(callerControl), [depth] "m"(depth), [first] "m"(first),
+        [routine] "m"(routine), [standard] "m"(defaultControl)
+      : "eax", "ecx", "edx", "esi", "cc", "memory");
+#endif
   return area;
 }
 

@@ -1,0 +1,52 @@
+#include "verify/worker_share.h"
+
+#include <cstdio>
+
+namespace floatbench::verify {
+
+namespace {
+
+constexpr uint64_t ProgressStep = 4096;
+
+}  // namespace
+
+bool JudgeShare(const bool* selected, uint64_t seed, uint64_t begin, uint64_t end,
+                bool (*send)(const WorkerMessage& message, void* context), void* context) {
+  for (int r = 0; r < RowCount; ++r) {
+    if (!selected[r]) continue;
+    const InputRange range = RangeOf(Rows[r]);
+    WorkerMessage message{};
+    message.row = uint32_t(r);
+    uint64_t sinceReport = 0;
+    for (uint64_t index = begin; index < end; ++index) {
+      Judge(Rows[r], DrawInput(range, seed, Rows[r].salt, index), index, message.tally);
+      if (++sinceReport == ProgressStep) {
+        const WorkerMessage progress{Progress, uint32_t(r), sinceReport, {}};
+        if (!send(progress, context)) return false;
+        sinceReport = 0;
+      }
+    }
+    message.kind = RowDone;
+    message.done = sinceReport;
+    if (!send(message, context)) return false;
+  }
+  return true;
+}
+
+void DrawProgress(uint64_t done, uint64_t total, int* shown) {
+  const int percent = int(done * 100 / total);
+  if (percent == *shown) return;
+  *shown = percent;
+  char bar[41];
+  for (int i = 0; i < 40; ++i) bar[i] = i < percent * 40 / 100 ? '#' : '.';
+  bar[40] = '\0';
+  std::fprintf(stderr, "\rverify [%s] %3d %%", bar, percent);
+  std::fflush(stderr);
+}
+
+void ClearProgress() {
+  std::fprintf(stderr, "\r%60s\r", "");
+  std::fflush(stderr);
+}
+
+}  // namespace floatbench::verify

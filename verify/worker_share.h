@@ -1,0 +1,34 @@
+// What the worker processes of `floatbench verify` do and send, on every target: the messages,
+// the judging of one share of the inputs, and the progress bar the parent draws.
+#pragma once
+#include <cstdint>
+
+#include "verify/rows.h"
+#include "verify/tally.h"
+
+namespace floatbench::verify {
+
+// What a worker sends up its pipe: progress now and then, and each row's tally when it is done.
+struct WorkerMessage {
+  uint32_t kind;  // Progress or RowDone
+  uint32_t row;
+  uint64_t done;  // inputs since the last progress message
+  Tally tally;
+};
+enum : uint32_t { Progress, RowDone };
+
+// The indices [begin, end) of every selected row, in order, each message handed to send; false
+// as soon as a send fails.
+bool JudgeShare(const bool* selected, uint64_t seed, uint64_t begin, uint64_t end,
+                bool (*send)(const WorkerMessage& message, void* context), void* context);
+
+// The start of worker w's share of `count` inputs among `workers` (its end: the start of w + 1).
+inline uint64_t ShareStart(uint64_t count, int w, int workers) {
+  return count * uint64_t(w) / uint64_t(workers);
+}
+
+// The bar on standard error: redrawn when the percentage changes (*shown keeps the last one).
+void DrawProgress(uint64_t done, uint64_t total, int* shown);
+void ClearProgress();
+
+}  // namespace floatbench::verify

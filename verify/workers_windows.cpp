@@ -1,0 +1,216 @@
+// The workers of `floatbench verify` on Windows: the program itself, started once per worker with
+// the worker option, its share given on its command line and its messages on its standard
+// output, which is a pipe to the parent.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+#include "cli/message.h"
+#include "verify/worker_share.h"
+#include "verify/workers.h"
+
+namespace floatbench::verify {
+
+namespace {
+
+// "floatbench.exe --verify-worker SEED BEGIN END ROWS", ROWS one '0' or '1' per row.
+constexpr wchar_t WorkerOption[] = L"--verify-worker";
+
+bool WriteMessage(const WorkerMessage& message, void* context) {
+  const HANDLE output = static_cast<HANDLE>(context);
+  const char* bytes = reinterpret_cast<const char*>(&message);
+  for (DWORD sent = 0; sent < sizeof message;) {
+    DWORD n = 0;
+    if (!WriteFile(output, bytes + sent, sizeof message - sent, &n, nullptr) || n == 0) return false;
+    sent += n;
+  }
+  return true;
+}
+
+// A worker, before anything else of the program runs: judges its share and ends the process.
+[[gnu::constructor]] void RunAsWorkerWhenAsked() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr) return;
+  if (count != 6 || std::wcscmp(arguments[1], WorkerOption) != 0) {
+    LocalFree(arguments);
+    return;
+  }
+  const uint64_t seed = std::wcstoull(arguments[2], nullptr, 10);
+  const uint64_t begin = std::wcstoull(arguments[3], nullptr, 10);
+  const uint64_t end = std::wcstoull(arguments[4], nullptr, 10);
+  bool selected[RowCount] = {};
+  for (int r = 0; r < RowCount && arguments[5][r] != 0; ++r) selected[r] = arguments[5][r] == L'1';
+  LocalFree(arguments);
+  const bool judged = JudgeShare(selected, seed, begin, end, WriteMessage,
+                                 GetStdHandle(STD_OUTPUT_HANDLE));
+  ExitProcess(judged ? 0 : 1);
+}
+
+struct Worker {
+  HANDLE process;   // nullptr once it has ended and been looked at
+  HANDLE pipe;      // nullptr once closed
+  std::string got;  // bytes of a message not yet whole
+  int rowsDone;     // rows whose tally it sent
+};
+
+std::wstring WorkerCommandLine(const wchar_t* program, const RunPlan& plan, uint64_t begin,
+                               uint64_t end) {
+  std::wstring rows;
+  for (bool selected : plan.selected) rows += selected ? L'1' : L'0';
+  return L"\"" + std::wstring(program) + L"\" " + WorkerOption + L" " +
+         std::to_wstring(plan.seed) + L" " + std::to_wstring(begin) + L" " + std::to_wstring(end) +
+         L" " + rows;
+}
+
+// Started suspended: every worker runs only once all are started, so that a start that fails
+// halfway costs no work.
+bool StartWorker(const wchar_t* program, const RunPlan& plan, int w, int workerCount,
+                 Worker& worker, HANDLE& thread) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE readEnd, writeEnd;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherited, 1 << 16)) return false;
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);  // only the write end goes to the child
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  std::wstring commandLine = WorkerCommandLine(program, plan, ShareStart(plan.count, w, workerCount),
+                                               ShareStart(plan.count, w + 1, workerCount));
+  PROCESS_INFORMATION started{};
+  const bool ok = CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_SUSPENDED, nullptr, nullptr, &startup, &started);
+  CloseHandle(writeEnd);
+  if (!ok) {
+    CloseHandle(readEnd);
+    return false;
+  }
+  thread = started.hThread;
+  worker = {started.hProcess, readEnd, {}, 0};
+  return true;
+}
+
+// Takes in whatever the worker's pipe holds now; false when the pipe has ended.
+bool Drain(Worker& worker, Tally* tallies, uint64_t& done) {
+  DWORD available = 0;
+  if (!PeekNamedPipe(worker.pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
+  while (available > 0) {
+    char chunk[4096];
+    DWORD n = 0;
+    if (!ReadFile(worker.pipe, chunk, available < sizeof chunk ? available : sizeof chunk, &n, nullptr))
+      return false;
+    available -= n;
+    worker.got.append(chunk, n);
+    for (; worker.got.size() >= sizeof(WorkerMessage); worker.got.erase(0, sizeof(WorkerMessage))) {
+      WorkerMessage message;
+      worker.got.copy(reinterpret_cast<char*>(&message), sizeof message);
+      done += message.done;
+      if (message.kind == RowDone) {
+        Merge(tallies[message.row], message.tally);
+        ++worker.rowsDone;
+      }
+    }
+  }
+  return true;
+}
+
+// Ends the workers still running and waits for every one (none outlives the command).
+void StopWorkers(Worker* workers, int count) {
+  for (int w = 0; w < count; ++w)
+    if (workers[w].process != nullptr) TerminateProcess(workers[w].process, 1);
+  for (int w = 0; w < count; ++w) {
+    if (workers[w].process != nullptr) {
+      WaitForSingleObject(workers[w].process, INFINITE);
+      CloseHandle(workers[w].process);
+    }
+    if (workers[w].pipe != nullptr) CloseHandle(workers[w].pipe);
+    workers[w].process = workers[w].pipe = nullptr;
+  }
+}
+
+// "worker 3 of 8 died of exception 0xC0000005" or the like, for a worker that ended before it
+// sent all its rows, or that did not exit with 0.
+void ReportEnded(int w, int workerCount, DWORD exitCode) {
+  BeginMessage("verify");
+  std::fprintf(stderr, "worker %d of %d ", w + 1, workerCount);
+  if (exitCode >= 0xC0000000) std::fprintf(stderr, "died of exception 0x%08lX\n", exitCode);
+  else if (exitCode != 0) std::fprintf(stderr, "failed (exit status %lu)\n", exitCode);
+  else std::fputs("ended before it sent all its tallies\n", stderr);
+}
+
+}  // namespace
+
+int UsableProcessors() {
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+  const int count = std::popcount(static_cast<uint64_t>(process));
+  return count > 0 ? count : 1;
+}
+
+bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
+  int selectedRows = 0;
+  for (bool selected : plan.selected) selectedRows += selected;
+  static Worker workers[WorkersMax];
+  static HANDLE threads[WorkersMax];
+  wchar_t program[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  for (int w = 0; w < workerCount; ++w) {
+    if (length == 0 || length == MAX_PATH ||
+        !StartWorker(program, plan, w, workerCount, workers[w], threads[w])) {
+      const DWORD error = GetLastError();
+      StopWorkers(workers, w);
+      for (int earlier = 0; earlier < w; ++earlier) CloseHandle(threads[earlier]);
+      BeginMessage("verify");
+      std::fprintf(stderr, "cannot start worker %d of %d: Windows error %lu\n", w + 1, workerCount, error);
+      return false;
+    }
+  }
+  for (int w = 0; w < workerCount; ++w) {  // the gate opens
+    ResumeThread(threads[w]);
+    CloseHandle(threads[w]);
+  }
+  const bool showProgress = _isatty(_fileno(stderr)) != 0;
+  const uint64_t total = plan.count * uint64_t(selectedRows);
+  uint64_t done = 0;
+  int shown = -1;
+  if (showProgress) DrawProgress(0, total, &shown);
+  for (int open = workerCount; open > 0;) {
+    Sleep(1);
+    for (int w = 0; w < workerCount; ++w) {
+      if (workers[w].pipe == nullptr) continue;
+      const bool more = Drain(workers[w], tallies, done);
+      if (showProgress) DrawProgress(done, total, &shown);
+      if (more) continue;
+      // The end of its pipe: the worker has ended, done or not. One that has not done its work
+      // leaves the tallies incomplete, so the others are not waited for.
+      CloseHandle(workers[w].pipe);
+      workers[w].pipe = nullptr;
+      --open;
+      WaitForSingleObject(workers[w].process, INFINITE);
+      DWORD exitCode = 1;
+      GetExitCodeProcess(workers[w].process, &exitCode);
+      CloseHandle(workers[w].process);
+      workers[w].process = nullptr;
+      if (workers[w].rowsDone != selectedRows || exitCode != 0) {
+        StopWorkers(workers, workerCount);
+        if (showProgress) ClearProgress();
+        ReportEnded(w, workerCount, exitCode);
+        return false;
+      }
+    }
+  }
+  if (showProgress) ClearProgress();
+  return true;
+}
+
+}  // namespace floatbench::verify
