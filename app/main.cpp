@@ -1,6 +1,9 @@
 // The program's entry: the report without arguments, the version, the help, or a command.
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -75,10 +78,17 @@ void PrintHelp() {
 // descriptor 1 would receive the table. Each closed one is held by /dev/null opened the other
 // way round, so that using it still fails ("Bad file descriptor") as a closed one does.
 void HoldClosedStandardDescriptors() {
+#ifdef _WIN32  // the C runtime's descriptors, and its null device
+  const auto isClosed = [](int descriptor) { return _get_osfhandle(descriptor) == -1; };
+  const char* const nullDevice = "NUL";
+#else
+  const auto isClosed = [](int descriptor) { return fcntl(descriptor, F_GETFD) < 0 && errno == EBADF; };
+  const char* const nullDevice = "/dev/null";
+#endif
   for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
-    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (!isClosed(descriptor)) continue;
     // The lowest free descriptor: this one, as those below it are open by now.
-    if (open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) != descriptor) return;
+    if (open(nullDevice, descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) != descriptor) return;
   }
 }
 

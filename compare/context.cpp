@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "driver/measure.h"
+#include "driver/process.h"
 
 namespace floatbench::compare {
 

@@ -603,7 +603,6 @@ TEST(Convert, ANonBlockingInputLeftByTheCallerIsWaitedFor) {
   EXPECT_EQ(errorOutput, "");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
-#endif
 
 TEST(Convert, StopsAtTheFirstWriteThatFails) {
   // Fed without end (as by `yes 1.5 |`) into a full device, the command ends by itself after
@@ -656,6 +655,8 @@ TEST(Convert, StopsAtTheFirstWriteThatFails) {
   std::fclose(errorFile);
   EXPECT_EQ(errorOutput, "floatbench convert: cannot write to standard output: No space left on device\n");
 }
+
+#endif
 
 TEST(Convert, MessagesShowControlCharactersEscaped) {
   const ProgramResult result = Convert({"r8tostr", std::string("1\x01\t2")});
