@@ -1,7 +1,11 @@
 // The run context of `floatbench compare`: the clock, the build, the processor and the kernel.
 #include "compare/context.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/utsname.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -41,7 +45,11 @@ void ReadCpuBrand(char (&text)[64]) {
 void GatherContext(const BuildInfo& build, const RunOptions& options) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
   gmtime_r(&now, &utc);
+#endif
   std::strftime(Context.date, sizeof Context.date, "%Y-%m-%dT%H:%M:%SZ", &utc);
   Context.version = build.version;
   Context.commit = build.commit;
@@ -49,12 +57,23 @@ void GatherContext(const BuildInfo& build, const RunOptions& options) {
   Context.buildType = FLOATBENCH_BUILD_TYPE;
   Context.flags = FLOATBENCH_FLAGS;
   ReadCpuBrand(Context.cpu);
+#ifdef _WIN32
+  // Windows, and wine's version where it runs under wine.
+  using WineVersion = const char* (*)();
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  const auto wine = ntdll == nullptr ? nullptr
+                                     : reinterpret_cast<WineVersion>(
+                                           reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
+  if (wine != nullptr) std::snprintf(Context.kernel, sizeof Context.kernel, "Windows (wine %s)", wine());
+  else std::strcpy(Context.kernel, "Windows");
+#else
   utsname system{};
   if (uname(&system) == 0)
     std::snprintf(Context.kernel, sizeof Context.kernel, "%s %s %s %s", system.sysname, system.release,
                   system.version, system.machine);
   else
     std::strcpy(Context.kernel, "unknown");
+#endif
   Context.raisedPriority = RaisedPriorityGranted();
   Context.options = options;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace floatbench::compare {
 
@@ -95,7 +96,7 @@ double TMassFromZero(double t, double freedom) {
   double sum = shape(0) + shape(t);
   for (int k = 1; k < Steps; ++k) sum += (k % 2 == 1 ? 4 : 2) * shape(k * h);
   const double scale = std::exp(std::lgamma((freedom + 1) / 2) - std::lgamma(freedom / 2)) /
-                       std::sqrt(freedom * M_PI);
+                       std::sqrt(freedom * std::numbers::pi);
   return scale * sum * h / 3;
 }
 

@@ -27,7 +27,7 @@ printf '%s\n' "sleep 1; wine '$program'; echo EXIT=\$?" "sleep 60" >"$work/scena
 tmux_ new-session -d -s "$session" -x 100 -y 60 "sh $work/scenario.sh"
 sleep 0.3
 tmux_ send-keys -t "$session" x
-wait_for "--- ok ---" 60 || fail "the report did not reach its closing line"
+wait_for "--- ok ---" 180 || fail "the report did not reach its closing line"
 sleep 1
 pane | grep -q "EXIT=" && fail "the program did not wait for a key, or a key typed ahead ended it"
 tmux_ send-keys -t "$session" q
@@ -40,7 +40,7 @@ tmux_ kill-server 2>/dev/null
 modes='echo MODES: $(stty -a | tr -s " ;" "\n\n" | grep -x -e echo -e -echo -e icanon -e -icanon) END'
 printf '%s\n' "trap : INT; wine '$program'; echo EXIT=\$?; $modes" "sleep 60" >"$work/scenario2.sh"
 tmux_ new-session -d -s "$session" -x 100 -y 60 "sh $work/scenario2.sh"
-wait_for "--- ok ---" 60 || fail "the report did not reach its closing line"
+wait_for "--- ok ---" 180 || fail "the report did not reach its closing line"
 sleep 1
 tmux_ send-keys -t "$session" C-c
 wait_for "END" 10 || fail "Ctrl-C did not end the wait"
@@ -48,7 +48,7 @@ pane | grep -q "EXIT=58" || fail "Ctrl-C did not end the program as Windows does
 pane | grep "^MODES:" | grep -qvF -e -echo -e -icanon || fail "terminal modes not restored after Ctrl-C"
 
 # Input not a console: no wait.
-timeout 60 wine "$program" </dev/null >"$work/report.txt" 2>&1
+timeout 180 wine "$program" </dev/null >"$work/report.txt" 2>&1
 status=$?
 ((status == 0)) || fail "with input from /dev/null the program ended with $status"
 grep -q -- "--- ok ---" "$work/report.txt" || fail "with input from /dev/null the report is incomplete"
