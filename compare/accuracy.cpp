@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "compare/inputs.h"
+#include "strexact/strexact.h"
 #include "verify/digits.h"
 #include "verify/reference.h"
 
@@ -94,7 +95,9 @@ Accuracy CheckRow(const Row& row) {
   Accuracy accuracy{};
   for (uint32_t i = 0; i < InputDistinct; ++i) {
     ClearTexts();
+    const uint64_t fallbacksBefore = ExactFallbackCount;
     const char* text = row.text(i);
+    accuracy.fallbacks += static_cast<uint32_t>(ExactFallbackCount - fallbacksBefore);
     char reference[sizeof accuracy.worstReference];
     const uint64_t steps = JudgeText(row, i, text, reference);
     ++accuracy.texts;

@@ -22,6 +22,7 @@ struct Accuracy {
   char firstText[peers::PeerTextMax];  // the text of the set's first value
   char worstText[peers::PeerTextMax];
   char worstReference[48];  // the right text for the worst one's value
+  uint32_t fallbacks;       // a StrExact row's texts that took its exact fallback
 };
 
 // The right text for value `index` of the loaded set, as the row's group asks for it: its

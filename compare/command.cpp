@@ -117,6 +117,8 @@ void PrintHelp() {
       "           all of them. A text with trailing zeros left out is right.\n"
       "  worst    the row's largest error on the set, in units of the last digit; \"far off\" (its\n"
       "           sign, digit count or magnitude is wrong) or \"not a number\" (not a decimal text)\n"
+      "  fallbacks  StrExact's texts on the set that took its exact big-integer path (values too\n"
+      "           close to a rounding boundary for its fast path); \"-\" for the other rows\n"
       "  ratio    cycles over those of the group's snprintf row: below 1 is faster\n"
       "  Every call also pays the step to the next value, timed alone and shown per set (the\n"
       "  index step); the figures include it.\n"

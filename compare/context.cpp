@@ -12,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "driver/measure.h"
+#include "driver/process.h"
 
 namespace floatbench::compare {
 

@@ -12,7 +12,7 @@ void WriteCsv(std::FILE* stream) {
   for (const char* field : {"inputs", "group", "routine", "cycles", "median", "minimum", "accepted", "ns",
                             "ratio", "index_step", "repetitions", "sd", "interval95_low",
                             "interval95_high", "texts", "correct", "correct_share", "worst_units",
-                            "worst_kind", "digits_written", "first_text"})
+                            "worst_kind", "fallbacks", "digits_written", "first_text"})
     csv.Word(field);
   csv.EndRecord();
   for (uint32_t s = 0; s < InputSetCount; ++s) {
@@ -60,6 +60,8 @@ void WriteCsv(std::FILE* stream) {
           csv.Empty();
           csv.Text(kind);
         }
+        if (Rows[row].exact) csv.Number(accuracy.fallbacks);
+        else csv.Empty();
         csv.Number(accuracy.digitsWritten);
         csv.Text(accuracy.firstText);
         csv.EndRecord();

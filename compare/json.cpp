@@ -90,6 +90,9 @@ void WriteRow(JsonWriter& json, InputSet set, uint32_t row) {
   json.Key("correct").Number(accuracy.correct);
   json.Key("correctShare").Fixed(CorrectShare(accuracy), 4);
   WriteWorst(json, accuracy);
+  json.Key("fallbacks");
+  if (Rows[row].exact) json.Number(accuracy.fallbacks);
+  else json.Null();
   json.Key("digitsWritten").Number(accuracy.digitsWritten);
   json.Key("firstText").String(accuracy.firstText);
   json.EndObject();

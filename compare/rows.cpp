@@ -10,6 +10,7 @@
 #include "driver/measure.h"
 #include "peers/peers.h"
 #include "r8tostr/r8tostr.h"
+#include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
 
 namespace floatbench::compare {
@@ -40,14 +41,17 @@ constexpr char Str15[] = "%Ff";
 constexpr char Str18[] = "%If";
 constexpr char Str19[] = "%Jf";
 
-template <const char* Format>
+// Str or StrExact, which share their interface.
+using StrRoutine = char* (*)(const char*, uint32_t);
+
+template <StrRoutine Routine, const char* Format>
 const char* StrOnReal10(uint32_t i) {
-  return StrOf(InputReal10[i], Format);
+  return CallOnList(Routine, ListOf(InputReal10[i]), Format);
 }
 
-template <const char* Format>
+template <StrRoutine Routine, const char* Format>
 const char* StrOnReal8(uint32_t i) {
-  return StrOf(InputReal8[i], Format);
+  return CallOnList(Routine, ListOf(InputReal8[i]), Format);
 }
 
 const char* R8ToStrRow(uint32_t i) {
@@ -98,6 +102,11 @@ constexpr Row MakeRow(const char* routine, Group group, Operand operand, bool re
   return Row{routine, group, operand, reference, Operation, SampleRow<Operation>};
 }
 
+template <const char* (*Operation)(uint32_t)>
+constexpr Row MakeExactRow(const char* routine, Group group, Operand operand) {
+  return Row{routine, group, operand, false, Operation, SampleRow<Operation>, true};
+}
+
 constexpr Operand Real8 = Operand::Real8;
 constexpr Operand Real10 = Operand::Real10;
 constexpr Operand Int32 = Operand::Int32;
@@ -118,8 +127,10 @@ const GroupInfo Groups[GroupCount] = {
 
 // Each group's snprintf row writes its digits in exponent notation ("%.6e" writes 7).
 const Row Rows[] = {
-    MakeRow<StrOnReal10<Str7>>("Str$ \"%7f\" REAL10", Digits7, Real10),
-    MakeRow<StrOnReal8<Str7>>("Str$ \"%7f\" REAL8", Digits7, Real8),
+    MakeRow<StrOnReal10<Str, Str7>>("Str$ \"%7f\" REAL10", Digits7, Real10),
+    MakeRow<StrOnReal8<Str, Str7>>("Str$ \"%7f\" REAL8", Digits7, Real8),
+    MakeExactRow<StrOnReal10<StrExact, Str7>>("StrExact \"%7f\" REAL10", Digits7, Real10),
+    MakeExactRow<StrOnReal8<StrExact, Str7>>("StrExact \"%7f\" REAL8", Digits7, Real8),
     MakeRow<FloatToStrRow>("FloatToStr", Digits7, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 7>>("snprintf \"%.6e\"", Digits7, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 7>>("std::to_chars scientific 6", Digits7, Real8),
@@ -130,8 +141,10 @@ const Row Rows[] = {
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 7>>("double-conversion ToPrecision(7)", Digits7, Real8),
 #endif
 
-    MakeRow<StrOnReal10<Str15>>("Str$ \"%Ff\" REAL10", Digits15, Real10),
-    MakeRow<StrOnReal8<Str15>>("Str$ \"%Ff\" REAL8", Digits15, Real8),
+    MakeRow<StrOnReal10<Str, Str15>>("Str$ \"%Ff\" REAL10", Digits15, Real10),
+    MakeRow<StrOnReal8<Str, Str15>>("Str$ \"%Ff\" REAL8", Digits15, Real8),
+    MakeExactRow<StrOnReal10<StrExact, Str15>>("StrExact \"%Ff\" REAL10", Digits15, Real10),
+    MakeExactRow<StrOnReal8<StrExact, Str15>>("StrExact \"%Ff\" REAL8", Digits15, Real8),
     MakeRow<R8ToStrRow>("R8ToStr", Digits15, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 15>>("snprintf \"%.14e\"", Digits15, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 15>>("std::to_chars scientific 14", Digits15, Real8),
@@ -142,7 +155,8 @@ const Row Rows[] = {
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 15>>("double-conversion ToPrecision(15)", Digits15, Real8),
 #endif
 
-    MakeRow<StrOnReal8<Str18>>("Str$ \"%If\" REAL8", Digits18, Real8),
+    MakeRow<StrOnReal8<Str, Str18>>("Str$ \"%If\" REAL8", Digits18, Real8),
+    MakeExactRow<StrOnReal8<StrExact, Str18>>("StrExact \"%If\" REAL8", Digits18, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 18>>("snprintf \"%.17e\"", Digits18, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 18>>("std::to_chars scientific 17", Digits18, Real8),
 #if FLOATBENCH_HAVE_FMT
@@ -152,7 +166,8 @@ const Row Rows[] = {
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 18>>("double-conversion ToPrecision(18)", Digits18, Real8),
 #endif
 
-    MakeRow<StrOnReal8<Str19>>("Str$ \"%Jf\" REAL8", Digits19, Real8),
+    MakeRow<StrOnReal8<Str, Str19>>("Str$ \"%Jf\" REAL8", Digits19, Real8),
+    MakeExactRow<StrOnReal8<StrExact, Str19>>("StrExact \"%Jf\" REAL8", Digits19, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 19>>("snprintf \"%.18e\"", Digits19, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 19>>("std::to_chars scientific 18", Digits19, Real8),
 #if FLOATBENCH_HAVE_FMT
@@ -174,14 +189,16 @@ const Row Rows[] = {
     MakeRow<IntegerPeer<peers::SnprintfInteger>>("snprintf \"%d\"", Integers, Int32, Reference),
     MakeRow<IntegerPeer<peers::ToCharsInteger>>("std::to_chars int", Integers, Int32),
 
-    MakeRow<StrOnReal10<Str18>>("Str$ \"%If\" REAL10", Extended18, Real10),
+    MakeRow<StrOnReal10<Str, Str18>>("Str$ \"%If\" REAL10", Extended18, Real10),
+    MakeExactRow<StrOnReal10<StrExact, Str18>>("StrExact \"%If\" REAL10", Extended18, Real10),
     MakeRow<PeerOnLongDouble<peers::SnprintfScientific, 18>>("snprintf \"%.17Le\"", Extended18, Real10, Reference),
     MakeRow<PeerOnLongDouble<peers::ToCharsScientific, 18>>("std::to_chars scientific 17 long double", Extended18, Real10),
 #if FLOATBENCH_HAVE_FMT
     MakeRow<PeerOnLongDouble<peers::FmtScientific, 18>>("{fmt} \"{:.17e}\" long double", Extended18, Real10),
 #endif
 
-    MakeRow<StrOnReal10<Str19>>("Str$ \"%Jf\" REAL10", Extended19, Real10),
+    MakeRow<StrOnReal10<Str, Str19>>("Str$ \"%Jf\" REAL10", Extended19, Real10),
+    MakeExactRow<StrOnReal10<StrExact, Str19>>("StrExact \"%Jf\" REAL10", Extended19, Real10),
     MakeRow<PeerOnLongDouble<peers::SnprintfScientific, 19>>("snprintf \"%.18Le\"", Extended19, Real10, Reference),
     MakeRow<PeerOnLongDouble<peers::ToCharsScientific, 19>>("std::to_chars scientific 18 long double", Extended19, Real10),
 #if FLOATBENCH_HAVE_FMT

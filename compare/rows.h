@@ -40,6 +40,7 @@ struct Row {
   const char* (*text)(uint32_t index);
   // Takes `count` samples: each the counter ticks of CallsPerSample calls on the input set.
   void (*sample)(int32_t* samples, uint32_t count);
+  bool exact = false;  // StrExact: the check counts how many of its texts took the exact fallback
 };
 
 // Each sample covers the whole input array once, wherever the index stands, so that every

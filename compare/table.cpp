@@ -33,14 +33,15 @@ void PrintHeading(std::FILE* out) {
                  "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
                  Repetitions, SampleCount);
   std::fputs("correct: the share of the row's texts with the right digits, worst: its largest error in\n"
-             "units of the last digit; ratio: cycles over those of the group's snprintf row\n",
+             "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"
+             "cycles over those of the group's snprintf row\n",
              out);
 }
 
 void PrintGroupHeading(std::FILE* out, Group group) {
   std::fprintf(out, "\n  %-40s %8s", Groups[group].name, "cycles");
   if (Repetitions > 1) std::fprintf(out, " %6s %17s", "sd", "95 % interval");
-  std::fprintf(out, " %8s %8s %9s  %7s  %12s  ", "median", "minimum", "ns", "correct", "worst");
+  std::fprintf(out, " %8s %8s %9s  %7s  %12s  %9s  ", "median", "minimum", "ns", "correct", "worst", "fallbacks");
   const uint32_t reference = ReferenceRow(group);
   if (reference == RowCount) std::fputs("no ratio: snprintf writes no shortest text\n", out);
   else std::fprintf(out, "ratio to %s\n", Rows[reference].routine);
@@ -57,6 +58,8 @@ void PrintRow(std::FILE* out, InputSet set, uint32_t row) {
                Nanoseconds(summary.cycles), 100 * CorrectShare(accuracy));
   if (const char* kind = NoUnitsKind(accuracy.worstSteps)) std::fprintf(out, "%12s", kind);
   else std::fprintf(out, "%12llu", static_cast<unsigned long long>(accuracy.worstSteps));
+  if (Rows[row].exact) std::fprintf(out, "  %9u", accuracy.fallbacks);
+  else std::fputs("          -", out);
   double ratio;
   if (Ratio(set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);
   else std::fputs("      -\n", out);

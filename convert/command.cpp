@@ -25,9 +25,9 @@ struct RoutineName {
 };
 
 constexpr RoutineName Routines[] = {
-    {"str", Routine::Str},         {"r8tostr", Routine::R8ToStr}, {"floattostr", Routine::FloatToStr},
-    {"dwtoa", Routine::Dwtoa},     {"u64tostr", Routine::U64ToStr}, {"printf", Routine::Printf},
-    {"all", Routine::All},
+    {"str", Routine::Str},         {"strexact", Routine::StrExact}, {"r8tostr", Routine::R8ToStr},
+    {"floattostr", Routine::FloatToStr}, {"dwtoa", Routine::Dwtoa}, {"u64tostr", Routine::U64ToStr},
+    {"printf", Routine::Printf},   {"all", Routine::All},
 };
 
 struct TypeName {
@@ -47,7 +47,7 @@ constexpr const char* PrintfDefaultLongFormat = "%.17Lf";
 constexpr const char* UsageText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
     "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
-    "ROUTINE: str r8tostr floattostr dwtoa u64tostr printf all (floatbench convert --help)\n";
+    "ROUTINE: str strexact r8tostr floattostr dwtoa u64tostr printf all (floatbench convert --help)\n";
 
 constexpr const char* HelpText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
@@ -59,6 +59,8 @@ constexpr const char* HelpText =
     "\n"
     "routines:\n"
     "  str         Str$ on an operand of the --type, with the --format\n"
+    "  strexact    StrExact: the same operands, formats and layouts, every digit correctly\n"
+    "              rounded (ties to even) and the exact decimal exponent\n"
     "  r8tostr     R8ToStr on a REAL8\n"
     "  floattostr  FloatToStr on a REAL8\n"
     "  dwtoa       dwtoa on an int32\n"
@@ -72,14 +74,14 @@ constexpr const char* HelpText =
     "              that breaks its contract ends the run with a message\n"
     "\n"
     "options:\n"
-    "  --format TEXT  str: the Str$ format (below; default \"%f\"); 0 and 1 are the formats 0\n"
-    "                 and 1: the number alone, with 7 digits or in integer mode.\n"
+    "  --format TEXT  str, strexact: the Str$ format (below; default \"%f\"); 0 and 1 are the\n"
+    "                 formats 0 and 1: the number alone, with 7 digits or in integer mode.\n"
     "                 printf: literal text and %% around exactly one conversion\n"
     "                 %[-+ #0][width][.precision][L] and one of f F e E g G a A, width and\n"
     "                 precision of at most 4 digits; nothing else is passed to the C runtime.\n"
     "                 A TEXT that begins with '-' is given as --format=TEXT.\n"
-    "  --type TYPE    str and all: real10 (str's default), real8, real4, int32 or int64;\n"
-    "                 all also takes uint64.\n"
+    "  --type TYPE    str, strexact and all: real10 (the default of str and strexact), real8,\n"
+    "                 real4, int32 or int64; all also takes uint64.\n"
     "  --plugin PATH  plugin:NAME: a plugin to look NAME up in (given again, it adds one)\n"
     "  --digits D     plugin:NAME: the digit count, 1 to 19, for a converter that takes one\n"
     "  --raw          write the texts unchanged; otherwise CR, LF, tab and backslash are\n"
@@ -106,6 +108,9 @@ constexpr const char* HelpText =
     "  CR LF and backslash-t a tab; nothing else is special.\n"
     "Str$ special values: NaN, zero of either sign and the encodings the x87 unit rejects give\n"
     "  \"0.0\" (\"0\" in integer mode); infinities give \"1.#INF\" and \"-1.#INF\".\n"
+    "StrExact special values: zero \"0.0\", negative zero \"-0.0\" (\"0\", \"-0\" in integer\n"
+    "  mode); infinities \"1.#INF\", \"-1.#INF\"; NaNs \"1.#QNAN\" or \"1.#SNAN\", with '-' for\n"
+    "  the sign bit; the encodings the x87 unit rejects \"-1.#QNAN\", as the unit computes them.\n"
     "\n"
     "exit status: 0 every value converted; 1 a value rejected, or standard input could not be\n"
     "read or standard output written (a message on standard error says which; the command\n"
@@ -203,7 +208,7 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 // A note for a Str$ format that reads like a printf one: its conversion character, which Str$
 // skips, is no letter ("%.3f", "%10f", "%-7f", "%%") or a printf length before a letter
 // ("%Lf"), so what the writer meant as part of the conversion becomes trailing text.
-void NoteSkippedConversion(const char* format) {
+void NoteSkippedConversion(const char* format, const char* routineName) {
   const char* skipped = StrConversionCharacter(format);
   if (skipped == nullptr) return;
   const bool lengthBeforeLetter = std::strchr("hlLqjzt", *skipped) != nullptr && IsLetter(skipped[1]);
@@ -211,7 +216,7 @@ void NoteSkippedConversion(const char* format) {
   BeginMessage("convert");
   std::fputs("note: in the format ", stderr);
   WriteSubject(format, ValueShown);
-  std::fputs(" Str$ skips ", stderr);
+  std::fprintf(stderr, " %s skips ", routineName);
   WriteSubject(skipped, 1, 1);
   if (skipped[1] != '\0') {
     std::fputs(" as its conversion character, so ", stderr);
@@ -225,13 +230,16 @@ void NoteSkippedConversion(const char* format) {
              stderr);
 }
 
-// The rows of `all` for the type: Str where it has an operand kind, the routines of that type,
-// printf for the reals.
+// The rows of `all` for the type: Str and StrExact where they have an operand kind, the routines
+// of that type, printf for the reals.
 void AddAllRows(Job& job) {
   const auto add = [&job](const char* name, Routine routine, const char* format) {
     job.rows[job.rowCount++] = Row{name, routine, format};
   };
-  if (StrTakes(job.type)) add("str", Routine::Str, StrDefaultFormat);
+  if (StrTakes(job.type)) {
+    add("str", Routine::Str, StrDefaultFormat);
+    add("strexact", Routine::StrExact, StrDefaultFormat);
+  }
   switch (job.type) {
     case ValueType::Real8:
       add("r8tostr", Routine::R8ToStr, nullptr);
@@ -264,26 +272,34 @@ int MakeJob(const CommandLineSpec& spec, const RoutineName& routine, const Optio
   const char* format = options.format.empty() ? nullptr : options.format.c_str();
   job.raw = options.raw;
   switch (routine.routine) {
-    case Routine::Str: case Routine::All: break;
+    case Routine::Str: case Routine::StrExact: case Routine::All: break;
     default:
-      if (type != nullptr) return UsageError(spec, "--type applies to str and all only, not to", routine.name);
+      if (type != nullptr)
+        return UsageError(spec, "--type applies to str, strexact and all only, not to", routine.name);
   }
   switch (routine.routine) {
-    case Routine::Str: case Routine::Printf: break;
+    case Routine::Str: case Routine::StrExact: case Routine::Printf: break;
     default:
-      if (format != nullptr) return UsageError(spec, "--format applies to str and printf only, not to", routine.name);
+      if (format != nullptr)
+        return UsageError(spec, "--format applies to str, strexact and printf only, not to", routine.name);
   }
   switch (routine.routine) {
-    case Routine::Str: {
+    case Routine::Str:
+    case Routine::StrExact: {
       job.type = type != nullptr ? type->type : ValueType::Real10;
-      if (!StrTakes(job.type)) return UsageError(spec, "str has no operand of type", type->name);
+      if (!StrTakes(job.type)) {
+        char problem[64];
+        std::snprintf(problem, sizeof problem, "%s has no operand of type", routine.name);
+        return UsageError(spec, problem, type->name);
+      }
       const char* strFormat = StrFormatArgument(format != nullptr ? format : StrDefaultFormat);
       if (!StrFormatFits(strFormat))
         return UsageError(spec, "the format", format,
                           " does not fit: its literal texts, expanded, leave too little of "
                           "ResultBuf for the number");
-      if (format != nullptr) NoteSkippedConversion(format);
-      job.rows[job.rowCount++] = Row{routine.name, Routine::Str, strFormat};
+      if (format != nullptr)
+        NoteSkippedConversion(format, routine.routine == Routine::Str ? "Str$" : "StrExact");
+      job.rows[job.rowCount++] = Row{routine.name, routine.routine, strFormat};
       break;
     }
     case Routine::Printf: {

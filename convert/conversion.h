@@ -8,7 +8,7 @@
 
 namespace floatbench::convert {
 
-inline constexpr int RowsMax = 4;
+inline constexpr int RowsMax = 5;
 
 struct Job {
   ValueType type;

@@ -82,7 +82,9 @@ const char* RunPluginConverter(const Row& row, ValueType type, const Value& valu
 const char* RunRoutine(const Row& row, ValueType type, const Value& value) {
   switch (row.routine) {
     case Routine::Str:
-      return StrOfValue(type, value, row.format);
+      return StrOfValue(Str, type, value, row.format);
+    case Routine::StrExact:
+      return StrOfValue(StrExact, type, value, row.format);
     case Routine::R8ToStr:
       R8ToStr(value.real8, RoutineText);
       return RoutineText;

@@ -7,13 +7,13 @@
 
 namespace floatbench::convert {
 
-enum class Routine : uint8_t { Str, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf, Plugin, All };
+enum class Routine : uint8_t { Str, StrExact, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf, Plugin, All };
 
 // One line of output per value and row: `all` has several rows, every other routine one.
 struct Row {
   const char* name;
   Routine routine;   // never All
-  const char* format;  // Str's format argument, or the checked printf format
+  const char* format;  // the format argument of Str or StrExact, or the checked printf format
   const Plugin* plugin = nullptr;  // a plugin's converter, with the digit count it is given
   const floatbench_converter* converter = nullptr;
   int digits = 0;

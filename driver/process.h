@@ -10,6 +10,8 @@ namespace floatbench {
 // refusal by the system is ignored: the measurement runs at the priority it has.
 void RaisePriority();
 void NormalPriority();
+// Whether the system grants the raised priority: tries it, then goes back to normal.
+bool RaisedPriorityGranted();
 
 // Whether the system grants the raised priority: tries it, then goes back to normal.
 bool RaisedPriorityGranted();

@@ -38,10 +38,12 @@ void IntoExactBuffer(Routine routine) {
   Check(std::memchr(buffer.get(), '\0', Size) != nullptr, "routine text without its zero");
 }
 
-void RunStr(const char* format, int typeIndex, const Value& value, bool parsed) {
+// Str or StrExact, which keep the same ResultBuf and ArgSlots contract.
+void RunStr(char* (*routine)(const char*, uint32_t), const char* format, int typeIndex,
+            const Value& value, bool parsed) {
   if (!StrFormatFits(format) || !StrTakes(TypeOf[typeIndex])) return;
   // A value the reader refused is converted as zero of the type.
-  const char* text = StrOfValue(TypeOf[typeIndex], parsed ? value : Value{}, format);
+  const char* text = StrOfValue(routine, TypeOf[typeIndex], parsed ? value : Value{}, format);
   Check(text == ResultBuf, "Str returned another buffer");
   Check(std::memchr(ResultBuf, '\0', ResultBufSize) != nullptr, "Str's text overflows ResultBuf");
   for (const uintptr_t slot : ArgSlots) Check(slot == 0, "Str left a slot set");
@@ -88,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const char* strFormat = formatChoice == 1   ? FormatPlain
                           : formatChoice == 2 ? FormatInteger
                                               : format.get();
-  RunStr(strFormat, typeIndex, value, parsed);
+  RunStr(Str, strFormat, typeIndex, value, parsed);
+  RunStr(StrExact, strFormat, typeIndex, value, parsed);
   RunPrintf(format.get(), typeIndex, value, parsed);
   if (!parsed) return 0;
   switch (TypeOf[typeIndex]) {

@@ -28,10 +28,16 @@ constexpr const char* UsageText =
 // The column where the help's continuation lines of a row's range begin.
 constexpr int RangeColumn = 44;
 
+// StrExact's rows of one operand share their range: one line for the 19 of them.
 void PrintRange(const Row& row) {
+  if (IsStrExact(row.kind) && row.digits != 1) return;
   const InputRange range = RangeOf(row);
-  std::printf("  %-16s %-6s %-6s %2d digits  ", row.routine, row.operand, ValuesNames[int(row.values)],
-              row.digits);
+  if (IsStrExact(row.kind))
+    std::printf("  %-16s %-6s %-6s 1 to 19 digits\n%*s", row.routine, row.operand, ValuesNames[int(row.values)],
+                RangeColumn, "");
+  else
+    std::printf("  %-16s %-6s %-6s %2d digits  ", row.routine, row.operand, ValuesNames[int(row.values)],
+                row.digits);
   for (int i = 0; i < range.spanCount; ++i)
     std::printf("%s2^%d <= |v| < 2^%d", i == 0 ? "" : " or ", range.spans[i].low, range.spans[i].high + 1);
   std::putchar('\n');
@@ -46,15 +52,18 @@ void PrintHelp() {
       "\n"
       "Converts N inputs per row with each routine and compares its digits with the correctly\n"
       "rounded digits at the same count (ties to even), from an exact conversion (snprintf \"%.*Le\"\n"
-      "for REAL10, std::to_chars for REAL8). Layouts do not count: a comma, trimmed zeros and\n"
-      "where the point stands are not errors. Where a routine writes more significant digits than\n"
-      "its count (FloatToStr writes whole numbers below 2^52 in full) it is judged at those.\n"
+      "for REAL10, std::to_chars for REAL8 and REAL4). Layouts do not count: a comma, trimmed\n"
+      "zeros and where the point stands are not errors. Where a routine writes more significant\n"
+      "digits than its count (FloatToStr writes whole numbers below 2^52 in full) it is judged at\n"
+      "those.\n"
       "\n"
       "  --count N       inputs per row, 1 to 1000000000 (default 1000000)\n"
       "  --seed S        seed of the input mix, 0 to 2^64-1 (default 1)\n"
-      "  --routine NAME  only these rows: all (default), str (every Str$ row), str-real10 (its\n"
-      "                  REAL10 table rows), str-beyond, str-real8, r8tostr, floattostr, printf;\n"
-      "                  given again, it adds rows\n"
+      "  --routine NAME  only these rows: all (every row), str (every Str$ row), str-real10 (its\n"
+      "                  REAL10 table rows), str-beyond, str-real8, strexact (every StrExact row),\n"
+      "                  strexact-real10, strexact-real8, strexact-real4, r8tostr, floattostr,\n"
+      "                  printf; given again, it adds rows. Without it: every row but StrExact's,\n"
+      "                  and StrExact's 7, 15, 18 and 19 digit rows on REAL10 and REAL8\n"
       "  --workers W     worker processes, 1 to 1024 (default: one per usable processor);\n"
       "                  the table does not depend on it\n"
       "  --json FILE     also write the figures to FILE as JSON\n"
@@ -91,7 +100,9 @@ void PrintHelp() {
       "rounded digits; round trip: the share of texts that the C library reads back to the operand\n"
       "itself (strtold for a REAL10, strtod for a REAL8, comma read as point). The worst case gives\n"
       "the input's bits as floatbench convert takes them (REAL10: 0x, sign and exponent,\n"
-      "significand; REAL8: 0x and 16 hex digits), the routine's text and the correctly rounded text.\n"
+      "significand; REAL8: 0x and 16 hex digits; REAL4: 0x and 8), the routine's text and the\n"
+      "correctly rounded text. fallbacks: StrExact's conversions that took its exact big-integer\n"
+      "path, the values too close to a rounding boundary for its fast path to decide.\n"
       "\n"
       "exit status: 0 done; 1 the run failed (a pipe or worker could not be made, a worker died,\n"
       "the table or a FILE could not be written, the printf control was not exact); 2 a usage\n"
@@ -141,13 +152,13 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
   for (const std::string& name : options.routines) {
     if (!RoutineNamed(name.c_str()))
       return UsageError(spec,
-                        "--routine takes all, str, str-real10, str-beyond, str-real8, r8tostr, floattostr or "
-                        "printf, not",
+                        "--routine takes all, str, str-real10, str-beyond, str-real8, strexact, strexact-real10, "
+                        "strexact-real8, strexact-real4, r8tostr, floattostr or printf, not",
                         name.c_str());
     for (int r = 0; r < RowCount; ++r) plan.selected[r] = plan.selected[r] || Selects(name.c_str(), Rows[r]);
   }
   if (options.routines.empty())
-    for (bool& selected : plan.selected) selected = true;
+    for (int r = 0; r < RowCount; ++r) plan.selected[r] = Rows[r].byDefault;
   for (int a = 0; a < 3; ++a) {
     for (int b = a + 1; b < 3; ++b) {
       const Output &first = options.outputs[a], &second = options.outputs[b];

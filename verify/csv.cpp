@@ -12,7 +12,7 @@ void WriteCsv(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   CsvWriter csv(stream);
   for (const char* field : {"routine", "operand", "values", "digits", "seed", "inputs", "correctly_rounded", "share",
                             "one_unit_off", "worse", "not_read_back", "round_trips", "round_trip_share",
-                            "worst_steps", "worst_input", "worst_text", "worst_reference"})
+                            "fallbacks", "worst_steps", "worst_input", "worst_text", "worst_reference"})
     csv.Word(field);
   csv.EndRecord();
   char seed[24];
@@ -36,6 +36,8 @@ void WriteCsv(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     csv.Number(static_cast<long long>(t.notReadBack));
     csv.Number(static_cast<long long>(t.roundTrips));
     csv.Word(roundTripShare);
+    if (IsStrExact(Rows[r].kind)) csv.Number(static_cast<long long>(t.fallbacks));
+    else csv.Empty();
     if (t.worstSteps == 0) {
       for (int field = 0; field < 4; ++field) csv.Empty();
     } else {

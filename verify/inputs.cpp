@@ -13,8 +13,9 @@ namespace floatbench::verify {
 
 namespace {
 
-constexpr int Real8Bias = 1023;
+constexpr int Real8Bias = 1023, Real4Bias = 127;
 constexpr uint64_t Real8SignBit = uint64_t(1) << 63;
+constexpr uint32_t Real4SignBit = uint32_t(1) << 31;
 
 // One stream of random numbers per (seed, salt, index, attempt): no stream depends on another
 // input's draws, so any partition of the indices draws the same inputs.
@@ -43,23 +44,39 @@ bool InSpans(const InputRange& range, int exponent) {
   return false;
 }
 
-VerifyInput Invalid() { return VerifyInput{{0, 0}, std::nan("")}; }
+VerifyInput Invalid() { return VerifyInput{{0, 0}, std::nan(""), std::nanf("")}; }
 
 VerifyInput FromText(const InputRange& range, const char* text) {
-  VerifyInput input{{0, 0}, 0};
-  if (range.real10) {
-    input.real10 = Real10FromText(text);
-    return input;
-  }
+  VerifyInput input{{0, 0}, 0, 0};
   const char* end = text + std::strlen(text);
-  const auto result = std::from_chars(text, end, input.real8);
+  std::from_chars_result result{};
+  switch (range.operand) {
+    case Operand::Real10:
+      input.real10 = Real10FromText(text);
+      return input;
+    case Operand::Real8:
+      result = std::from_chars(text, end, input.real8);
+      break;
+    case Operand::Real4:
+      result = std::from_chars(text, end, input.real4);
+      break;
+  }
   return result.ec == std::errc() && result.ptr == end ? input : Invalid();
 }
 
 // Moves the operand by `units` units in its last place (across a binary power, about so;
 // among the REAL10 denormals, whose last place is that of the smallest normal octave, exactly).
 VerifyInput Offset(const InputRange& range, VerifyInput input, int64_t units) {
-  if (range.real10) {
+  if (range.operand == Operand::Real4) {
+    uint32_t bits;
+    std::memcpy(&bits, &input.real4, sizeof bits);
+    const uint32_t sign = bits & Real4SignBit, magnitude = bits & ~Real4SignBit;
+    if (units < 0 && magnitude <= uint64_t(-units)) return Invalid();
+    bits = sign | uint32_t(magnitude + uint64_t(units));
+    std::memcpy(&input.real4, &bits, sizeof bits);
+    return input;
+  }
+  if (range.operand == Operand::Real10) {
     Real10& value = input.real10;
     const uint64_t moved = value.significand + uint64_t(units);
     const int field = BiasedExponent(value);
@@ -115,12 +132,15 @@ int DrawDecade(const InputRange& range, Random& random) {
 VerifyInput DrawUniform(const InputRange& range, Random& random) {
   const uint64_t sign = random.Coin();
   const int exponent = DrawExponent(range, random);
-  VerifyInput input{{0, 0}, 0};
-  if (range.real10) {
+  VerifyInput input{{0, 0}, 0, 0};
+  if (range.operand == Operand::Real10) {
     input.real10 = MakeReal10(sign != 0, exponent + Real10Bias, random.Next() | Real10IntegerBit);
-  } else {
+  } else if (range.operand == Operand::Real8) {
     const uint64_t bits = sign << 63 | uint64_t(exponent + Real8Bias) << 52 | random.Next() >> 12;
     std::memcpy(&input.real8, &bits, sizeof bits);
+  } else {
+    const uint32_t bits = uint32_t(sign << 31 | uint64_t(exponent + Real4Bias) << 23 | random.Next() >> 41);
+    std::memcpy(&input.real4, &bits, sizeof bits);
   }
   return input;
 }
@@ -160,29 +180,42 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
     }
     case WholeNumber: {
       if (range.beyond) break;
-      const int bits = random.Between(1, range.real10 ? 64 : 53);
+      const int bits = random.Between(1, range.operand == Operand::Real10  ? 64
+                                         : range.operand == Operand::Real8 ? 53
+                                                                           : 24);
       const uint64_t value = (random.Next() >> (64 - bits)) | uint64_t(1) << (bits - 1);
-      VerifyInput input{{0, 0}, 0};
-      if (range.real10) input.real10 = MakeReal10(false, Real10Bias + bits - 1, value << (64 - bits));
-      else input.real8 = double(value);
+      VerifyInput input{{0, 0}, 0, 0};
+      if (range.operand == Operand::Real10) input.real10 = MakeReal10(false, Real10Bias + bits - 1, value << (64 - bits));
+      else if (range.operand == Operand::Real8) input.real8 = double(value);
+      else input.real4 = float(value);
       if (*sign) {
         input.real10.signExponent |= Real10SignBit;
         input.real8 = -input.real8;
+        input.real4 = -input.real4;
       }
       return input;
     }
     case Subnormal: {
       if (!range.subnormals) break;
-      if (range.real10) {
+      if (range.operand == Operand::Real10) {
         const uint64_t significand = random.Next() >> 1;
         const uint64_t shifted = significand >> random.Between(0, 62);
-        return VerifyInput{MakeReal10(*sign != '\0', 0, shifted == 0 ? 1 : shifted), 0};
+        return VerifyInput{MakeReal10(*sign != '\0', 0, shifted == 0 ? 1 : shifted), 0, 0};
+      }
+      if (range.operand == Operand::Real4) {
+        const uint64_t significand = random.Next() >> 41;
+        uint32_t bits = uint32_t(significand >> random.Between(0, 22));
+        if (bits == 0) bits = 1;
+        bits |= uint32_t(*sign != '\0') << 31;
+        VerifyInput input{{0, 0}, 0, 0};
+        std::memcpy(&input.real4, &bits, sizeof bits);
+        return input;
       }
       const uint64_t significand = random.Next() >> 12;
       uint64_t bits = significand >> random.Between(0, 51);
       if (bits == 0) bits = 1;
       bits |= uint64_t(*sign != '\0') << 63;
-      VerifyInput input{{0, 0}, 0};
+      VerifyInput input{{0, 0}, 0, 0};
       std::memcpy(&input.real8, &bits, sizeof bits);
       return input;
     }
@@ -194,24 +227,31 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
 
 bool InRange(const InputRange& range, const VerifyInput& input) {
   bool normal, subnormal;
-  if (range.real10) {
+  if (range.operand == Operand::Real10) {
     const int field = BiasedExponent(input.real10);
     const bool integerBit = (input.real10.significand & Real10IntegerBit) != 0;
     normal = field != 0 && integerBit && InSpans(range, field - Real10Bias);
     subnormal = field == 0 && !integerBit && input.real10.significand != 0;
-  } else {
+  } else if (range.operand == Operand::Real8) {
     uint64_t bits;
     std::memcpy(&bits, &input.real8, sizeof bits);
     const int field = int(bits >> 52 & 0x7FF);
     normal = field != 0 && InSpans(range, field - Real8Bias);
     subnormal = field == 0 && (bits << 12) != 0;
+  } else {
+    uint32_t bits;
+    std::memcpy(&bits, &input.real4, sizeof bits);
+    const int field = int(bits >> 23 & 0xFF);
+    normal = field != 0 && InSpans(range, field - Real4Bias);
+    subnormal = field == 0 && (bits << 9) != 0;
   }
   if (!(normal || (subnormal && range.subnormals))) return false;
   if (!range.belowTwoTo63) return true;
   // The first nineteen digits, "d.ddd...": the digit before the point and eighteen after it.
   char digits[40];
-  if (range.real10) ReferenceText(input.real10, 19, digits);
-  else ReferenceText(input.real8, 19, digits);
+  if (range.operand == Operand::Real10) ReferenceText(input.real10, 19, digits);
+  else if (range.operand == Operand::Real8) ReferenceText(input.real8, 19, digits);
+  else ReferenceText(input.real4, 19, digits);
   const char* first = digits[0] == '-' ? digits + 1 : digits;
   char nineteen[20];
   nineteen[0] = first[0];

@@ -6,6 +6,8 @@
 
 namespace floatbench::verify {
 
+enum class Operand : uint8_t { Real10, Real8, Real4 };
+
 // Binary exponents of normal values, both ends included: 2^low <= |v| < 2^(high + 1).
 struct ExponentSpan {
   int low;
@@ -18,7 +20,7 @@ struct ExponentSpan {
 // into the range and no whole number of up to 64 bits lies. `belowTwoTo63` keeps the first
 // nineteen digits below 9223372036854775000.
 struct InputRange {
-  bool real10;  // REAL10 operands, else REAL8
+  Operand operand;
   int digits;   // the routine's digit count: where halfway points lie
   ExponentSpan spans[2];
   int spanCount;
@@ -30,6 +32,7 @@ struct InputRange {
 struct VerifyInput {
   Real10 real10;  // the operand of a REAL10 row
   double real8;   // the operand of a REAL8 row
+  float real4;    // the operand of a REAL4 row
 };
 
 // The mix, by input index modulo 20: 8 uniform bit patterns (exponent uniform over the
@@ -37,7 +40,7 @@ struct VerifyInput {
 // point, "0.3", "123.456"; beyond the table, the same digits at a power of ten of the range),
 // 3 values within 4 units in the last place of a halfway point of the last digit, 2 values
 // within 4096 units in the last place of a power of ten, 2 whole numbers (bit length 1 to 53,
-// or to 64 for REAL10; uniform bit patterns beyond the table), 2 subnormals (uniform bit
+// or to 64 for REAL10 and 24 for REAL4; uniform bit patterns beyond the table), 2 subnormals (uniform bit
 // patterns where the row takes none). Signs are random. A draw outside the range is drawn
 // again.
 inline constexpr int MixSlots = 20;

@@ -30,6 +30,9 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     json.Key("notReadBack").Number(t.notReadBack);
     json.Key("roundTrips").Number(t.roundTrips);
     json.Key("roundTripShare").NumberText(roundTripShare);
+    json.Key("fallbacks");
+    if (IsStrExact(Rows[r].kind)) json.Number(t.fallbacks);
+    else json.Null();
     json.Key("worst");
     if (t.worstSteps == 0) {
       json.Null();

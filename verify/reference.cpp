@@ -52,6 +52,11 @@ void ReferenceText(double value, int count, char* text) {
   *written.ptr = '\0';
 }
 
+void ReferenceText(float value, int count, char* text) {
+  const auto written = std::to_chars(text, text + 39, value, std::chars_format::scientific, count - 1);
+  *written.ptr = '\0';
+}
+
 Real10 Real10FromText(const char* text) {
   const long double extended = std::strtold(text, nullptr);
   Real10 value;

@@ -6,10 +6,11 @@
 namespace floatbench::verify {
 
 // The value's correctly rounded `count` significant digits (ties to even) as "d.ddde+XX", from
-// an exact conversion: snprintf "%.*Le" for a REAL10, std::to_chars for a REAL8. The text
-// buffer must hold 40 bytes; count is 1 to 30.
+// an exact conversion: snprintf "%.*Le" for a REAL10, std::to_chars for a REAL8 and a REAL4.
+// The text buffer must hold 40 bytes; count is 1 to 30.
 void ReferenceText(const Real10& value, int count, char* text);
 void ReferenceText(double value, int count, char* text);
+void ReferenceText(float value, int count, char* text);
 
 // The REAL10 nearest to a decimal text (strtold).
 Real10 Real10FromText(const char* text);

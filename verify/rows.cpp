@@ -9,17 +9,19 @@
 
 #include "converters/converters.h"
 #include "r8tostr/r8tostr.h"
+#include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
 
 namespace floatbench::verify {
 
 namespace {
 
-constexpr const char* RoutineNames[] = {"all",     "str",        "str-real10", "str-beyond",
-                                        "str-real8", "r8tostr", "floattostr", "printf"};
+constexpr const char* RoutineNames[] = {
+    "all",      "str",      "str-real10",      "str-beyond",     "str-real8",     "strexact",
+    "strexact-real10", "strexact-real8", "strexact-real4", "r8tostr", "floattostr", "printf"};
 
-// The exponents of the normal REAL10 values, and of the normal REAL8 values.
-constexpr ExponentSpan Real10Normals{-16382, 16383}, Real8Normals{-1022, 1023};
+// The exponents of the normal values of each operand.
+constexpr ExponentSpan Real10Normals{-16382, 16383}, Real8Normals{-1022, 1023}, Real4Normals{-126, 127};
 
 constexpr double Log2Of10 = 3.32192809488736235;
 
@@ -29,11 +31,23 @@ void CopyText(const char* from, char* to) {
   to[i] = '\0';
 }
 
+// The row's call of Str or StrExact on its operand; returns ResultBuf.
+char* StrText(const Row& row, const VerifyInput& input) {
+  char* (*const routine)(const char*, uint32_t) = IsStr(row.kind) ? Str : StrExact;
+  switch (OperandOf(row.kind)) {
+    case Operand::Real10: return CallOnList(routine, ListOf(input.real10), row.format);
+    case Operand::Real8: return CallOnList(routine, ListOf(input.real8), row.format);
+    case Operand::Real4: break;
+  }
+  return CallOnList(routine, ListOf(input.real4), row.format);
+}
+
 }  // namespace
 
 bool Selects(const char* name, const Row& row) {
   return strcasecmp(name, "all") == 0 || strcasecmp(name, row.name) == 0 ||
-         (strcasecmp(name, "str") == 0 && (row.kind == RowKind::StrReal10 || row.kind == RowKind::StrReal8));
+         (strcasecmp(name, "str") == 0 && IsStr(row.kind)) ||
+         (strcasecmp(name, "strexact") == 0 && IsStrExact(row.kind));
 }
 
 bool RoutineNamed(const char* name) {
@@ -46,17 +60,21 @@ bool RoutineNamed(const char* name) {
 // with d digits, 10^(d-156) <= |v| < 10^(d+143). The table rows draw the whole binary octaves
 // inside that (no octave edge lies near a power of ten, where the exponent estimate could step
 // outside), the beyond rows every other REAL10, which Str$ scales in several steps. The other
-// routines take every finite value, subnormals included.
+// routines, StrExact among them, take every finite value of their operand, subnormals included.
 InputRange RangeOf(const Row& row) {
-  if (row.kind == RowKind::StrReal10 || row.kind == RowKind::StrReal8) {
+  const Operand operand = OperandOf(row.kind);
+  if (IsStr(row.kind)) {
     const ExponentSpan table{int(std::ceil((row.digits - 156) * Log2Of10)),
                              int(std::floor((row.digits + 143) * Log2Of10)) - 1};
     if (row.values == Values::Beyond)
-      return {true, row.digits, {{Real10Normals.low, table.low - 1}, {table.high + 1, Real10Normals.high}}, 2,
-              true, true, row.digits == 19};
-    return {row.kind == RowKind::StrReal10, row.digits, {table, {}}, 1, false, false, row.digits == 19};
+      return {Operand::Real10, row.digits, {{Real10Normals.low, table.low - 1}, {table.high + 1, Real10Normals.high}},
+              2, true, true, row.digits == 19};
+    return {operand, row.digits, {table, {}}, 1, false, false, row.digits == 19};
   }
-  return {false, row.digits, {Real8Normals, {}}, 1, true, false, false};
+  const ExponentSpan normals = operand == Operand::Real10  ? Real10Normals
+                               : operand == Operand::Real8 ? Real8Normals
+                                                           : Real4Normals;
+  return {operand, row.digits, {normals, {}}, 1, true, false, false};
 }
 
 void Convert(const Row& row, const VerifyInput& input, char* text) {
@@ -64,10 +82,11 @@ void Convert(const Row& row, const VerifyInput& input, char* text) {
   switch (row.kind) {
     case RowKind::StrReal10:
     case RowKind::StrReal8:
+    case RowKind::StrExactReal10:
+    case RowKind::StrExactReal8:
+    case RowKind::StrExactReal4:
       std::memset(ResultBuf, 0, TextSize);
-      CopyText(row.kind == RowKind::StrReal10 ? StrOf(input.real10, row.format) : StrOf(input.real8, row.format),
-               text);
-      return;
+      return CopyText(StrText(row, input), text);
     case RowKind::R8ToStr:
       R8ToStr(input.real8, buffer);
       return CopyText(buffer, text);

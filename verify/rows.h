@@ -1,6 +1,7 @@
 // The rows of `floatbench verify`: each routine with its operand and digit count, the inputs
 // it is given, and one conversion as the report makes it.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -8,7 +9,19 @@
 
 namespace floatbench::verify {
 
-enum class RowKind : uint8_t { StrReal10, StrReal8, R8ToStr, FloatToStr, Printf };
+enum class RowKind : uint8_t {
+  StrReal10, StrReal8, StrExactReal10, StrExactReal8, StrExactReal4, R8ToStr, FloatToStr, Printf
+};
+
+constexpr bool IsStr(RowKind kind) { return kind == RowKind::StrReal10 || kind == RowKind::StrReal8; }
+constexpr bool IsStrExact(RowKind kind) {
+  return kind == RowKind::StrExactReal10 || kind == RowKind::StrExactReal8 || kind == RowKind::StrExactReal4;
+}
+constexpr Operand OperandOf(RowKind kind) {
+  return kind == RowKind::StrReal10 || kind == RowKind::StrExactReal10 ? Operand::Real10
+         : kind == RowKind::StrExactReal4                              ? Operand::Real4
+                                                                       : Operand::Real8;
+}
 
 // Which of the operand's values a row draws: those Str$ scales by one entry of its table, the
 // rest of the REAL10 range (subnormals included), or every finite value of the operand.
@@ -21,30 +34,78 @@ struct Row {
   Values values;
   int digits;
   RowKind kind;
-  const char* format;  // Str$'s format text
+  const char* format;  // the format text of Str$ or StrExact
   const char* name;    // what --routine selects it by
   uint32_t salt;       // the draws' own: the same inputs whether the row runs alone or not
+  bool byDefault;      // run without --routine
 };
 
-// The last row, printf, is the control of the exact references.
-inline constexpr Row Rows[] = {
-    {"Str$", "REAL10", Values::Table, 7, RowKind::StrReal10, "%7f", "str-real10", 0},
-    {"Str$", "REAL10", Values::Table, 15, RowKind::StrReal10, "%Ff", "str-real10", 1},
-    {"Str$", "REAL10", Values::Table, 18, RowKind::StrReal10, "%If", "str-real10", 2},
-    {"Str$", "REAL10", Values::Table, 19, RowKind::StrReal10, "%Jf", "str-real10", 3},
-    {"Str$", "REAL10", Values::Beyond, 7, RowKind::StrReal10, "%7f", "str-beyond", 11},
-    {"Str$", "REAL10", Values::Beyond, 15, RowKind::StrReal10, "%Ff", "str-beyond", 12},
-    {"Str$", "REAL10", Values::Beyond, 18, RowKind::StrReal10, "%If", "str-beyond", 13},
-    {"Str$", "REAL10", Values::Beyond, 19, RowKind::StrReal10, "%Jf", "str-beyond", 14},
-    {"Str$", "REAL8", Values::Table, 7, RowKind::StrReal8, "%7f", "str-real8", 4},
-    {"Str$", "REAL8", Values::Table, 15, RowKind::StrReal8, "%Ff", "str-real8", 5},
-    {"Str$", "REAL8", Values::Table, 18, RowKind::StrReal8, "%If", "str-real8", 6},
-    {"Str$", "REAL8", Values::Table, 19, RowKind::StrReal8, "%Jf", "str-real8", 7},
-    {"R8ToStr", "REAL8", Values::Every, 15, RowKind::R8ToStr, nullptr, "r8tostr", 8},
-    {"FloatToStr", "REAL8", Values::Every, 7, RowKind::FloatToStr, nullptr, "floattostr", 9},
-    {"printf \"%.16e\"", "REAL8", Values::Every, 17, RowKind::Printf, nullptr, "printf", 10},
+// Str$'s and StrExact's rows, then the other routines'; the last row, printf, is the control of
+// the exact references. StrExact has a row at every digit count on each of its real operands,
+// over the whole range of the operand; a run without --routine takes its 7, 15, 18 and 19 digit
+// rows on REAL10 and REAL8, the rest only when named, as they take long (the exact references of
+// REAL10 values far from 1).
+namespace rows_detail {
+
+inline constexpr const char* CountFormats[] = {
+    nullptr, "%1f", "%2f", "%3f", "%4f", "%5f", "%6f", "%7f", "%8f", "%9f", "%Af",
+    "%Bf",   "%Cf", "%Df", "%Ef", "%Ff", "%Gf", "%Hf", "%If", "%Jf"};
+
+inline constexpr Row FixedRows[] = {
+    {"Str$", "REAL10", Values::Table, 7, RowKind::StrReal10, "%7f", "str-real10", 0, true},
+    {"Str$", "REAL10", Values::Table, 15, RowKind::StrReal10, "%Ff", "str-real10", 1, true},
+    {"Str$", "REAL10", Values::Table, 18, RowKind::StrReal10, "%If", "str-real10", 2, true},
+    {"Str$", "REAL10", Values::Table, 19, RowKind::StrReal10, "%Jf", "str-real10", 3, true},
+    {"Str$", "REAL10", Values::Beyond, 7, RowKind::StrReal10, "%7f", "str-beyond", 11, true},
+    {"Str$", "REAL10", Values::Beyond, 15, RowKind::StrReal10, "%Ff", "str-beyond", 12, true},
+    {"Str$", "REAL10", Values::Beyond, 18, RowKind::StrReal10, "%If", "str-beyond", 13, true},
+    {"Str$", "REAL10", Values::Beyond, 19, RowKind::StrReal10, "%Jf", "str-beyond", 14, true},
+    {"Str$", "REAL8", Values::Table, 7, RowKind::StrReal8, "%7f", "str-real8", 4, true},
+    {"Str$", "REAL8", Values::Table, 15, RowKind::StrReal8, "%Ff", "str-real8", 5, true},
+    {"Str$", "REAL8", Values::Table, 18, RowKind::StrReal8, "%If", "str-real8", 6, true},
+    {"Str$", "REAL8", Values::Table, 19, RowKind::StrReal8, "%Jf", "str-real8", 7, true},
+    {"R8ToStr", "REAL8", Values::Every, 15, RowKind::R8ToStr, nullptr, "r8tostr", 8, true},
+    {"FloatToStr", "REAL8", Values::Every, 7, RowKind::FloatToStr, nullptr, "floattostr", 9, true},
+    {"printf \"%.16e\"", "REAL8", Values::Every, 17, RowKind::Printf, nullptr, "printf", 10, true},
 };
-inline constexpr int RowCount = sizeof Rows / sizeof Rows[0];
+inline constexpr int StrRowCount = 12;  // FixedRows begins with Str$'s rows
+inline constexpr int ExactDigitCounts = 19;
+
+struct ExactOperand {
+  RowKind kind;
+  const char* operand;
+  const char* name;
+};
+inline constexpr ExactOperand ExactOperands[] = {
+    {RowKind::StrExactReal10, "REAL10", "strexact-real10"},
+    {RowKind::StrExactReal8, "REAL8", "strexact-real8"},
+    {RowKind::StrExactReal4, "REAL4", "strexact-real4"},
+};
+inline constexpr int FixedRowCount = sizeof FixedRows / sizeof FixedRows[0];
+inline constexpr int ExactRowCount = ExactDigitCounts * int(sizeof ExactOperands / sizeof ExactOperands[0]);
+
+constexpr std::array<Row, FixedRowCount + ExactRowCount> MakeRows() {
+  std::array<Row, FixedRowCount + ExactRowCount> rows{};
+  int n = 0;
+  for (int i = 0; i < StrRowCount; ++i) rows[n++] = FixedRows[i];
+  uint32_t salt = 100;
+  for (const ExactOperand& operand : ExactOperands) {
+    for (int digits = 1; digits <= ExactDigitCounts; ++digits) {
+      const bool byDefault = operand.kind != RowKind::StrExactReal4 &&
+                             (digits == 7 || digits == 15 || digits == 18 || digits == 19);
+      rows[n++] = Row{"StrExact",          operand.operand, Values::Every, digits, operand.kind,
+                      CountFormats[digits], operand.name,    salt++,        byDefault};
+    }
+  }
+  for (int i = StrRowCount; i < FixedRowCount; ++i) rows[n++] = FixedRows[i];
+  return rows;
+}
+
+}  // namespace rows_detail
+
+inline constexpr std::array<Row, rows_detail::FixedRowCount + rows_detail::ExactRowCount> Rows =
+    rows_detail::MakeRows();
+inline constexpr int RowCount = int(Rows.size());
 inline constexpr int ControlRow = RowCount - 1;
 
 // What one run converts: `count` inputs of every selected row, drawn from `seed`.

@@ -22,8 +22,9 @@ void WriteSteps(std::FILE* stream, uint64_t steps) {
 void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   std::fprintf(stream, "floatbench verify: %" PRIu64 " inputs per row, seed %" PRIu64 "\n\n", plan.count,
                plan.seed);
-  std::fprintf(stream, "%-16s %-7s %-6s %6s %10s %21s %10s %10s %13s %10s\n", "routine", "operand", "values",
-               "digits", "inputs", "correctly rounded", "1 unit off", "worse", "not read back", "round trip");
+  std::fprintf(stream, "%-16s %-7s %-6s %6s %10s %21s %10s %10s %13s %10s %9s\n", "routine", "operand", "values",
+               "digits", "inputs", "correctly rounded", "1 unit off", "worse", "not read back", "round trip",
+               "fallbacks");
   for (int r = 0; r < RowCount; ++r) {
     if (!plan.selected[r]) continue;
     const Tally& t = tallies[r];
@@ -32,9 +33,12 @@ void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     FormatShare(t.roundTrips, t.inputs, 3, roundTripShare);
     std::fprintf(stream,
                  "%-16s %-7s %-6s %6d %10" PRIu64 " %10" PRIu64 " %s %% %10" PRIu64 " %10" PRIu64 " %13" PRIu64
-                 " %s %%\n",
+                 " %s %%",
                  Rows[r].routine, Rows[r].operand, ValuesNames[int(Rows[r].values)], Rows[r].digits, t.inputs,
                  t.exact, exactShare, t.oneUnitOff, t.worse, t.notReadBack, roundTripShare);
+    // Only StrExact has a fallback to count.
+    if (IsStrExact(Rows[r].kind)) std::fprintf(stream, " %9" PRIu64 "\n", t.fallbacks);
+    else std::fputs("         -\n", stream);
   }
   std::fprintf(stream,
                "\nworst case per row: input bits (as floatbench convert takes them), text, correctly rounded\n");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "strexact/strexact.h"
 #include "verify/digits.h"
 #include "verify/reference.h"
 
@@ -14,9 +15,14 @@ namespace {
 
 // The input's bits as floatbench convert takes them.
 void WriteBits(const Row& row, const VerifyInput& input, char* text) {
-  if (row.kind == RowKind::StrReal10) {
+  const Operand operand = OperandOf(row.kind);
+  if (operand == Operand::Real10) {
     std::snprintf(text, 24, "0x%04X%016llX", unsigned(input.real10.signExponent),
                   static_cast<unsigned long long>(input.real10.significand));
+  } else if (operand == Operand::Real4) {
+    uint32_t bits;
+    std::memcpy(&bits, &input.real4, sizeof bits);
+    std::snprintf(text, 24, "0x%08X", unsigned(bits));
   } else {
     uint64_t bits;
     std::memcpy(&bits, &input.real8, sizeof bits);
@@ -25,7 +31,8 @@ void WriteBits(const Row& row, const VerifyInput& input, char* text) {
 }
 
 // Whether the C library, reading the text in the operand's own type (strtold for a REAL10,
-// strtod for a REAL8; a comma read as the point), gives back the operand exactly.
+// strtod for a REAL8, strtof for a REAL4; a comma read as the point), gives back the operand
+// exactly.
 bool RoundTrips(const Row& row, const VerifyInput& input, const char* text) {
   char copy[TextSize];
   std::size_t length = 0;
@@ -33,9 +40,13 @@ bool RoundTrips(const Row& row, const VerifyInput& input, const char* text) {
   copy[length] = '\0';
   char* end = nullptr;
   bool same;
-  if (row.kind == RowKind::StrReal10) {
+  const Operand operand = OperandOf(row.kind);
+  if (operand == Operand::Real10) {
     const long double read = std::strtold(copy, &end);
     same = std::memcmp(&read, &input.real10, sizeof input.real10) == 0;
+  } else if (operand == Operand::Real4) {
+    const float read = std::strtof(copy, &end);
+    same = std::memcmp(&read, &input.real4, sizeof read) == 0;
   } else {
     const double read = std::strtod(copy, &end);
     same = std::memcmp(&read, &input.real8, sizeof read) == 0;
@@ -52,6 +63,7 @@ void Merge(Tally& into, const Tally& part) {
   into.worse += part.worse;
   into.notReadBack += part.notReadBack;
   into.roundTrips += part.roundTrips;
+  into.fallbacks += part.fallbacks;
   if (part.worstSteps > into.worstSteps ||
       (part.worstSteps == into.worstSteps && part.worstSteps != 0 && part.worstIndex < into.worstIndex)) {
     into.worstSteps = part.worstSteps;
@@ -64,13 +76,18 @@ void Merge(Tally& into, const Tally& part) {
 
 void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tally) {
   char text[TextSize], reference[40];
+  const uint64_t fallbacksBefore = ExactFallbackCount;
   Convert(row, input, text);
+  tally.fallbacks += ExactFallbackCount - fallbacksBefore;
   DecimalText decimal;
   int count = row.digits;
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, row.digits);
   if (count > 30) count = 30;
-  if (row.kind == RowKind::StrReal10) ReferenceText(input.real10, count, reference);
-  else ReferenceText(input.real8, count, reference);
+  switch (OperandOf(row.kind)) {
+    case Operand::Real10: ReferenceText(input.real10, count, reference); break;
+    case Operand::Real8: ReferenceText(input.real8, count, reference); break;
+    case Operand::Real4: ReferenceText(input.real4, count, reference); break;
+  }
   const uint64_t steps = StepsApart(text, reference);
   ++tally.inputs;
   if (steps == 0) ++tally.exact;

@@ -10,6 +10,7 @@ namespace floatbench::verify {
 struct Tally {
   uint64_t inputs, exact, oneUnitOff, worse, notReadBack;
   uint64_t roundTrips;  // texts read back to the operand's own value
+  uint64_t fallbacks;   // StrExact's calls that took its exact fallback
   uint64_t worstSteps, worstIndex;  // worstSteps 0: every text correctly rounded
   char worstInput[24], worstText[TextSize], worstReference[40];
 };

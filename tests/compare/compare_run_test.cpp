@@ -205,6 +205,12 @@ TEST(ComparePiRun, EveryRowCarriesItsAccuracy) {
     EXPECT_EQ(figures["correct"].number, 1);
     EXPECT_EQ(figures["correctShare"].number, 1.0);
     EXPECT_EQ(figures["worst"].kind, Json::Null);
+    // Only StrExact's rows count its fallback; pi lies far from a rounding boundary.
+    if (row.routine.rfind("StrExact ", 0) == 0) {
+      EXPECT_EQ(figures["fallbacks"].number, 0);
+    } else {
+      EXPECT_EQ(figures["fallbacks"].kind, Json::Null);
+    }
   }
 }
 
@@ -221,6 +227,8 @@ TEST(ComparePiRun, StrOnReal10IsTimedAgainstLongDoublePeers) {
   EXPECT_EQ((*rows["std::to_chars scientific 17 long double"])["firstText"].text, "3.14159265358979324e+00");
   const Json& str = *rows["Str$ \"%If\" REAL10"];
   EXPECT_NEAR(str["ratio"].number, str["cycles"].number / (*rows["snprintf \"%.17Le\""])["cycles"].number, 0.0005);
+  ASSERT_TRUE(rows.count("StrExact \"%If\" REAL10"));
+  EXPECT_EQ((*rows["StrExact \"%If\" REAL10"])["firstText"].text, "3.14159265358979324");
 }
 
 TEST(ComparePiRun, CsvHoldsTheRowsOfTheJson) {
@@ -232,7 +240,7 @@ TEST(ComparePiRun, CsvHoldsTheRowsOfTheJson) {
   const std::vector<std::string> header = {
       "inputs", "group", "routine", "cycles", "median", "minimum", "accepted", "ns", "ratio",
       "index_step", "repetitions", "sd", "interval95_low", "interval95_high", "texts", "correct",
-      "correct_share", "worst_units", "worst_kind", "digits_written", "first_text"};
+      "correct_share", "worst_units", "worst_kind", "fallbacks", "digits_written", "first_text"};
   EXPECT_EQ(records[0], header);
   const Json& pi = PiSet();
   const std::vector<JsonRow> rows = RowsOf(pi);
@@ -260,6 +268,11 @@ TEST(ComparePiRun, CsvHoldsTheRowsOfTheJson) {
     EXPECT_EQ(std::stod(field["correct_share"]), row["correctShare"].number);
     EXPECT_EQ(field["worst_units"], "0");
     EXPECT_EQ(field["worst_kind"], "");
+    if (row["fallbacks"].kind == Json::Null) {
+      EXPECT_EQ(field["fallbacks"], "");
+    } else {
+      EXPECT_EQ(std::stod(field["fallbacks"]), row["fallbacks"].number);
+    }
     EXPECT_EQ(std::stod(field["digits_written"]), row["digitsWritten"].number);
     EXPECT_EQ(field["first_text"], row["firstText"].text);
   }
@@ -347,6 +360,7 @@ TEST(ComparePiRun, TableShowsEveryRowWithItsAccuracyAndRatio) {
     ASSERT_NE(heading, std::string::npos) << group.name;
     const std::string headingLine = table.substr(heading + 1, table.find('\n', heading + 1) - heading - 1);
     EXPECT_NE(headingLine.find(" correct "), std::string::npos) << headingLine;
+    EXPECT_NE(headingLine.find(" worst  fallbacks  "), std::string::npos) << headingLine;
     if (group.reference != nullptr) {
       EXPECT_NE(headingLine.find(std::string("ratio to ") + group.reference), std::string::npos) << headingLine;
     }
@@ -354,7 +368,9 @@ TEST(ComparePiRun, TableShowsEveryRowWithItsAccuracyAndRatio) {
       const size_t at = table.find("\n  " + routine + " ", heading);
       ASSERT_NE(at, std::string::npos) << routine;
       const std::string line = table.substr(at + 1, table.find('\n', at + 1) - at - 1);
-      EXPECT_NE(line.find("  100.0 %             0  "), std::string::npos) << line;
+      // StrExact's count of fallbacks, "-" in the other rows.
+      const std::string fallbacks = routine.rfind("StrExact ", 0) == 0 ? "          0  " : "          -  ";
+      EXPECT_NE(line.find("  100.0 %             0" + fallbacks), std::string::npos) << line;
       if (group.reference == nullptr) {
         EXPECT_EQ(line.substr(line.size() - 7), "      -") << line;
       } else if (routine == group.reference) {

@@ -88,6 +88,40 @@ TEST(Compare, ChoosesTheInputSetAndTheRows) {
   EXPECT_EQ(result.errorOutput.find("\ninputs pi: "), std::string::npos);
 }
 
+// StrExact beside Str$ in every group where Str$ is, every text correctly rounded, its fallbacks
+// counted; on the random set, whose REAL10 values Str$ gets wrong now and then at 18 and 19 digits.
+// The filter also brings each group's snprintf row, for the ratios.
+TEST(Compare, StrExactStandsBesideStrAndIsExact) {
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--filter", "^Str", "--json", "-"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const Json document = ParsedJson(result.output);
+  ASSERT_EQ(document["inputSets"].items.size(), 1u);
+  int exactRows = 0;
+  for (const Json& group : document["inputSets"].items[0]["groups"].items) {
+    std::vector<std::string> routines;
+    for (const Json& row : group["rows"].items) routines.push_back(row["routine"].text);
+    for (const Json& row : group["rows"].items) {
+      const std::string& routine = row["routine"].text;
+      SCOPED_TRACE(routine);
+      if (routine.rfind("StrExact ", 0) != 0) {
+        EXPECT_EQ(row["fallbacks"].kind, Json::Null);
+        if (routine.rfind("Str$ ", 0) != 0) continue;
+        // The same format and operand with StrExact.
+        EXPECT_NE(std::find(routines.begin(), routines.end(), "StrExact " + routine.substr(5)), routines.end());
+        continue;
+      }
+      ++exactRows;
+      EXPECT_EQ(row["texts"].number, 1024);
+      EXPECT_EQ(row["correct"].number, 1024);
+      EXPECT_EQ(row["worst"].kind, Json::Null);
+      EXPECT_EQ(row["fallbacks"].kind, Json::Number);
+      EXPECT_TRUE(row["fallbacks"].integral);
+    }
+  }
+  EXPECT_EQ(exactRows, 8);
+}
+
 // Any name of standard output sends the table to standard error, so that the file stays whole.
 TEST(Compare, AFileThatIsStandardOutputKeepsItToItself) {
   const ProgramResult result =

@@ -21,6 +21,7 @@
 #include "tests/support/program_runner.h"
 #include "tests/support/values.h"
 #include "r8tostr/r8tostr.h"
+#include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
 
 using namespace floatbench;
@@ -64,6 +65,16 @@ std::string StrText(const char* format, uint32_t descriptor, const void* operand
 std::string StrInt32Text(const char* format, int32_t value) {
   ArgSlots[0] = static_cast<uint32_t>(value);
   return Str(format, 0);
+}
+
+std::string StrExactText(const char* format, uint32_t descriptor, const void* operand) {
+  ArgSlots[0] = reinterpret_cast<uintptr_t>(operand);
+  return StrExact(format, descriptor);
+}
+
+std::string StrExactInt32Text(const char* format, int32_t value) {
+  ArgSlots[0] = static_cast<uint32_t>(value);
+  return StrExact(format, 0);
 }
 
 std::string R8Text(double value) {
@@ -137,6 +148,14 @@ TEST(Convert, EachRoutineWritesTheLibrarysText) {
       {{"str", "--type", "int32", "--format", "1", "-12345"}, StrInt32Text(FormatInteger, -12345)},
       {{"str", "--type", "int64", "--format", "%Jf", "1234567890123456789"},
        StrText("%Jf", 0x30, &large)},
+      {{"strexact", "3.14159265358979323846"}, StrExactText("%f", 0x18, &PiReal10)},
+      {{"strexact", "--format", "%Jf", "0.1"}, StrExactText("%Jf", 0x18, &nearestTenth)},
+      {{"strexact", "--format", "0", "3.14159265358979323846"}, StrExactText(FormatPlain, 0x18, &PiReal10)},
+      {{"strexact", "--type", "real8", "--format", "%If", "0.1"}, StrExactText("%If", 0x10, &tenth)},
+      {{"strexact", "--type", "real4", "--format", "%Jf", "0.1"}, StrExactText("%Jf", 0x08, &tenthReal4)},
+      {{"strexact", "--type", "int32", "--format", "1", "-12345"}, StrExactInt32Text(FormatInteger, -12345)},
+      {{"strexact", "--type", "int64", "--format", "%Ff", "1234567890123456789"},
+       StrExactText("%Ff", 0x30, &large)},
       {{"r8tostr", "0.1"}, R8Text(0.1)},
       {{"r8tostr", "-1.5e-5"}, R8Text(-1.5e-5)},
       {{"r8tostr", "1e16"}, R8Text(1e16)},
@@ -166,6 +185,14 @@ TEST(Convert, TextsAreTheKnownOnes) {
   };
   const Row rows[] = {
       {{"str", "--format", "%If", "3.14159265358979323846"}, "3.14159265358979324\n"},
+      // Where Str$ rounds the 18th digit up and past a power of ten, StrExact does not.
+      {{"str", "--format", "%If", "0xC0029FFFFFFFFFFFFFCA"}, "-10.0000000000000000\n"},
+      {{"strexact", "--format", "%If", "0xC0029FFFFFFFFFFFFFCA"}, "-9.99999999999999995\n"},
+      {{"strexact", "--format", "%Jf", "3.14159265358979323846"}, "3.141592653589793239\n"},
+      // An exact tie at 7 digits: Str$ rounds half up, StrExact to even.
+      {{"str", "--type", "real8", "12345665", "12345675"}, "1.234567e+07\n1.234568e+07\n"},
+      {{"strexact", "--type", "real8", "12345665", "12345675"}, "1.234566e+07\n1.234568e+07\n"},
+      {{"strexact", "--type", "real8", "--format", "%Jf", "0.1"}, "0.1000000000000000056\n"},
       {{"r8tostr", "3.141592653589793", "1e15", "-0"}, "3,14159265358979\n1e+015\n-0\n"},
       {{"floattostr", "0.30102999566398120", "123456789012345"}, "0.30103\n123456789012345\n"},
       {{"dwtoa", "0", "-1", "2147483647"}, "0\n-1\n2147483647\n"},
@@ -272,6 +299,16 @@ TEST(Convert, StrGivesItsTextsForTheSpecialValues) {
   EXPECT_EQ(integer.output, "0\n0\n1.#INF\n-1.#INF\n");
 }
 
+TEST(Convert, StrExactGivesItsTextsForTheSpecialValues) {
+  // Negative zero keeps its sign, NaNs are named, and an unnormal is what the x87 unit makes of
+  // it: the negative quiet NaN.
+  const ProgramResult real = Convert({"strexact", "0", "-0", "nan", "-NaN", "0x40000000000000000000", "inf", "-inf"});
+  EXPECT_EQ(real.exitCode, 0);
+  EXPECT_EQ(real.output, "0.0\n-0.0\n1.#QNAN\n-1.#QNAN\n-1.#QNAN\n1.#INF\n-1.#INF\n");
+  const ProgramResult integer = Convert({"strexact", "--format", "%i", "-0", "inf", "-inf", "-2.75"});
+  EXPECT_EQ(integer.output, "-0\n1.#INF\n-1.#INF\n-2\n");
+}
+
 TEST(Convert, NotesAStrFormatThatReadsLikeAPrintfOne) {
   // Str$ skips the character after '%' (or after the count) unread, so printf's fields
   // become trailing text; the note says so and the text is Str$'s all the same.
@@ -307,7 +344,11 @@ TEST(Convert, NotesAStrFormatThatReadsLikeAPrintfOne) {
             "floatbench convert: note: in the format '%.3f' Str$ skips '.' as its conversion character, so "
             "'3f' follows the number as text; the digit count is the one character after '%' (%7f: 7 "
             "digits, %Ff: 15, %If: 18, %Jf: 19)\n");
-  // Only str's format is Str$'s: printf's "%.3f" is printf's.
+  EXPECT_EQ(Convert({"strexact", "--format", "%10f", "1.5"}).errorOutput,
+            "floatbench convert: note: in the format '%10f' StrExact skips '0' as its conversion character, so "
+            "'f' follows the number as text; the digit count is the one character after '%' (%7f: 7 "
+            "digits, %Ff: 15, %If: 18, %Jf: 19)\n");
+  // Only the formats of str and strexact are Str$'s: printf's "%.3f" is printf's.
   EXPECT_EQ(Convert({"printf", "--format", "%.3f", "1.5"}).errorOutput, "");
 }
 
@@ -398,17 +439,20 @@ TEST(Convert, AllWritesEveryRoutineOfTheType) {
   const double half = 0.5;
   const ProgramResult real8 = Convert({"all", "0.5"});
   EXPECT_EQ(real8.exitCode, 0);
-  EXPECT_EQ(real8.output, "value\t0.5\nstr\t" + StrText("%f", 0x10, &half) + "\nr8tostr\t" + R8Text(0.5) +
+  EXPECT_EQ(real8.output, "value\t0.5\nstr\t" + StrText("%f", 0x10, &half) + "\nstrexact\t" +
+                              StrExactText("%f", 0x10, &half) + "\nr8tostr\t" + R8Text(0.5) +
                               "\nfloattostr\t" + FloatText(0.5) + "\nprintf\t" +
                               PrintfText("%.17f", 0.5) + "\n");
   EXPECT_EQ(real8.output,
-            "value\t0.5\nstr\t0.5000000\nr8tostr\t0,5\nfloattostr\t0.5\nprintf\t0.50000000000000000\n");
+            "value\t0.5\nstr\t0.5000000\nstrexact\t0.5000000\nr8tostr\t0,5\nfloattostr\t0.5\n"
+            "printf\t0.50000000000000000\n");
   const ProgramResult int32 = Convert({"all", "--type", "int32", "-7"});
-  EXPECT_EQ(int32.output, "value\t-7\nstr\t" + StrInt32Text("%f", -7) + "\ndwtoa\t-7\n");
+  EXPECT_EQ(int32.output, "value\t-7\nstr\t" + StrInt32Text("%f", -7) + "\nstrexact\t" +
+                              StrExactInt32Text("%f", -7) + "\ndwtoa\t-7\n");
   const ProgramResult uint64 = Convert({"all", "--type", "uint64", "7"});
   EXPECT_EQ(uint64.output, "value\t7\nu64tostr\t7\n");
   const ProgramResult real10 = Convert({"all", "--type", "real10", "0x4000C90FDAA22168C235"});
-  EXPECT_EQ(real10.output, "value\t0x4000C90FDAA22168C235\nstr\t3.141593\nprintf\t" +
+  EXPECT_EQ(real10.output, "value\t0x4000C90FDAA22168C235\nstr\t3.141593\nstrexact\t3.141593\nprintf\t" +
                                PrintfLongText("%.17Lf", 3.14159265358979323851281e0L) + "\n");
 }
 
@@ -419,7 +463,7 @@ TEST(Convert, AllLabelsEachBlockWithItsValue) {
   const ProgramResult result = Convert({"all", "--type", "int32"}, input.path());
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output,
-            "value\t1\nstr\t1.000000\ndwtoa\t1\n"
+            "value\t1\nstr\t1.000000\nstrexact\t1.000000\ndwtoa\t1\n"
             "value\tx\\t\\\\y\n! not an integer (decimal digits, or 0x and hex digits)\n"
             "value\t-2.5\n! not an integer (decimal digits, or 0x and hex digits)\n");
   const std::string longLine(5000, '9');
@@ -631,6 +675,9 @@ TEST(Convert, UsageErrors) {
       {"str", "--format"},
       {"str", "--type", "real16", "1"},
       {"str", "--type", "uint64", "1"},
+      {"strexact", "--type", "uint64", "1"},
+      {"strexact", "--type", "real16", "1"},
+      {"u64tostr", "--format", "%f", "1"},
   };
   for (const auto& arguments : cases) {
     const ProgramResult result = Convert(arguments);
@@ -640,6 +687,10 @@ TEST(Convert, UsageErrors) {
   }
   EXPECT_NE(Convert({"frobnicate"}).errorOutput.find("unknown routine 'frobnicate'"), std::string::npos);
   EXPECT_NE(Convert({"r8tostr", "--precise"}).errorOutput.find("unknown option '--precise'"),
+            std::string::npos);
+  EXPECT_NE(Convert({"strexact", "--type", "uint64", "1"}).errorOutput.find("strexact has no operand of type 'uint64'"),
+            std::string::npos);
+  EXPECT_NE(Convert({"dwtoa", "--type", "int32", "1"}).errorOutput.find("--type applies to str, strexact and all only, not to 'dwtoa'"),
             std::string::npos);
 }
 
@@ -689,7 +740,7 @@ TEST(Convert, Help) {
   const ProgramResult help = Convert({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(Convert({"r8tostr", "--help", "1"}).output, help.output);
-  for (const char* word : {"str", "r8tostr", "floattostr", "dwtoa", "u64tostr", "printf", "all",
+  for (const char* word : {"str", "strexact", "r8tostr", "floattostr", "dwtoa", "u64tostr", "printf", "all",
                            "--format", "--type", "--raw", "exit status"})
     EXPECT_NE(help.output.find(word), std::string::npos) << word;
   // What Str$ writes for the special values, its count characters and its skipped conversion
@@ -698,7 +749,8 @@ TEST(Convert, Help) {
        {"NaN, zero of either sign and the encodings the x87 unit rejects give\n  \"0.0\"",
         "infinities give \"1.#INF\" and \"-1.#INF\"", "(\"%Ff\" 15 digits, \"%If\" 18, \"%Jf\" 19;",
         "\"%.3f\" writes the number with 7 digits, then \"3f\"", "(NaN, -nan, INF, -Infinity)",
-        "a line \"! PROBLEM\" in the output", "\"value<TAB>VALUE\""})
+        "a line \"! PROBLEM\" in the output", "\"value<TAB>VALUE\"",
+        "negative zero \"-0.0\"", "the encodings the x87 unit rejects \"-1.#QNAN\""})
     EXPECT_NE(help.output.find(text), std::string::npos) << text;
 }
 

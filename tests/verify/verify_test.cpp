@@ -162,11 +162,11 @@ TEST(ReadBack, AcceptsTextsWithinOneUnitOfTheReference) {
 
 // Str$ with 19 and 7 digits within its table and beyond it, and the routines that take every
 // REAL8.
-constexpr InputRange Str19Real10{true, 19, {{-455, 537}, {}}, 1, false, false, true};
-constexpr InputRange Str7Real10{true, 7, {{-494, 497}, {}}, 1, false, false, false};
-constexpr InputRange Str19Beyond{true, 19, {{-16382, -456}, {538, 16383}}, 2, true, true, true};
-constexpr InputRange Str7Beyond{true, 7, {{-16382, -495}, {498, 16383}}, 2, true, true, false};
-constexpr InputRange AllReal8{false, 15, {{-1022, 1023}, {}}, 1, true, false, false};
+constexpr InputRange Str19Real10{Operand::Real10, 19, {{-455, 537}, {}}, 1, false, false, true};
+constexpr InputRange Str7Real10{Operand::Real10, 7, {{-494, 497}, {}}, 1, false, false, false};
+constexpr InputRange Str19Beyond{Operand::Real10, 19, {{-16382, -456}, {538, 16383}}, 2, true, true, true};
+constexpr InputRange Str7Beyond{Operand::Real10, 7, {{-16382, -495}, {498, 16383}}, 2, true, true, false};
+constexpr InputRange AllReal8{Operand::Real8, 15, {{-1022, 1023}, {}}, 1, true, false, false};
 
 TEST(InputMix, RowsHaveTheRangesTheHelpStates) {
   const auto rangeOf = [](Values values, int digits) {
@@ -268,6 +268,35 @@ TEST(InputMix, BeyondTheTableReachesTheSubnormalsAndTheLargestValues) {
   EXPECT_EQ(powers, 2000);
 }
 
+TEST(InputMix, StrExactsRealFourRowsTakeTheWholeRange) {
+  InputRange range{};
+  for (const Row& row : Rows)
+    if (row.kind == RowKind::StrExactReal4 && row.digits == 9) range = RangeOf(row);
+  ASSERT_EQ(range.operand, Operand::Real4);
+  int lowest = 0, highest = 0, subnormals = 0, whole = 0;
+  for (uint64_t index = 0; index < 20000; ++index) {
+    const VerifyInput input = DrawInput(range, 5, 7, index);
+    ASSERT_TRUE(InRange(range, input)) << index;
+    const float value = input.real4;
+    ASSERT_TRUE(std::isfinite(value) && value != 0) << index;
+    const int exponent = std::ilogb(value);
+    lowest = std::min(lowest, exponent);
+    highest = std::max(highest, exponent);
+    switch (index % MixSlots) {
+      case 16: case 17:
+        whole += std::floor(value) == value && std::fabs(value) <= 0x1p24f;
+        break;
+      case 18: case 19:
+        subnormals += std::fpclassify(value) == FP_SUBNORMAL;
+        break;
+    }
+  }
+  EXPECT_LT(lowest, -140);
+  EXPECT_EQ(highest, 127);
+  EXPECT_EQ(subnormals, 2000);
+  EXPECT_EQ(whole, 2000);
+}
+
 // The row of a routine, an operand kind, its values and its digits.
 const Row& RowOf(RowKind kind, Values values, int digits) {
   for (const Row& row : Rows)
@@ -294,13 +323,36 @@ TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
       {RowOf(RowKind::StrReal10, Values::Table, 7), 0, tenth10, 1},                // 0.1000000, read as REAL10
       {RowOf(RowKind::StrReal10, Values::Table, 18), 0, pi10, 0},                  // 3.14159265358979324
       {RowOf(RowKind::StrReal10, Values::Beyond, 19), 0, Real10{1, 0}, 1},         // the smallest denormal
+      {RowOf(RowKind::StrExactReal10, Values::Every, 19), 0, pi10, 0},             // 3.141592653589793239
+      {RowOf(RowKind::StrExactReal8, Values::Every, 17), 0.1, none, 1},            // 0.10000000000000001
   };
   for (const Case& c : cases) {
     Tally tally{};
-    Judge(c.row, VerifyInput{c.real10, c.real8}, 0, tally);
+    Judge(c.row, VerifyInput{c.real10, c.real8, 0}, 0, tally);
     EXPECT_EQ(tally.inputs, 1u);
     EXPECT_EQ(tally.roundTrips, c.roundTrips) << c.row.routine << " " << c.row.digits << " " << c.real8;
   }
+  // A REAL4 is read back by strtof: 3.141593 is a float of its own, 3.14159274 is pi's.
+  const float pi4 = 3.14159265f;
+  for (const auto& [digits, roundTrips] : {std::pair{7, 0u}, std::pair{9, 1u}}) {
+    Tally tally{};
+    Judge(RowOf(RowKind::StrExactReal4, Values::Every, digits), VerifyInput{none, 0, pi4}, 0, tally);
+    EXPECT_EQ(tally.exact, 1u) << digits;
+    EXPECT_EQ(tally.roundTrips, roundTrips) << digits;
+  }
+}
+
+TEST(Judge, NamesARealFourByItsEightHexDigits) {
+  // A row judged against the reference of another count shows its worst case: here StrExact's
+  // 7-digit text of the float below 1.5 against what a 9-digit row expects.
+  Row row = RowOf(RowKind::StrExactReal4, Values::Every, 9);
+  row.format = "%7f";
+  Tally tally{};
+  Judge(row, VerifyInput{{}, 0, std::nextafter(1.5f, 0.0f)}, 0, tally);
+  EXPECT_EQ(tally.exact, 0u);
+  EXPECT_STREQ(tally.worstInput, "0x3FBFFFFF");
+  EXPECT_STREQ(tally.worstText, "1.500000");
+  EXPECT_STREQ(tally.worstReference, "1.49999988e+00");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -324,18 +376,22 @@ TEST(VerifyCommand, SmallRunIsStableAcrossRunsAndWorkerCounts) {
   EXPECT_EQ(second.output, first.output);
   EXPECT_EQ(three.output, first.output);
   const std::vector<std::string> lines = Lines(first.output);
-  ASSERT_EQ(lines.size(), 35u) << first.output;
+  ASSERT_EQ(lines.size(), 51u) << first.output;
   EXPECT_EQ(lines[0], "floatbench verify: 1000 inputs per row, seed 7");
   EXPECT_EQ(lines[2],
             "routine          operand values digits     inputs     correctly rounded 1 unit off      worse not read back "
-            "round trip");
+            "round trip fallbacks");
   EXPECT_EQ(lines[3].substr(0, 50), "Str$             REAL10  table       7       1000 ");
   EXPECT_EQ(lines[7].substr(0, 50), "Str$             REAL10  beyond      7       1000 ");
-  EXPECT_EQ(lines[17],
+  // StrExact's default rows after Str$'s: 7, 15, 18 and 19 digits on REAL10, then on REAL8.
+  EXPECT_EQ(lines[15].substr(0, 50), "StrExact         REAL10  all         7       1000 ");
+  EXPECT_EQ(lines[18].substr(0, 50), "StrExact         REAL10  all        19       1000 ");
+  EXPECT_EQ(lines[22].substr(0, 50), "StrExact         REAL8   all        19       1000 ");
+  EXPECT_EQ(lines[25],
             "printf \"%.16e\"   REAL8   all        17       1000       1000 100.0000 %          0          0             0 "
-            "100.0000 %");
-  EXPECT_EQ(lines[19], "worst case per row: input bits (as floatbench convert takes them), text, correctly rounded");
-  EXPECT_EQ(lines[34], "printf \"%.16e\"   REAL8   all    17  none: every text correctly rounded");
+            "100.0000 %         -");
+  EXPECT_EQ(lines[27], "worst case per row: input bits (as floatbench convert takes them), text, correctly rounded");
+  EXPECT_EQ(lines[50], "printf \"%.16e\"   REAL8   all    17  none: every text correctly rounded");
 }
 
 // The same sources built otherwise (at -O0, with UndefinedBehaviorSanitizer's checks) give the
@@ -391,13 +447,13 @@ TEST(VerifyCommand, PrintfControlIsExactOverAFullMix) {
   ASSERT_EQ(lines.size(), 7u) << result.output;
   EXPECT_EQ(lines[3],
             "printf \"%.16e\"   REAL8   all        17     200000     200000 100.0000 %          0          0             0 "
-            "100.0000 %");
+            "100.0000 %         -");
 }
 
 TEST(VerifyCommand, RoutineSelectsRowsThatMatchTheFullRun) {
   const ProgramResult all = Verify({"--count", "1000", "--seed", "3"});
   const std::vector<std::string> full = Lines(all.output);
-  ASSERT_EQ(full.size(), 35u) << all.output;
+  ASSERT_EQ(full.size(), 51u) << all.output;
   // Each name's rows: where they stand in the full table, counts and worst cases.
   for (const auto& [name, first] : {std::pair{"str-real10", 0}, std::pair{"str-beyond", 4}, std::pair{"str-real8", 8}}) {
     const ProgramResult selected = Verify({"--count", "1000", "--seed", "3", "--routine", name});
@@ -406,10 +462,25 @@ TEST(VerifyCommand, RoutineSelectsRowsThatMatchTheFullRun) {
     ASSERT_EQ(part.size(), 13u) << selected.output;
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(part[3 + i], full[3 + first + i]) << name;
-      EXPECT_EQ(part[9 + i], full[20 + first + i]) << name;
+      EXPECT_EQ(part[9 + i], full[28 + first + i]) << name;
     }
   }
   EXPECT_EQ(Lines(Verify({"--count", "1000", "--seed", "3", "--routine", "str"}).output).size(), 29u);
+  // StrExact's rows of one operand: all 19, the default run's four among them.
+  for (const auto& [name, first] : {std::pair{"strexact-real10", 12}, std::pair{"strexact-real8", 16}}) {
+    const ProgramResult selected = Verify({"--count", "1000", "--seed", "3", "--routine", name});
+    ASSERT_EQ(selected.exitCode, 0);
+    const std::vector<std::string> part = Lines(selected.output);
+    ASSERT_EQ(part.size(), 3u + 19 + 2 + 19) << selected.output;
+    for (const auto& [i, digits] : {std::pair{0, 7}, std::pair{1, 15}, std::pair{2, 18}, std::pair{3, 19}}) {
+      EXPECT_EQ(part[3 + digits - 1], full[3 + first + i]) << name << " " << digits;
+      EXPECT_EQ(part[24 + digits - 1], full[28 + first + i]) << name << " " << digits;
+    }
+  }
+  EXPECT_EQ(Lines(Verify({"--count", "100", "--seed", "3", "--routine", "strexact"}).output).size(),
+            3u + 57 + 2 + 57);
+  EXPECT_EQ(Lines(Verify({"--count", "100", "--seed", "3", "--routine", "all"}).output).size(),
+            3u + 72 + 2 + 72);
 }
 
 // The figures of a run as the table shows them, row by row: the words and numbers of each row
@@ -434,9 +505,9 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
                                        folder / "v.csv", "--svg", folder / "v.svg"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::vector<std::vector<std::string>> table = TableRows(result.output);
-  ASSERT_EQ(table.size(), 15u);
+  ASSERT_EQ(table.size(), 23u);
   const std::vector<std::string> lines = Lines(result.output);
-  const std::vector<std::string> worst(lines.begin() + 20, lines.end());
+  const std::vector<std::string> worst(lines.begin() + 28, lines.end());
 
   compare_test::Json json;
   const std::string jsonText = compare_test::ReadFile(folder / "v.json");
@@ -451,12 +522,13 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
   ASSERT_EQ(csv.size(), table.size() + 1);
   EXPECT_EQ(csv[0], (std::vector<std::string>{"routine", "operand", "values", "digits", "seed", "inputs",
                                               "correctly_rounded", "share", "one_unit_off", "worse", "not_read_back",
-                                              "round_trips", "round_trip_share", "worst_steps", "worst_input",
-                                              "worst_text", "worst_reference"}));
+                                              "round_trips", "round_trip_share", "fallbacks", "worst_steps",
+                                              "worst_input", "worst_text", "worst_reference"}));
   for (std::size_t r = 0; r < table.size(); ++r) {
     // routine operand values digits inputs exact share oneUnitOff worse notReadBack roundTripShare
+    // fallbacks
     const std::vector<std::string>& t = table[r];
-    ASSERT_EQ(t.size(), 11u) << r;
+    ASSERT_EQ(t.size(), 12u) << r;
     const compare_test::Json& row = rows[r];
     EXPECT_EQ(row["routine"].text, t[0]);
     EXPECT_EQ(row["operand"].text, t[1]);
@@ -466,9 +538,12 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
                                       std::pair{"notReadBack", 9}, std::pair{"roundTripShare", 10}})
       EXPECT_EQ(row[key].number, std::stod(t[column])) << key << " of row " << r;
     EXPECT_EQ(row["roundTrips"].number, std::round(row["roundTripShare"].number * 10)) << r;  // of 1000
+    // Only StrExact's rows count a fallback: "-", null and an empty field for the others.
+    if (t[0] == "StrExact") EXPECT_EQ(row["fallbacks"].number, std::stod(t[11])) << r;
+    else EXPECT_TRUE(t[11] == "-" && row["fallbacks"].kind == compare_test::Json::Null) << r;
 
     const std::vector<std::string>& c = csv[r + 1];
-    ASSERT_EQ(c.size(), 17u);
+    ASSERT_EQ(c.size(), 18u);
     EXPECT_EQ((std::vector<std::string>(c.begin(), c.begin() + 4)),
               (std::vector<std::string>{t[0], t[1], t[2], t[3]}));
     EXPECT_EQ(c[4], "7");
@@ -476,15 +551,16 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
               (std::vector<std::string>(t.begin() + 4, t.begin() + 10)));
     EXPECT_EQ(std::stod(c[11]), row["roundTrips"].number);
     EXPECT_EQ(c[12], t[10]);
+    EXPECT_EQ(c[13], t[11] == "-" ? "" : t[11]);
     if (row["worst"].kind == compare_test::Json::Null) {
       EXPECT_EQ(worst[r].substr(36), "none: every text correctly rounded");
-      EXPECT_EQ((std::vector<std::string>(c.begin() + 13, c.end())), std::vector<std::string>(4, ""));
+      EXPECT_EQ((std::vector<std::string>(c.begin() + 14, c.end())), std::vector<std::string>(4, ""));
     } else {
       const compare_test::Json& w = row["worst"];
-      EXPECT_EQ(std::stod(c[13]), w["steps"].number);
-      EXPECT_EQ(c[14], w["input"].text);
-      EXPECT_EQ(c[15], w["text"].text);
-      EXPECT_EQ(c[16], w["reference"].text);
+      EXPECT_EQ(std::stod(c[14]), w["steps"].number);
+      EXPECT_EQ(c[15], w["input"].text);
+      EXPECT_EQ(c[16], w["text"].text);
+      EXPECT_EQ(c[17], w["reference"].text);
       EXPECT_NE(worst[r].find("  " + w["input"].text + "  \"" + w["text"].text + "\"  " + w["reference"].text),
                 std::string::npos)
           << worst[r];
@@ -590,6 +666,21 @@ TEST(VerifyCommand, BeyondRowsShowStrsTextsOutsideItsTable) {
   }
 }
 
+TEST(VerifyCommand, StrExactRowsAreCorrectlyRoundedOnEveryOperand) {
+  const ProgramResult result = Verify({"--count", "4000", "--routine", "strexact", "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  compare_test::Json json;
+  ASSERT_TRUE(compare_test::JsonReader(result.output).Read(&json));
+  ASSERT_EQ(json["rows"].items.size(), 57u);
+  for (const compare_test::Json& row : json["rows"].items) {
+    const std::string name = row["operand"].text + " " + std::to_string(int(row["digits"].number));
+    EXPECT_EQ(row["routine"].text, "StrExact");
+    EXPECT_EQ(row["correctlyRounded"].number, 4000) << name;
+    EXPECT_EQ(row["worst"].kind, compare_test::Json::Null) << name;
+    EXPECT_EQ(row["fallbacks"].kind, compare_test::Json::Number) << name;
+  }
+}
+
 TEST(VerifyCommand, BadOptionsAreUsageErrors) {
   struct Case {
     std::vector<std::string> arguments;
@@ -604,7 +695,8 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
       {{"--seed", "-1"}, "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
       {{"--seed", "18446744073709551616"}, "not '18446744073709551616'"},
       {{"--routine", "frob"},
-       "--routine takes all, str, str-real10, str-beyond, str-real8, r8tostr, floattostr or printf, not 'frob'"},
+       "--routine takes all, str, str-real10, str-beyond, str-real8, strexact, strexact-real10, strexact-real8, "
+       "strexact-real4, r8tostr, floattostr or printf, not 'frob'"},
       {{"--workers", "0"}, "--workers takes a whole number from 1 to 1024, not '0'"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--json"}, "missing value after '--json'"},
@@ -645,7 +737,7 @@ TEST(VerifyCommand, AJsonFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   signal(SIGXFSZ, handler);
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(Lines(result.output).size(), 35u) << result.output;
+  EXPECT_EQ(Lines(result.output).size(), 51u) << result.output;
   EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write '" + path + "': File too large\n");
   std::ifstream file(path);
   std::stringstream kept;
@@ -768,7 +860,11 @@ TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
             "first 19 digits below 9223372036854775000 (2^63)\n",
         "  Str$             REAL10 beyond  7 digits  2^-16382 <= |v| < 2^-494 or 2^498 <= |v| < 2^16384\n" + indent +
             "and the subnormals\n",
-        "  R8ToStr          REAL8  all    15 digits  2^-1022 <= |v| < 2^1024\n" + indent + "and the subnormals\n"})
+        "  R8ToStr          REAL8  all    15 digits  2^-1022 <= |v| < 2^1024\n" + indent + "and the subnormals\n",
+        "  StrExact         REAL10 all    1 to 19 digits\n" + indent + "2^-16382 <= |v| < 2^16384\n" + indent +
+            "and the subnormals\n",
+        "  StrExact         REAL4  all    1 to 19 digits\n" + indent + "2^-126 <= |v| < 2^128\n" + indent +
+            "and the subnormals\n"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   for (const char* option : {"\n  --count N ", "\n  --seed S ", "\n  --routine NAME ", "\n  --json FILE ",
                              "\n  --csv FILE ", "\n  --svg FILE ", "\n  --workers W ", "\n  -h, --help ",
