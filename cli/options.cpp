@@ -18,7 +18,7 @@ namespace {
 constexpr int HelpPrinted = 0;
 constexpr int HelpNotWritten = 1;
 
-// The options as CLI11 options, in the order of the spec. Values are read raw from the
+// The options as CLI11 options, in the CommandLineSpec's order. Values are read raw from the
 // results (every occurrence, empty where CLI11 found none), so that the rules and messages
 // are this program's.
 std::vector<CLI::Option*> Declare(CLI::App& app, const CommandLineSpec& spec) {

@@ -288,7 +288,7 @@ TEST(ResultFile, TwoPathsOfOneFileAreTheSameTarget) {
   for (const Case& c : cases) EXPECT_EQ(SameResultTarget(c.a.c_str(), c.b.c_str()), c.same) << c.a << " " << c.b;
 }
 
-// ParseCommandLine on a spec of every kind of option.
+// ParseCommandLine on a CommandLineSpec with every kind of option.
 struct Parsed {
   int status;
   bool raw = false;
