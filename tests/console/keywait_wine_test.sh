@@ -5,9 +5,12 @@
 set -u
 program=$1
 session="keywait-wine-$$"
+scenario=0
 work=$(mktemp -d)
 failures=0
-tmux_() { tmux -L "$session" "$@"; }
+# A socket of its own for each scenario: a server that is still going away after kill-server
+# would take a new session on the same socket down with it.
+tmux_() { tmux -L "$session-$scenario" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 export WINEDEBUG=-all
 
@@ -22,9 +25,17 @@ wait_for() {  # text, seconds
   return 1
 }
 
+# Runs a scenario script in a fresh terminal under a non-interactive shell.
+start() {
+  tmux_ kill-server 2>/dev/null
+  scenario=$((scenario + 1))
+  printf '%s\n' "$1" "sleep 60" >"$work/scenario$scenario.sh"
+  tmux_ new-session -d -s "$session" -x 100 -y 60 "sh $work/scenario$scenario.sh" ||
+    fail "tmux could not start the terminal for scenario $scenario"
+}
+
 # A key typed before the program has even started is typed ahead as well.
-printf '%s\n' "sleep 1; wine '$program'; echo EXIT=\$?" "sleep 60" >"$work/scenario.sh"
-tmux_ new-session -d -s "$session" -x 100 -y 60 "sh $work/scenario.sh"
+start "sleep 1; wine '$program'; echo EXIT=\$?"
 sleep 0.3
 tmux_ send-keys -t "$session" x
 wait_for "--- ok ---" 180 || fail "the report did not reach its closing line"
@@ -36,10 +47,8 @@ wait_for "EXIT=0" 10 || fail "a key did not end the program with exit code 0"
 # Ctrl-C during the wait ends the program as Windows ends it on Ctrl-C (STATUS_CONTROL_C_EXIT,
 # whose low byte the shell sees: 58), with the terminal's echo and line editing on again.
 # (The shell that runs it outlives the Ctrl-C, so that it can tell.)
-tmux_ kill-server 2>/dev/null
 modes='echo MODES: $(stty -a | tr -s " ;" "\n\n" | grep -x -e echo -e -echo -e icanon -e -icanon) END'
-printf '%s\n' "trap : INT; wine '$program'; echo EXIT=\$?; $modes" "sleep 60" >"$work/scenario2.sh"
-tmux_ new-session -d -s "$session" -x 100 -y 60 "sh $work/scenario2.sh"
+start "trap : INT; wine '$program'; echo EXIT=\$?; $modes"
 wait_for "--- ok ---" 180 || fail "the report did not reach its closing line"
 sleep 1
 tmux_ send-keys -t "$session" C-c
