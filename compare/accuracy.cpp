@@ -52,9 +52,10 @@ bool IsZero(const Row& row, uint32_t index) {
   return false;
 }
 
-// The value as floatbench convert takes it: a real's bits, an integer in decimal.
-void WriteValue(const Row& row, uint32_t index, char (&text)[24]) {
-  switch (row.operand) {
+}  // namespace
+
+void ValueText(Operand operand, uint32_t index, char (&text)[24]) {
+  switch (operand) {
     case Operand::Real8:
       std::snprintf(text, sizeof text, "0x%016llX",
                     static_cast<unsigned long long>(std::bit_cast<uint64_t>(InputReal8[index])));
@@ -68,8 +69,6 @@ void WriteValue(const Row& row, uint32_t index, char (&text)[24]) {
       return;
   }
 }
-
-}  // namespace
 
 void RightText(const Row& row, uint32_t index, const char* text, char* reference) {
   const int digits = Groups[row.group].digits;
@@ -109,7 +108,7 @@ Accuracy CheckRow(const Row& row) {
     if (steps > accuracy.worstSteps) {
       accuracy.worstSteps = steps;
       accuracy.worstIndex = i;
-      WriteValue(row, i, accuracy.worstInput);
+      ValueText(row.operand, i, accuracy.worstInput);
       std::memset(accuracy.worstText, 0, sizeof accuracy.worstText);
       std::strncpy(accuracy.worstText, text, sizeof accuracy.worstText - 1);
       std::memcpy(accuracy.worstReference, reference, sizeof reference);

@@ -25,6 +25,10 @@ struct Accuracy {
   uint32_t fallbacks;       // a StrExact row's texts that took its exact fallback
 };
 
+// Value `index` of the loaded set as floatbench convert takes it: a real's bits in hex, an
+// integer in decimal.
+void ValueText(Operand operand, uint32_t index, char (&text)[24]);
+
 // The right text for value `index` of the loaded set, as the row's group asks for it: its
 // digit count correctly rounded (ties to even) as "d.ddde+XX", a routine that writes more
 // digits (FloatToStr's whole numbers) judged at its count; for the shortest group the

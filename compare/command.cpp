@@ -18,6 +18,7 @@
 #include "cli/result_file.h"
 #include "compare/measurement.h"
 #include "compare/output.h"
+#include "compare/plugin_rows.h"
 #include "compare/results.h"
 
 namespace floatbench::compare {
@@ -26,7 +27,7 @@ namespace {
 
 constexpr const char* UsageText =
     "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--json FILE] [--csv FILE] [--svg FILE]\n";
+    "                          [--plugin PATH]... [--json FILE] [--csv FILE] [--svg FILE]\n";
 
 // The text from column `indent` on, broken at blanks before column 92.
 void PrintWrapped(const char* text, int indent) {
@@ -81,6 +82,14 @@ void PrintHelp() {
       "  --repetitions N  repeat the whole measurement N times (1 to %u, default 1) and show per\n"
       "                 row the mean of the robust figures, their standard deviation and the 95 %%\n"
       "                 interval of that mean (Student's t)\n"
+      "  --plugin PATH  also time the converters of the plugin (a shared library; see floatbench\n"
+      "                 plugins), each in every group whose job it does: REAL8 or REAL10 values\n"
+      "                 at the group's digit count (one that takes the count joins each such\n"
+      "                 group), REAL8 shortest texts, int32 digits. Named \"CONVERTER (plugin\n"
+      "                 NAME)\". Before anything is timed, each converts the set's values once in\n"
+      "                 a child process, every call checked (its buffer's bounds, its length,\n"
+      "                 the x87 and SSE state); one that breaks that or crashes ends the command.\n"
+      "                 Given again, it adds a plugin (at most 16)\n"
       "  --json FILE    also write the figures and the run's context (date, version and commit,\n"
       "                 compiler and flags, processor, counter frequency, kernel, whether the\n"
       "                 raised priority was granted, the options) to FILE as JSON\n"
@@ -123,8 +132,9 @@ void PrintHelp() {
       "  Every call also pays the step to the next value, timed alone and shown per set (the\n"
       "  index step); the figures include it.\n"
       "\n"
-      "exit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, or the\n"
-      "table or a FILE could not be written; 2 a usage error.\n");
+      "exit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"
+      "could not be loaded or broke its contract, or the table or a FILE could not be written; 2 a\n"
+      "usage error.\n");
 }
 
 struct Output {
@@ -236,6 +246,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
+      ListOption("--plugin", &options.plugins),
       ValueOption("--json", &options.json),     ValueOption("--csv", &options.csv),
       ValueOption("--svg", &options.svg),
   };
@@ -260,6 +271,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
       }
     }
   }
+  if (const int status = AddPluginRows(spec, options.plugins); status != Proceed) return status;
   bool chosen[RowsMax];
   if (const int status = ChooseRows(spec, options.filter, chosen); status != Proceed) return status;
   if (options.inputs.empty()) options.inputs = "all";
@@ -273,6 +285,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     if (!output.path->empty() && !output.file.Open("compare", output.path->c_str())) return 1;
   ResultFile table;
   if (!toStandardOutput && !table.Open("compare", "-")) return 1;
+  if (!CheckPluginRows(wanted)) return 1;
   if (const char* missing = MissingPeers()) {
     BeginMessage("compare");
     std::fprintf(stderr, "%s\n", missing);

@@ -2,6 +2,7 @@
 // machine, with which options, as benchmark exports carry it.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace floatbench {
 
@@ -21,6 +22,7 @@ struct RunOptions {
   std::string type;    // of a FILE's values
   std::string filter;
   uint32_t repetitions = 1;
+  std::vector<std::string> plugins;
   std::string json, csv, svg;
 };
 

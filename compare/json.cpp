@@ -35,6 +35,9 @@ void WriteContext(JsonWriter& json) {
   OptionalString(json, "type", options.type);
   OptionalString(json, "filter", options.filter);
   json.Key("repetitions").Number(options.repetitions);
+  json.Key("plugins").BeginArray(JsonLayout::Inline);
+  for (const std::string& plugin : options.plugins) json.String(plugin.c_str());
+  json.EndArray();
   OptionalString(json, "json", options.json);
   OptionalString(json, "csv", options.csv);
   OptionalString(json, "svg", options.svg);

@@ -3,6 +3,7 @@
 #include "compare/rows.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/real8.h"
 #include "compare/inputs.h"
@@ -29,6 +30,27 @@ inline uint32_t NextInput() {
 
 // Every converter but Str$ (which writes its ResultBuf) writes here.
 char OutputBuf[peers::PeerTextMax];
+
+// A plugin row's call, in the slot of its own measured loop.
+struct PluginCall {
+  floatbench_convert_fn convert;
+  int digits;
+  const unsigned char* operands;
+  std::size_t stride;
+};
+PluginCall PluginCalls[PluginRowsMax];
+uint32_t PluginRowCount = 0;
+char PluginBuf[PluginTextMax + 1];
+
+// The call through a pointer is the plugin's own cost, as a shared library's function is
+// called; the terminating zero is the cost of a text the other rows' callers can read.
+template <uint32_t Slot>
+const char* PluginRowText(uint32_t i) {
+  const PluginCall& call = PluginCalls[Slot];
+  const std::size_t length = call.convert(call.operands + i * call.stride, call.digits, PluginBuf, PluginTextMax);
+  PluginBuf[length < PluginTextMax ? length : PluginTextMax] = '\0';
+  return PluginBuf;
+}
 
 const char* IndexOnly(uint32_t i) {
   const Real8 value = InputReal8[i];
@@ -107,6 +129,13 @@ constexpr Row MakeExactRow(const char* routine, Group group, Operand operand) {
   return Row{routine, group, operand, false, Operation, SampleRow<Operation>, true};
 }
 
+template <uint32_t... Slots>
+constexpr std::array<Row, PluginRowsMax> MakePluginSlots(std::integer_sequence<uint32_t, Slots...>) {
+  return {Row{nullptr, Digits7, Operand::Real8, false, PluginRowText<Slots>, SampleRow<PluginRowText<Slots>>}...};
+}
+constexpr std::array<Row, PluginRowsMax> PluginSlots =
+    MakePluginSlots(std::make_integer_sequence<uint32_t, PluginRowsMax>());
+
 constexpr Operand Real8 = Operand::Real8;
 constexpr Operand Real10 = Operand::Real10;
 constexpr Operand Int32 = Operand::Int32;
@@ -125,8 +154,10 @@ const GroupInfo Groups[GroupCount] = {
     {"19 digits, x87 extended", Real10, 19},
 };
 
+namespace {
+
 // Each group's snprintf row writes its digits in exponent notation ("%.6e" writes 7).
-const Row Rows[] = {
+constexpr Row BuiltInRows[] = {
     MakeRow<StrOnReal10<Str, Str7>>("Str$ \"%7f\" REAL10", Digits7, Real10),
     MakeRow<StrOnReal8<Str, Str7>>("Str$ \"%7f\" REAL8", Digits7, Real8),
     MakeExactRow<StrOnReal10<StrExact, Str7>>("StrExact \"%7f\" REAL10", Digits7, Real10),
@@ -205,8 +236,43 @@ const Row Rows[] = {
     MakeRow<PeerOnLongDouble<peers::FmtScientific, 19>>("{fmt} \"{:.18e}\" long double", Extended19, Real10),
 #endif
 };
-const uint32_t RowCount = sizeof Rows / sizeof Rows[0];
-static_assert(sizeof Rows / sizeof Rows[0] <= RowsMax);
+static_assert(sizeof BuiltInRows / sizeof BuiltInRows[0] <= BuiltInRowsMax);
+
+constexpr std::array<Row, RowsMax> WithRoomForPlugins() {
+  std::array<Row, RowsMax> rows{};
+  for (std::size_t row = 0; row < sizeof BuiltInRows / sizeof BuiltInRows[0]; ++row) rows[row] = BuiltInRows[row];
+  return rows;
+}
+
+}  // namespace
+
+std::array<Row, RowsMax> Rows = WithRoomForPlugins();
+const uint32_t BuiltInRowCount = sizeof BuiltInRows / sizeof BuiltInRows[0];
+uint32_t RowCount = BuiltInRowCount;
+
+const void* OperandAddress(Operand operand, uint32_t index) {
+  switch (operand) {
+    case Operand::Real8: return &InputReal8[index];
+    case Operand::Real10: return &InputReal10[index];
+    case Operand::Int32: break;
+  }
+  return &InputInteger[index];
+}
+
+bool AddPluginRow(const char* routine, Group group, Operand operand, floatbench_convert_fn convert,
+                  int digits) {
+  if (PluginRowCount == PluginRowsMax) return false;
+  const std::size_t stride = operand == Operand::Real8    ? sizeof InputReal8[0]
+                             : operand == Operand::Real10 ? sizeof InputReal10[0]
+                                                          : sizeof InputInteger[0];
+  PluginCalls[PluginRowCount] = {convert, digits, static_cast<const unsigned char*>(OperandAddress(operand, 0)), stride};
+  Row row = PluginSlots[PluginRowCount++];
+  row.routine = routine;
+  row.group = group;
+  row.operand = operand;
+  Rows[RowCount++] = row;
+  return true;
+}
 
 void SampleIndexStep(int32_t* samples, uint32_t count) { SampleRow<IndexOnly>(samples, count); }
 
@@ -218,6 +284,7 @@ uint32_t ReferenceRow(Group group) {
 
 void ClearTexts() {
   std::memset(OutputBuf, 0, sizeof OutputBuf);
+  std::memset(PluginBuf, 0, sizeof PluginBuf);
   std::memset(ResultBuf, 0, sizeof ResultBuf);
 }
 

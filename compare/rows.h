@@ -1,7 +1,11 @@
 // The rows of `floatbench compare`: every timed routine with its group, the conversion that its
 // texts are checked with, and the one measured loop each has of its own.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "plugin/loader.h"
 
 namespace floatbench::compare {
 
@@ -49,10 +53,24 @@ struct Row {
 // does not swamp a routine of 20 ticks.
 inline constexpr int32_t CallsPerSample = 1024;
 
-// In table order, grouped; the peers {fmt} and double-conversion only where the build found them.
-extern const Row Rows[];
-extern const uint32_t RowCount;
-inline constexpr uint32_t RowsMax = 48;
+// In table order, grouped; the peers {fmt} and double-conversion only where the build found them;
+// then the rows of plugins' converters as AddPluginRow appends them.
+inline constexpr uint32_t BuiltInRowsMax = 48;
+inline constexpr uint32_t PluginRowsMax = 16;
+inline constexpr uint32_t RowsMax = BuiltInRowsMax + PluginRowsMax;
+extern std::array<Row, RowsMax> Rows;
+extern uint32_t RowCount;
+extern const uint32_t BuiltInRowCount;
+
+// Appends a row for a plugin's converter to the group: it passes `digits` and the loaded set's
+// values of `operand` by address, and writes into a buffer of PluginTextMax bytes (its text
+// zero-terminated after the length it returns). `routine` must outlive the rows. False when
+// PluginRowsMax plugin rows are there.
+bool AddPluginRow(const char* routine, Group group, Operand operand, floatbench_convert_fn convert,
+                  int digits);
+
+// Value `index` of the loaded set as a plugin's converter of that operand takes it.
+const void* OperandAddress(Operand operand, uint32_t index);
 
 // The index step alone, which every row pays once per call, sampled as a row is.
 void SampleIndexStep(int32_t* samples, uint32_t count);

@@ -82,11 +82,15 @@ const char* volatile CrashPlugin;
 const char* volatile CrashConverter;  // nullptr outside a converter's call
 const char* volatile CrashInput;
 
-void WriteAll(const char* text) {
+// Where the message of a fault goes: standard error, or in a check run by RunIsolated the
+// pipe to the parent, which reports it.
+volatile int FaultOutput = STDERR_FILENO;
+
+void WriteAll(int out, const char* text) {
   std::size_t length = 0;
   while (text[length] != '\0') ++length;
   while (length > 0) {
-    const ssize_t written = write(STDERR_FILENO, text, length);
+    const ssize_t written = write(out, text, length);
     if (written <= 0) return;
     text += written;
     length -= static_cast<std::size_t>(written);
@@ -101,20 +105,23 @@ void OnFault(int fault) {
                        : fault == SIGBUS ? "bus error"
                        : fault == SIGFPE ? "arithmetic exception"
                                          : "illegal instruction";
-    for (const char* part : {"floatbench: plugin ", static_cast<const char*>(CrashPlugin),
-                             ", converter '", converter, "': crashed (", name, ") on input ",
-                             static_cast<const char*>(CrashInput), "\n"})
-      WriteAll(part);
+    const int out = FaultOutput;
+    if (out == STDERR_FILENO) WriteAll(out, "floatbench: ");
+    for (const char* part : {"plugin ", static_cast<const char*>(CrashPlugin), ", converter '", converter,
+                             "': crashed (", name, ") on input ", static_cast<const char*>(CrashInput), "\n"})
+      WriteAll(out, part);
   }
   signal(fault, SIG_DFL);
   raise(fault);
 }
 
+constexpr int Faults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
 void WatchForFaults() {
   static bool watching = false;
   if (watching) return;
   watching = true;
-  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) signal(fault, OnFault);
+  for (const int fault : Faults) signal(fault, OnFault);
 }
 
 }  // namespace
@@ -214,8 +221,11 @@ bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* con
   if (child == 0) {
     close(ends[0]);
     // A fault ends the child by its signal, whatever handlers the program (or a sanitizer
-    // runtime) installed, so that the parent can name it.
-    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(fault, SIG_DFL);
+    // runtime) installed, so that the parent can name it; one inside a converter first sends
+    // the message that names the call.
+    FaultOutput = ends[1];
+    for (const int fault : Faults) signal(fault, OnFault);
+    signal(SIGABRT, SIG_DFL);
     PluginMessage childMessage{};
     const bool passed = check(context, childMessage);
     if (!passed) {
@@ -240,7 +250,8 @@ bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* con
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  if (WIFSIGNALED(status))
+  if (received > 0 && message.text[received - 1] == '\n') message.text[received - 1] = '\0';
+  if (WIFSIGNALED(status) && received == 0)
     Say(message, "%s: crashed (%s)", what, strsignal(WTERMSIG(status)));
   else if (received == 0)
     Say(message, "%s: failed without saying why (exit code %d)", what, WEXITSTATUS(status));

@@ -53,8 +53,9 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
                    std::size_t capacity, PluginMessage& message);
 
 // Runs check(context, message) in a child process, so that a crash there is reported rather
-// than suffered: true when it returned true; false with its message, or with a message that
-// names the signal that ended the child (prefixed by `what`).
+// than suffered: true when it returned true; false with its message. A crash inside a
+// converter's call gives the message that names the plugin, the converter and the input; any
+// other, one that names the signal (prefixed by `what`).
 bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* context,
                  const char* what, PluginMessage& message);
 

@@ -36,7 +36,13 @@ TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
       MeasuredFunctions("floatbench::compare::(anonymous namespace)::SampleRow<");
   size_t rows = 0;
   for (const ExpectedGroup& group : ExpectedGroups()) rows += group.routines.size();
-  EXPECT_EQ(functions.size(), rows + 1);
+  // Beside the built-in rows and the index step, a loop of its own for each of the 16 rows a
+  // plugin's converters can take.
+  const size_t pluginSlots = std::count_if(functions.begin(), functions.end(), [](const MeasuredFunction& function) {
+    return function.name.find("::PluginRowText<") != std::string::npos;
+  });
+  EXPECT_EQ(pluginSlots, 16u);
+  EXPECT_EQ(functions.size(), rows + 1 + pluginSlots);
   for (const MeasuredFunction& function : functions) {
     if (function.name.find("::IndexOnly>") != std::string::npos) continue;
     ASSERT_EQ(function.loops.size(), 2u) << function.name;
@@ -250,7 +256,7 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
 
 const char* const UsageLines =
     "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--json FILE] [--csv FILE] [--svg FILE]\n";
+    "                          [--plugin PATH]... [--json FILE] [--csv FILE] [--svg FILE]\n";
 
 TEST(Compare, BadCommandLinesAreUsageErrors) {
   const TempFolder folder;
@@ -311,14 +317,15 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
   EXPECT_EQ(result.output.rfind(UsageLines, 0), 0u) << result.output;
   for (const char* line :
        {"\n  --inputs SET   ", "\n  --inputs FILE  ", "\n  --type TYPE    ", "\n  --filter REGEX ",
-        "\n  --repetitions N  ", "\n  --json FILE    ", "\n  --csv FILE     ", "\n  --svg FILE     ",
+        "\n  --repetitions N  ", "\n  --plugin PATH  ", "\n  --json FILE    ", "\n  --csv FILE     ", "\n  --svg FILE     ",
         "\n  -h, --help     ", "\n  pi         pi as in the report", "\n  random     1024 seeded values",
         "\n  magnitudes 1024 seeded values", "\n  decimals   1024 seeded decimals",
         "\n  extended   1024 seeded REAL10 values", "\n  cycles   ", "\n  median   ", "\n  minimum  ",
         "below\n           zero: that is the calibration's spread", "\n  ns       ", "\n  correct  ",
         "\n  worst    ", "\n  ratio    ", "index step", "\"-\" is standard output",
-        "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, or the\n"
-        "table or a FILE could not be written; 2 a usage error.\n"})
+        "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"
+        "could not be loaded or broke its contract, or the table or a FILE could not be written; 2 a\n"
+        "usage error.\n"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   // No line runs past 100 columns.
   for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)

@@ -118,10 +118,9 @@ TEST(Plugin, ACrashInAnIsolatedCheckIsReportedNotSuffered) {
   const Plugin crashing = Load(PLUGIN_crashes);
   CrashCase crash{&crashing};
   PluginMessage message{};
-  EXPECT_FALSE(RunIsolated(ConvertTwo, &crash, "plugin test, converter 'scientific'", message));
-  EXPECT_NE(std::string(message.text).find("converter 'scientific': crashed (Segmentation fault)"),
-            std::string::npos)
-      << message.text;
+  EXPECT_FALSE(RunIsolated(ConvertTwo, &crash, "unused", message));
+  EXPECT_EQ(std::string(message.text),
+            std::string("plugin ") + PLUGIN_crashes + ", converter 'scientific': crashed (segmentation fault) on input 2");
 
   const Plugin overrunning = Load(PLUGIN_overrun);
   CrashCase overrun{&overrunning};

@@ -1,0 +1,145 @@
+// The rows of plugins' converters in `floatbench compare`.
+#include "compare/plugin_rows.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/message.h"
+#include "compare/accuracy.h"
+#include "compare/inputs.h"
+#include "compare/results.h"
+#include "compare/rows.h"
+#include "plugin/loader.h"
+
+namespace floatbench::compare {
+
+namespace {
+
+Plugin Plugins[PluginsMax];
+
+// What a plugin row calls, for the check outside the timed loop.
+struct PluginRowSource {
+  uint32_t row;
+  const Plugin* plugin;
+  const floatbench_converter* converter;
+  int digits;
+};
+PluginRowSource Sources[PluginRowsMax];
+uint32_t SourceCount = 0;
+
+// Room for "CONVERTER (plugin NAME)", both names of at most 64 characters.
+char RowNames[PluginRowsMax][160];
+
+bool OperandFor(floatbench_operand operand, Operand* into) {
+  switch (operand) {
+    case FLOATBENCH_REAL8: *into = Operand::Real8; return true;
+    case FLOATBENCH_REAL10: *into = Operand::Real10; return true;
+    case FLOATBENCH_INT32: *into = Operand::Int32; return true;
+    case FLOATBENCH_REAL4:
+    case FLOATBENCH_INT64: break;
+  }
+  return false;
+}
+
+bool DoesTheJob(const floatbench_converter& converter, Operand operand, Group group) {
+  if (Groups[group].values != operand) return false;
+  if (group == Shortest) return converter.writes == FLOATBENCH_SHORTEST;
+  if (group == Integers) return converter.writes == FLOATBENCH_INTEGER;
+  return converter.writes == FLOATBENCH_SIGNIFICANT_DIGITS &&
+         (converter.takes_digits || converter.digits == Groups[group].digits);
+}
+
+void NoteLeftOut(const Plugin& plugin, const floatbench_converter& converter) {
+  BeginMessage("compare");
+  std::fprintf(stderr, "plugin %s, converter '%s' (%s, %s): no group of compare does its job; left out\n",
+               plugin.path, converter.name, OperandName(converter.operand), WritesName(converter.writes));
+}
+
+// The rows of one plugin; Proceed or the status of a usage error.
+int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
+  const uint32_t rowsBefore = SourceCount;
+  for (uint32_t c = 0; c < plugin.info->converter_count; ++c) {
+    const floatbench_converter& converter = plugin.info->converters[c];
+    Operand operand;
+    bool joined = false;
+    for (uint32_t g = 0; OperandFor(converter.operand, &operand) && g < GroupCount; ++g) {
+      const Group group = static_cast<Group>(g);
+      if (!DoesTheJob(converter, operand, group)) continue;
+      char* name = RowNames[SourceCount];
+      std::snprintf(name, sizeof RowNames[0], "%s (plugin %s)", converter.name, plugin.info->name);
+      const uint32_t row = RowCount;
+      const int digits = DigitsFor(converter, Groups[group].digits);
+      if (!AddPluginRow(name, group, operand, converter.convert, digits))
+        return UsageError(spec, "the plugins offer more rows than compare takes: at most",
+                          std::to_string(PluginRowsMax).c_str());
+      Sources[SourceCount++] = {row, &plugin, &converter, digits};
+      joined = true;
+    }
+    if (!joined) NoteLeftOut(plugin, converter);
+  }
+  if (SourceCount == rowsBefore)
+    return UsageError(spec, "no group of compare does the job of any converter of plugin", plugin.path);
+  return Proceed;
+}
+
+struct CheckContext {
+  const PluginRowSource* source;
+  Operand operand;
+};
+
+bool CheckTexts(void* context, PluginMessage& message) {
+  const CheckContext& check = *static_cast<const CheckContext*>(context);
+  const PluginRowSource& source = *check.source;
+  for (uint32_t i = 0; i < InputDistinct; ++i) {
+    char input[24];
+    ValueText(check.operand, i, input);
+    char text[PluginTextMax + 1];
+    if (!CallConverter(*source.plugin, *source.converter, OperandAddress(check.operand, i), source.digits,
+                       input, text, PluginTextMax, message))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths) {
+  if (paths.size() > PluginsMax)
+    return UsageError(spec, "--plugin takes at most 16 plugins, not", std::to_string(paths.size()).c_str());
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    PluginMessage message{};
+    if (!LoadPlugin(paths[p].c_str(), Plugins[p], message)) {
+      BeginMessage("compare");
+      std::fprintf(stderr, "%s\n", message.text);
+      return 1;
+    }
+    for (std::size_t earlier = 0; earlier < p; ++earlier)
+      if (std::strcmp(Plugins[earlier].info->name, Plugins[p].info->name) == 0)
+        return UsageError(spec, "two plugins are named", Plugins[p].info->name);
+    if (const int status = AddRowsOf(spec, Plugins[p]); status != Proceed) return status;
+  }
+  return Proceed;
+}
+
+bool CheckPluginRows(const bool* wanted) {
+  for (uint32_t s = 0; s < InputSetCount; ++s) {
+    if (!wanted[s]) continue;
+    LoadInputSet(static_cast<InputSet>(s));
+    for (uint32_t k = 0; k < SourceCount; ++k) {
+      const PluginRowSource& source = Sources[k];
+      if (!Selected[s][source.row]) continue;
+      CheckContext check{&source, Rows[source.row].operand};
+      PluginMessage message{};
+      char what[320];
+      std::snprintf(what, sizeof what, "plugin %s, converter '%s'", source.plugin->path, source.converter->name);
+      if (!RunIsolated(CheckTexts, &check, what, message)) {
+        BeginMessage("compare");
+        std::fprintf(stderr, "%s\n", message.text);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace floatbench::compare

@@ -1,0 +1,106 @@
+// `floatbench compare --plugin`: a plugin's converter timed and judged in the groups whose job it
+// does, and every way a plugin can break its contract ending the run before anything is written.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/compare/readers.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+
+using namespace compare_test;
+
+namespace {
+
+const std::string PluginRow = "scientific (plugin test)";
+
+TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
+  TempFolder folder;
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--filter", "plugin",
+                                           "--plugin", PLUGIN_none, "--json", folder / "pi.json"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  ASSERT_TRUE(JsonReader(ReadFile(folder / "pi.json")).Read(&document));
+  const std::vector<Json>& plugins = document["context"]["options"]["plugins"].items;
+  ASSERT_EQ(plugins.size(), 1u);
+  EXPECT_EQ(plugins[0].text, PLUGIN_none);
+
+  // A REAL8 converter that takes the digit count joins every REAL8 group that counts digits,
+  // beside the group's snprintf row; the x87 groups take REAL10 converters only.
+  std::vector<std::string> groups;
+  for (const Json& group : document["inputSets"].items.at(0)["groups"].items) {
+    groups.push_back(group["group"].text);
+    ASSERT_EQ(group["rows"].items.size(), 2u) << group["group"].text;
+    bool found = false;
+    for (const Json& row : group["rows"].items) {
+      if (row["routine"].text != PluginRow) continue;
+      found = true;
+      EXPECT_EQ(row["correct"].number, row["texts"].number) << group["group"].text;
+      EXPECT_GT(row["cycles"].number, 0) << group["group"].text;
+      EXPECT_GT(row["ratio"].number, 0) << group["group"].text;
+    }
+    EXPECT_TRUE(found) << group["group"].text;
+  }
+  EXPECT_EQ(groups, (std::vector<std::string>{"7 digits", "15 digits", "18 digits", "19 digits"}));
+  EXPECT_NE(result.output.find("  " + PluginRow), std::string::npos) << result.output;
+}
+
+TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
+  TempFolder folder;
+  {
+    std::ofstream values(folder / "values");
+    values << "1\n2\n3\n";  // 2 is the value the crashing plugin dies on
+  }
+  const std::string calls = ", converter 'scientific': ", input = " on input 0x3FF0000000000000";
+  const struct {
+    const char* path;
+    std::string says;
+  } cases[] = {
+      {PLUGIN_no_entry, ": exports no function floatbench_plugin"},
+      {PLUGIN_other_abi, ": made for plugin ABI version 2; this floatbench takes version 1"},
+      {PLUGIN_two_of_a_name, ": two converters are named 'scientific'"},
+      {PLUGIN_overrun, calls + "wrote past the end of its buffer (capacity 128)" + input},
+      {PLUGIN_wrong_length,
+       calls + "returned a length beyond the end of its text (or a text with a zero byte) (capacity 128)" + input},
+      {PLUGIN_changes_control_word, calls + "changed the x87 control word (capacity 128)" + input},
+      {PLUGIN_leaves_a_register, calls + "changed the x87 register stack (capacity 128)" + input},
+      {PLUGIN_crashes, calls + "crashed (segmentation fault) on input 0x4000000000000000"},
+  };
+  for (const auto& bad : cases) {
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", folder / "values",
+                                             "--plugin", bad.path, "--json", folder / "run.json"});
+    EXPECT_EQ(result.exitCode, 1) << bad.path;
+    EXPECT_EQ(result.errorOutput, std::string("floatbench compare: plugin ") + bad.path + bad.says + "\n");
+    EXPECT_EQ(result.output, "") << bad.path;
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"values"}) << bad.path;
+  }
+}
+
+TEST(CompareWithAPlugin, UsageErrors) {
+  const std::vector<std::string> seventeen(17, PLUGIN_none);
+  std::vector<std::string> tooMany = {FLOATBENCH_BINARY, "compare"};
+  for (const std::string& path : seventeen) {
+    tooMany.push_back("--plugin");
+    tooMany.push_back(path);
+  }
+  const struct {
+    std::vector<std::string> command;
+    const char* says;
+  } cases[] = {
+      {{FLOATBENCH_BINARY, "compare", "--plugin", PLUGIN_none, "--plugin", PLUGIN_none},
+       "two plugins are named 'test'"},
+      {tooMany, "--plugin takes at most 16 plugins, not '17'"},
+      {{FLOATBENCH_BINARY, "compare", "--plugin"}, "--plugin"},
+  };
+  for (const auto& usage : cases) {
+    const ProgramResult result = RunProgram(usage.command);
+    EXPECT_EQ(result.exitCode, 2) << usage.says;
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput.rfind("floatbench compare: ", 0), 0u) << result.errorOutput;
+    EXPECT_NE(result.errorOutput.find(usage.says), std::string::npos) << result.errorOutput;
+  }
+}
+
+}  // namespace
