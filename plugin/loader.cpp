@@ -63,6 +63,10 @@ struct alignas(16) FxSaveArea {
 };
 static_assert(sizeof(FxSaveArea) == 512);
 
+// MXCSR's control bits (exception masks, rounding, flush-to-zero, denormals-are-zero); the six
+// below them are the exception flags that any inexact arithmetic sets.
+constexpr uint32_t MxcsrControl = 0xFFC0;
+
 struct FloatingState {
   uint16_t control;
   uint16_t top;  // the register-stack pointer
@@ -190,7 +194,8 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   if (fault == nullptr && after.control != before.control) fault = "changed the x87 control word";
   if (fault == nullptr && (after.top != before.top || after.tags != before.tags))
     fault = "changed the x87 register stack";
-  if (fault == nullptr && after.mxcsr != before.mxcsr) fault = "changed the SSE control register";
+  if (fault == nullptr && (after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl))
+    fault = "changed the SSE control register";
   if (fault != nullptr) {
     Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
         converter.name, fault, capacity, input);

@@ -66,6 +66,7 @@ TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
        calls + "returned a length beyond the end of its text (or a text with a zero byte) (capacity 128)" + input},
       {PLUGIN_changes_control_word, calls + "changed the x87 control word (capacity 128)" + input},
       {PLUGIN_leaves_a_register, calls + "changed the x87 register stack (capacity 128)" + input},
+      {PLUGIN_changes_sse_rounding, calls + "changed the SSE control register (capacity 128)" + input},
       {PLUGIN_crashes, calls + "crashed (segmentation fault) on input 0x4000000000000000"},
   };
   for (const auto& bad : cases) {

@@ -81,6 +81,7 @@ TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
       {PLUGIN_wrong_length, "returned a length beyond the end of its text"},
       {PLUGIN_changes_control_word, "changed the x87 control word"},
       {PLUGIN_leaves_a_register, "changed the x87 register stack"},
+      {PLUGIN_changes_sse_rounding, "changed the SSE control register"},
   };
   for (const auto& row : rows) {
     const Plugin plugin = Load(row.path);
@@ -100,6 +101,9 @@ TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
     uint16_t control;
     asm volatile("fnstcw %0" : "=m"(control));
     EXPECT_EQ(control, 0x037F) << said;
+    uint32_t sse;
+    asm volatile("stmxcsr %0" : "=m"(sse));
+    EXPECT_EQ(sse & 0xFFC0, 0x1F80u) << said;
   }
 }
 

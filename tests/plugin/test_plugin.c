@@ -13,6 +13,7 @@
 #define LEAVES_A_REGISTER 6
 #define CRASHES 7
 #define TWO_OF_A_NAME 8
+#define CHANGES_SSE_ROUNDING 9
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -34,8 +35,21 @@ static size_t Scientific(const void* operand, int digits, char* buffer, size_t c
   const unsigned short chop = 0x0F7F;
   __asm__ volatile("fldcw %0" : : "m"(chop));
 #endif
+#if FAULT == CHANGES_SSE_ROUNDING
+  unsigned int rounding;
+  __asm__ volatile("stmxcsr %0" : "=m"(rounding));
+  rounding |= 0x6000; /* toward zero */
+  __asm__ volatile("ldmxcsr %0" : : "m"(rounding));
+#endif
 #if FAULT == LEAVES_A_REGISTER
   __asm__ volatile("fld1");
+#endif
+#if FAULT == NONE
+  /* Arithmetic sets the SSE exception flags: a converter may leave them as it likes. */
+  unsigned int sse;
+  __asm__ volatile("stmxcsr %0" : "=m"(sse));
+  sse ^= 0x3F;
+  __asm__ volatile("ldmxcsr %0" : : "m"(sse));
 #endif
 #if FAULT == CRASHES
   if (value == 2.0) *(volatile int*)0 = 1;

@@ -4,24 +4,22 @@
 #include <stdio.h>
 #include <string.h>
 
-static size_t Finish(int length, const char* text, char* buffer, size_t capacity) {
-  if (length < 0 || (size_t)length > capacity) return 0; /* never more than the capacity */
-  memcpy(buffer, text, (size_t)length);
-  return (size_t)length;
+/* snprintf writes straight into the caller's buffer, with its terminating zero: a text that
+ * fits leaves room for that. One that does not fit is no text (length 0). */
+static size_t Fitted(int length, size_t capacity) {
+  return length >= 0 && (size_t)length < capacity ? (size_t)length : 0;
 }
 
 static size_t Real8Scientific(const void* operand, int digits, char* buffer, size_t capacity) {
   double value;
   memcpy(&value, operand, sizeof value); /* by address: a signalling NaN keeps its bits */
-  char text[64];
-  return Finish(snprintf(text, sizeof text, "%.*e", digits - 1, value), text, buffer, capacity);
+  return Fitted(snprintf(buffer, capacity, "%.*e", digits - 1, value), capacity);
 }
 
 static size_t Real10Scientific(const void* operand, int digits, char* buffer, size_t capacity) {
   long double value = 0;
   memcpy(&value, operand, 10); /* the ten bytes of the REAL10 */
-  char text[64];
-  return Finish(snprintf(text, sizeof text, "%.*Le", digits - 1, value), text, buffer, capacity);
+  return Fitted(snprintf(buffer, capacity, "%.*Le", digits - 1, value), capacity);
 }
 
 static const floatbench_converter Converters[] = {
