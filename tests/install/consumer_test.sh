@@ -48,4 +48,15 @@ done
 texts=$("$work/prefix/bin/floatbench" convert plugin:snprintf-e --plugin "$work/snprintf-c/libsnprintf_plugin.so" \
   --digits 5 0.1 2.5)
 [[ $texts == $'1.0000e-01\n2.5000e+00' ]] || { echo "convert plugin:snprintf-e printed: $texts"; exit 1; }
-echo "consumer and example plugins built against the installed package; texts and listing right"
+
+# compare times them in the groups whose job they do and judges every text: here each text of pi
+# right ("1,1,1.0000" are its texts, the right ones and their share).
+csv=$("$work/prefix/bin/floatbench" compare --inputs pi --filter plugin --csv - \
+  --plugin "$work/snprintf-c/libsnprintf_plugin.so" \
+  --plugin "$work/double-conversion-cpp/libdouble_conversion_plugin.so" 2>"$work/table.txt") \
+  || { echo "compare with the example plugins failed:"; cat "$work/table.txt"; exit 1; }
+for row in '"7 digits","snprintf-e (plugin snprintf)"' '"19 digits","ToPrecision (plugin double-conversion)"' \
+           '"shortest","ToShortest (plugin double-conversion)"' '"19 digits, x87 extended","snprintf-Le (plugin snprintf)"'; do
+  grep -q "^\"pi\",$row,[0-9]*,.*,1,1,1\.0000,0," <<<"$csv" || { echo "no right row $row in:"; echo "$csv"; exit 1; }
+done
+echo "consumer and example plugins built against the installed package; texts, listing and compare rows right"
