@@ -19,6 +19,8 @@ constexpr std::size_t ConverterNameMax = 64;
 constexpr std::size_t GuardBytes = 64;
 constexpr unsigned char GuardByte = 0xA5;
 constexpr std::size_t CapacityMax = 4096;
+// MXCSR's exception flags: sticky status that any arithmetic may raise, not control.
+constexpr uint32_t MxcsrFlags = 0x3F;
 
 [[gnu::format(printf, 2, 3)]] void Say(PluginMessage& message, const char* format, ...) {
   va_list arguments;
@@ -183,7 +185,8 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   if (fault == nullptr && after.control != before.control) fault = "changed the x87 control word";
   if (fault == nullptr && (after.top != before.top || after.tags != before.tags))
     fault = "changed the x87 register stack";
-  if (fault == nullptr && after.mxcsr != before.mxcsr) fault = "changed the SSE control register";
+  if (fault == nullptr && (after.mxcsr & ~MxcsrFlags) != (before.mxcsr & ~MxcsrFlags))
+    fault = "changed the SSE control register";
   if (fault != nullptr) {
     Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
         converter.name, fault, capacity, input);

@@ -49,7 +49,9 @@ int AddConverterRows(const CommandLineSpec& spec, const Plugin& plugin, const fl
   static_assert(PluginRowsMax == 128, "the message names the limit");
   for (const int taken : TakenCounts) {
     if (plan.rowCount == RowsMax)
-      return UsageError(spec, "the plugins' converters make more rows than verify holds (128) with", plugin.path);
+      return UsageError(spec, (std::string("plugin ") + plugin.path +
+                               ": with it the plugins' converters make more rows than verify holds (128)")
+                                  .c_str());
     const int position = plan.rowCount - BuiltInRowCount;
     std::memcpy(RoutineTexts[position], text, sizeof text);
     plan.rows[plan.rowCount++] =
@@ -82,8 +84,10 @@ int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& p
       if (const int status = AddConverterRows(spec, plugin, converter, plan); status != Proceed) return status;
     }
     if (!judged)
-      return UsageError(spec, "verify can judge none of the converters of the plugin", plugin.path,
-                        ": it judges significant digits of real10, real8 and real4");
+      return UsageError(spec, (std::string("plugin ") + plugin.path +
+                               ": verify can judge none of its converters (it judges significant digits of "
+                               "real10, real8 and real4)")
+                                  .c_str());
   }
   return Proceed;
 }

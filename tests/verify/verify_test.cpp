@@ -822,7 +822,7 @@ class GroupRun {
 };
 
 TEST(VerifyCommand, APipeThatCannotBeMadeIsNamedAndNoWorkerIsLeft) {
-  // 40 descriptors hold the pipes of about 35 workers; the ones started would each judge ten
+  // 40 descriptors hold the pipes of about 17 workers (two each); the ones started would each judge ten
   // million inputs, were they left running.
   const TempFolder folder;
   GroupRun run(folder, {"--count", "1000000000", "--workers", "100"}, 40);
@@ -864,11 +864,12 @@ TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
         "  StrExact         REAL10 all    1 to 19 digits\n" + indent + "2^-16382 <= |v| < 2^16384\n" + indent +
             "and the subnormals\n",
         "  StrExact         REAL4  all    1 to 19 digits\n" + indent + "2^-126 <= |v| < 2^128\n" + indent +
-            "and the subnormals\n"})
+            "and the subnormals\n",
+        std::string("  plugin rows      any    all    the range of StrExact's rows on the converter's operand\n")})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   for (const char* option : {"\n  --count N ", "\n  --seed S ", "\n  --routine NAME ", "\n  --json FILE ",
-                             "\n  --csv FILE ", "\n  --svg FILE ", "\n  --workers W ", "\n  -h, --help ",
-                             "\nexit status: "})
+                             "\n  --csv FILE ", "\n  --svg FILE ", "\n  --workers W ", "\n  --plugin PATH ",
+                             "\n  -h, --help ", "\nexit status: "})
     EXPECT_NE(result.output.find(option), std::string::npos) << option;
   EXPECT_EQ(Verify({"-h"}).output, result.output);
 }
