@@ -54,10 +54,10 @@ inline Operand OperandOf(const Row& row) {
 }
 
 // The built-in rows: Str$'s and StrExact's, then the other routines'; the last, printf, is the
-// control of the exact references. StrExact has a row at every digit count on each of its real operands,
-// over the whole range of the operand; a run without --routine takes its 7, 15, 18 and 19 digit
-// rows on REAL10 and REAL8, the rest only when named, as they take long (the exact references of
-// REAL10 values far from 1).
+// control of the exact references. StrExact has a row at every digit count on each of its real
+// operands, over the whole range of the operand; a run without --routine takes its 7, 15, 18 and
+// 19 digit rows on REAL10 and REAL8, the rest only when named, as they take long (the exact
+// references of REAL10 values far from 1).
 namespace rows_detail {
 
 inline constexpr const char* CountFormats[] = {
