@@ -42,7 +42,7 @@ constexpr Command Commands[] = {
      "own, given as arguments or one per line on standard input"},
     {"verify", RunVerify,
      "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
-     "                         [--json FILE] [--csv FILE] [--svg FILE]",
+     "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompareOfThisBuild,
      "[--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"

@@ -27,7 +27,7 @@ struct PluginRowSource {
 PluginRowSource Sources[PluginRowsMax];
 uint32_t SourceCount = 0;
 
-// Room for "CONVERTER (plugin NAME)", both names of at most 64 characters.
+// Room for "plugin NAME/CONVERTER", both names of at most 64 characters.
 char RowNames[PluginRowsMax][160];
 
 bool OperandFor(floatbench_operand operand, Operand* into) {
@@ -66,7 +66,7 @@ int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
       const Group group = static_cast<Group>(g);
       if (!DoesTheJob(converter, operand, group)) continue;
       char* name = RowNames[SourceCount];
-      std::snprintf(name, sizeof RowNames[0], "%s (plugin %s)", converter.name, plugin.info->name);
+      std::snprintf(name, sizeof RowNames[0], "plugin %s/%s", plugin.info->name, converter.name);
       const uint32_t row = RowCount;
       const int digits = DigitsFor(converter, Groups[group].digits);
       if (!AddPluginRow(name, group, operand, converter.convert, digits))

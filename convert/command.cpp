@@ -13,6 +13,7 @@
 #include "convert/output.h"
 #include "convert/printf_format.h"
 #include "convert/str_value.h"
+#include "plugin/command_line.h"
 #include "strfmt/strfmt.h"
 
 namespace floatbench::convert {
@@ -151,16 +152,10 @@ int MakePluginJob(const CommandLineSpec& spec, const std::string& routine, const
     return UsageError(spec, "--format and --type do not apply to", routine.c_str(),
                       ": a plugin's converter has its own");
   if (options.plugins.empty()) return UsageError(spec, "which plugin? give --plugin PATH for", routine.c_str());
-  if (options.plugins.size() > PluginsMax) return UsageError(spec, "at most 16 plugins, not", std::to_string(options.plugins.size()).c_str());
+  if (const int status = LoadPlugins(spec, options.plugins, Plugins); status != Proceed) return status;
   const floatbench_converter* found = nullptr;
   const Plugin* foundIn = nullptr;
   for (std::size_t i = 0; i < options.plugins.size(); ++i) {
-    PluginMessage message{};
-    if (!LoadPlugin(options.plugins[i].c_str(), Plugins[i], message)) {
-      BeginMessage("convert");
-      std::fprintf(stderr, "%s\n", message.text);
-      return 1;
-    }
     if (const floatbench_converter* converter = FindConverter(Plugins[i], name)) {
       if (found != nullptr) return UsageError(spec, "two plugins offer a converter named", name);
       found = converter;

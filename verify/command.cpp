@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "cli/result_file.h"
 #include "verify/output.h"
+#include "verify/plugin_rows.h"
 #include "verify/workers.h"
 
 namespace floatbench::verify {
@@ -19,10 +20,10 @@ namespace {
 
 constexpr const char* UsageLine =
     "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
-    "                         [--json FILE] [--csv FILE] [--svg FILE]\n";
+    "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n";
 constexpr const char* UsageText =
     "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
-    "                         [--json FILE] [--csv FILE] [--svg FILE]\n"
+    "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
     "(floatbench verify --help tells more)\n";
 
 // The column where the help's continuation lines of a row's range begin.
@@ -62,10 +63,19 @@ void PrintHelp() {
       "  --routine NAME  only these rows: all (every row), str (every Str$ row), str-real10 (its\n"
       "                  REAL10 table rows), str-beyond, str-real8, strexact (every StrExact row),\n"
       "                  strexact-real10, strexact-real8, strexact-real4, r8tostr, floattostr,\n"
-      "                  printf; given again, it adds rows. Without it: every row but StrExact's,\n"
-      "                  and StrExact's 7, 15, 18 and 19 digit rows on REAL10 and REAL8\n"
+      "                  printf, plugin (every row of the plugins), plugin:CONVERTER (the rows of\n"
+      "                  the plugins' converters of that name); given again, it adds rows. Without\n"
+      "                  it: every row but StrExact's, and StrExact's 7, 15, 18 and 19 digit rows\n"
+      "                  on REAL10 and REAL8. The plugins' rows run as well, all of them unless\n"
+      "                  a NAME is plugin or plugin:CONVERTER\n"
       "  --workers W     worker processes, 1 to 1024 (default: one per usable processor);\n"
       "                  the table does not depend on it\n"
+      "  --plugin PATH   also judge the converters of the plugin at PATH (given again, it adds\n"
+      "                  one, at most 16) that write significant digits of a REAL10, REAL8 or\n"
+      "                  REAL4: a row \"plugin NAME/CONVERTER\" at the converter's digit count,\n"
+      "                  or at 7, 15, 18 and 19 digits for one that takes the count. Each call\n"
+      "                  is checked as floatbench convert checks it; the converters left out are\n"
+      "                  named on standard error\n"
       "  --json FILE     also write the figures to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
@@ -80,7 +90,9 @@ void PrintHelp() {
       "(10^(d-156) <= |v| < 10^(d+143) with d digits, drawn as the whole binary octaves inside);\n"
       "beyond, every other REAL10, which Str$ scales in several steps; all, every finite value:\n",
       stdout);
-  for (const Row& row : Rows) PrintRange(row);
+  for (const Row& row : BuiltInRows) PrintRange(row);
+  std::printf("  %-16s %-6s %-6s the range of StrExact's rows on the converter's operand\n", "plugin rows",
+              "any", ValuesNames[int(Values::Every)]);
   std::fputs(
       "\n"
       "input mix, by index modulo 20, each input drawn from the seed, its row and its index:\n"
@@ -104,9 +116,10 @@ void PrintHelp() {
       "correctly rounded text. fallbacks: StrExact's conversions that took its exact big-integer\n"
       "path, the values too close to a rounding boundary for its fast path to decide.\n"
       "\n"
-      "exit status: 0 done; 1 the run failed (a pipe or worker could not be made, a worker died,\n"
-      "the table or a FILE could not be written, the printf control was not exact); 2 a usage\n"
-      "error.\n",
+      "exit status: 0 done; 1 the run failed (a plugin could not be loaded, a pipe or worker could\n"
+      "not be made, a worker died, a plugin's converter broke its contract, the table or a FILE\n"
+      "could not be written, the printf control was not exact); 2 a usage error (a plugin none of\n"
+      "whose converters verify can judge among them).\n",
       stdout);
 }
 
@@ -131,11 +144,12 @@ struct Output {
 
 struct Options {
   std::string count, seed, workers;
-  std::vector<std::string> routines;
+  std::vector<std::string> routines, plugins;
   Output outputs[3] = {{"--json", {}, WriteJson, {}}, {"--csv", {}, WriteCsv, {}}, {"--svg", {}, WriteSvg, {}}};
 };
 
-// The plan and the worker count of the options; returns Proceed, or 2 after a usage error.
+// The plan and the worker count of the options, the rows to come; returns Proceed, or 2 after a
+// usage error.
 int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan, int& workers) {
   uint64_t whole = 0;
   if (!options.count.empty() && !ParseWhole(options.count, 1, 1000000000, &plan.count))
@@ -153,12 +167,12 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
     if (!RoutineNamed(name.c_str()))
       return UsageError(spec,
                         "--routine takes all, str, str-real10, str-beyond, str-real8, strexact, strexact-real10, "
-                        "strexact-real8, strexact-real4, r8tostr, floattostr or printf, not",
+                        "strexact-real8, strexact-real4, r8tostr, floattostr, printf, plugin or "
+                        "plugin:CONVERTER, not",
                         name.c_str());
-    for (int r = 0; r < RowCount; ++r) plan.selected[r] = plan.selected[r] || Selects(name.c_str(), Rows[r]);
+    if (NamesPluginRows(name.c_str()) && options.plugins.empty())
+      return UsageError(spec, "which plugin? give --plugin PATH for --routine", name.c_str());
   }
-  if (options.routines.empty())
-    for (int r = 0; r < RowCount; ++r) plan.selected[r] = Rows[r].byDefault;
   for (int a = 0; a < 3; ++a) {
     for (int b = a + 1; b < 3; ++b) {
       const Output &first = options.outputs[a], &second = options.outputs[b];
@@ -166,6 +180,29 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
         return UsageError(spec, (std::string(first.option) + " and " + second.option + " name one file,").c_str(),
                           second.path.c_str());
     }
+  }
+  return Proceed;
+}
+
+// The rows --routine selects, the default ones without it; the plugins' rows unless a --routine
+// names some of them. Returns Proceed, or 2 after a usage error (plugin:CONVERTER that no row
+// answers to).
+int SelectRows(const CommandLineSpec& spec, const Options& options, RunPlan& plan) {
+  bool pluginRowNamed = false;
+  for (const std::string& name : options.routines) {
+    bool found = false;
+    for (int r = 0; r < plan.rowCount; ++r) {
+      const bool selects = Selects(name.c_str(), plan.rows[r]);
+      plan.selected[r] = plan.selected[r] || selects;
+      found = found || selects;
+    }
+    if (NamesPluginRows(name.c_str()) && !found)
+      return UsageError(spec, "no plugin given has a converter that verify judges for --routine", name.c_str());
+    pluginRowNamed = pluginRowNamed || NamesPluginRows(name.c_str());
+  }
+  for (int r = 0; r < plan.rowCount; ++r) {
+    if (options.routines.empty()) plan.selected[r] = plan.rows[r].byDefault;
+    else if (plan.rows[r].kind == RowKind::Plugin && !pluginRowNamed) plan.selected[r] = true;
   }
   return Proceed;
 }
@@ -184,6 +221,7 @@ int RunVerify(int argc, char** argv) {
       ValueOption("--seed", &options.seed),
       ListOption("--routine", &options.routines),
       ValueOption("--workers", &options.workers),
+      ListOption("--plugin", &options.plugins),
       ValueOption("--json", &options.outputs[0].path),
       ValueOption("--csv", &options.outputs[1].path),
       ValueOption("--svg", &options.outputs[2].path),
@@ -195,6 +233,8 @@ int RunVerify(int argc, char** argv) {
   RunPlan plan;
   int workerCount = 0;
   if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
+  if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
+  if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
 
   // Every file is made before the run, so that a bad path costs no run; one that is standard
   // output sends the table to standard error.
@@ -206,7 +246,7 @@ int RunVerify(int argc, char** argv) {
   }
   if (workerCount == 0) workerCount = UsableProcessors();
   if (uint64_t(workerCount) > plan.count) workerCount = int(plan.count);
-  static Tally tallies[RowCount];
+  static Tally tallies[RowsMax];
   if (!RunWorkers(plan, workerCount, tallies)) return 1;
   PrintTable(table, plan, tallies);
   int status = FinishTableStream("verify", table) ? 0 : 1;

@@ -17,16 +17,17 @@ void WriteCsv(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   csv.EndRecord();
   char seed[24];
   std::snprintf(seed, sizeof seed, "%" PRIu64, plan.seed);
-  for (int r = 0; r < RowCount; ++r) {
+  for (int r = 0; r < plan.rowCount; ++r) {
     if (!plan.selected[r]) continue;
+    const Row& row = plan.rows[r];
     const Tally& t = tallies[r];
     char share[24], roundTripShare[24];
     FormatShare(t.exact, t.inputs, 0, share);
     FormatShare(t.roundTrips, t.inputs, 0, roundTripShare);
-    csv.Text(Rows[r].routine);
-    csv.Word(Rows[r].operand);
-    csv.Word(ValuesNames[int(Rows[r].values)]);
-    csv.Number(Rows[r].digits);
+    csv.Text(row.routine);
+    csv.Word(row.operand);
+    csv.Word(ValuesNames[int(row.values)]);
+    csv.Number(row.digits);
     csv.Word(seed);
     csv.Number(static_cast<long long>(t.inputs));
     csv.Number(static_cast<long long>(t.exact));
@@ -36,7 +37,7 @@ void WriteCsv(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     csv.Number(static_cast<long long>(t.notReadBack));
     csv.Number(static_cast<long long>(t.roundTrips));
     csv.Word(roundTripShare);
-    if (IsStrExact(Rows[r].kind)) csv.Number(static_cast<long long>(t.fallbacks));
+    if (IsStrExact(row.kind)) csv.Number(static_cast<long long>(t.fallbacks));
     else csv.Empty();
     if (t.worstSteps == 0) {
       for (int field = 0; field < 4; ++field) csv.Empty();

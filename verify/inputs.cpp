@@ -271,4 +271,19 @@ VerifyInput DrawInput(const InputRange& range, uint64_t seed, uint32_t salt, uin
   }
 }
 
+void WriteBits(Operand operand, const VerifyInput& input, char* text) {
+  if (operand == Operand::Real10) {
+    std::snprintf(text, BitsTextSize, "0x%04X%016llX", unsigned(input.real10.signExponent),
+                  static_cast<unsigned long long>(input.real10.significand));
+  } else if (operand == Operand::Real4) {
+    uint32_t bits;
+    std::memcpy(&bits, &input.real4, sizeof bits);
+    std::snprintf(text, BitsTextSize, "0x%08X", unsigned(bits));
+  } else {
+    uint64_t bits;
+    std::memcpy(&bits, &input.real8, sizeof bits);
+    std::snprintf(text, BitsTextSize, "0x%016llX", static_cast<unsigned long long>(bits));
+  }
+}
+
 }  // namespace floatbench::verify

@@ -1,5 +1,6 @@
 // The seeded input mix of every row.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "common/real10.h"
@@ -49,5 +50,10 @@ inline constexpr int MixSlots = 20;
 VerifyInput DrawInput(const InputRange& range, uint64_t seed, uint32_t salt, uint64_t index);
 // Whether the operand of the row lies within its range.
 bool InRange(const InputRange& range, const VerifyInput& input);
+
+// The operand's bits as floatbench convert takes them, into text (BitsTextSize bytes): REAL10
+// "0x", sign and exponent, significand; REAL8 "0x" and 16 hex digits; REAL4 "0x" and 8.
+inline constexpr std::size_t BitsTextSize = 24;
+void WriteBits(Operand operand, const VerifyInput& input, char* text);
 
 }  // namespace floatbench::verify

@@ -11,17 +11,18 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   json.Key("count").Number(plan.count);
   json.Key("seed").Number(plan.seed);
   json.Key("rows").BeginArray();
-  for (int r = 0; r < RowCount; ++r) {
+  for (int r = 0; r < plan.rowCount; ++r) {
     if (!plan.selected[r]) continue;
+    const Row& row = plan.rows[r];
     const Tally& t = tallies[r];
     char share[24], roundTripShare[24];
     FormatShare(t.exact, t.inputs, 0, share);
     FormatShare(t.roundTrips, t.inputs, 0, roundTripShare);
     json.BeginObject(JsonLayout::Inline);
-    json.Key("routine").String(Rows[r].routine);
-    json.Key("operand").String(Rows[r].operand);
-    json.Key("values").String(ValuesNames[int(Rows[r].values)]);
-    json.Key("digits").Number(Rows[r].digits);
+    json.Key("routine").String(row.routine);
+    json.Key("operand").String(row.operand);
+    json.Key("values").String(ValuesNames[int(row.values)]);
+    json.Key("digits").Number(row.digits);
     json.Key("inputs").Number(t.inputs);
     json.Key("correctlyRounded").Number(t.exact);
     json.Key("share").NumberText(share);
@@ -31,7 +32,7 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     json.Key("roundTrips").Number(t.roundTrips);
     json.Key("roundTripShare").NumberText(roundTripShare);
     json.Key("fallbacks");
-    if (IsStrExact(Rows[r].kind)) json.Number(t.fallbacks);
+    if (IsStrExact(row.kind)) json.Number(t.fallbacks);
     else json.Null();
     json.Key("worst");
     if (t.worstSteps == 0) {

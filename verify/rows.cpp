@@ -11,6 +11,7 @@
 #include "r8tostr/r8tostr.h"
 #include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
+#include "verify/plugin_rows.h"
 
 namespace floatbench::verify {
 
@@ -25,6 +26,9 @@ constexpr ExponentSpan Real10Normals{-16382, 16383}, Real8Normals{-1022, 1023}, 
 
 constexpr double Log2Of10 = 3.32192809488736235;
 
+constexpr const char PluginPrefix[] = "plugin:";
+constexpr std::size_t PluginPrefixLength = sizeof PluginPrefix - 1;
+
 void CopyText(const char* from, char* to) {
   std::size_t i = 0;
   for (; i + 1 < TextSize && from[i] != '\0'; ++i) to[i] = from[i];
@@ -34,7 +38,7 @@ void CopyText(const char* from, char* to) {
 // The row's call of Str or StrExact on its operand; returns ResultBuf.
 char* StrText(const Row& row, const VerifyInput& input) {
   char* (*const routine)(const char*, uint32_t) = IsStr(row.kind) ? Str : StrExact;
-  switch (OperandOf(row.kind)) {
+  switch (OperandOf(row)) {
     case Operand::Real10: return CallOnList(routine, ListOf(input.real10), row.format);
     case Operand::Real8: return CallOnList(routine, ListOf(input.real8), row.format);
     case Operand::Real4: break;
@@ -45,24 +49,33 @@ char* StrText(const Row& row, const VerifyInput& input) {
 }  // namespace
 
 bool Selects(const char* name, const Row& row) {
-  return strcasecmp(name, "all") == 0 || strcasecmp(name, row.name) == 0 ||
-         (strcasecmp(name, "str") == 0 && IsStr(row.kind)) ||
+  if (strcasecmp(name, "all") == 0) return true;
+  if (row.kind == RowKind::Plugin)
+    return strcasecmp(name, "plugin") == 0 || (strncasecmp(name, PluginPrefix, PluginPrefixLength) == 0 &&
+                                                 std::strcmp(name + PluginPrefixLength, row.name) == 0);
+  return strcasecmp(name, row.name) == 0 || (strcasecmp(name, "str") == 0 && IsStr(row.kind)) ||
          (strcasecmp(name, "strexact") == 0 && IsStrExact(row.kind));
+}
+
+bool NamesPluginRows(const char* name) {
+  return strcasecmp(name, "plugin") == 0 ||
+         (strncasecmp(name, PluginPrefix, PluginPrefixLength) == 0 && name[PluginPrefixLength] != '\0');
 }
 
 bool RoutineNamed(const char* name) {
   for (const char* known : RoutineNames)
     if (strcasecmp(known, name) == 0) return true;
-  return false;
+  return NamesPluginRows(name);
 }
 
 // Str$ scales by one entry of its table, 10^-143 to 10^155, chosen by the decimal exponent:
 // with d digits, 10^(d-156) <= |v| < 10^(d+143). The table rows draw the whole binary octaves
 // inside that (no octave edge lies near a power of ten, where the exponent estimate could step
 // outside), the beyond rows every other REAL10, which Str$ scales in several steps. The other
-// routines, StrExact among them, take every finite value of their operand, subnormals included.
+// routines, StrExact and the plugins' converters among them, take every finite value of their
+// operand, subnormals included.
 InputRange RangeOf(const Row& row) {
-  const Operand operand = OperandOf(row.kind);
+  const Operand operand = OperandOf(row);
   if (IsStr(row.kind)) {
     const ExponentSpan table{int(std::ceil((row.digits - 156) * Log2Of10)),
                              int(std::floor((row.digits + 143) * Log2Of10)) - 1};
@@ -96,6 +109,8 @@ void Convert(const Row& row, const VerifyInput& input, char* text) {
     case RowKind::Printf:
       std::snprintf(text, TextSize, "%.16e", input.real8);
       return;
+    case RowKind::Plugin:
+      return ConvertWithPlugin(row, input, text);
   }
 }
 

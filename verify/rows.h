@@ -5,18 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugin/loader.h"
 #include "verify/inputs.h"
 
 namespace floatbench::verify {
 
 enum class RowKind : uint8_t {
-  StrReal10, StrReal8, StrExactReal10, StrExactReal8, StrExactReal4, R8ToStr, FloatToStr, Printf
+  StrReal10, StrReal8, StrExactReal10, StrExactReal8, StrExactReal4, R8ToStr, FloatToStr, Printf, Plugin
 };
 
 constexpr bool IsStr(RowKind kind) { return kind == RowKind::StrReal10 || kind == RowKind::StrReal8; }
 constexpr bool IsStrExact(RowKind kind) {
   return kind == RowKind::StrExactReal10 || kind == RowKind::StrExactReal8 || kind == RowKind::StrExactReal4;
 }
+// The operand of a built-in row's routine (a plugin's row has its converter's).
 constexpr Operand OperandOf(RowKind kind) {
   return kind == RowKind::StrReal10 || kind == RowKind::StrExactReal10 ? Operand::Real10
          : kind == RowKind::StrExactReal4                              ? Operand::Real4
@@ -38,13 +40,24 @@ struct Row {
   const char* name;    // what --routine selects it by
   uint32_t salt;       // the draws' own: the same inputs whether the row runs alone or not
   bool byDefault;      // run without --routine
+  // A plugin's row: the plugin and its converter (name is the converter's).
+  const Plugin* plugin = nullptr;
+  const floatbench_converter* converter = nullptr;
 };
 
-// Str$'s and StrExact's rows, then the other routines'; the last row, printf, is the control of
-// the exact references. StrExact has a row at every digit count on each of its real operands,
-// over the whole range of the operand; a run without --routine takes its 7, 15, 18 and 19 digit
-// rows on REAL10 and REAL8, the rest only when named, as they take long (the exact references of
-// REAL10 values far from 1).
+// The operand the row's routine takes.
+inline Operand OperandOf(const Row& row) {
+  if (row.kind != RowKind::Plugin) return OperandOf(row.kind);
+  return row.converter->operand == FLOATBENCH_REAL10 ? Operand::Real10
+         : row.converter->operand == FLOATBENCH_REAL4 ? Operand::Real4
+                                                      : Operand::Real8;
+}
+
+// The built-in rows: Str$'s and StrExact's, then the other routines'; the last, printf, is the
+// control of the exact references. StrExact has a row at every digit count on each of its real
+// operands, over the whole range of the operand; a run without --routine takes its 7, 15, 18 and
+// 19 digit rows on REAL10 and REAL8, the rest only when named, as they take long (the exact
+// references of REAL10 values far from 1).
 namespace rows_detail {
 
 inline constexpr const char* CountFormats[] = {
@@ -103,28 +116,49 @@ constexpr std::array<Row, FixedRowCount + ExactRowCount> MakeRows() {
 
 }  // namespace rows_detail
 
-inline constexpr std::array<Row, rows_detail::FixedRowCount + rows_detail::ExactRowCount> Rows =
+inline constexpr std::array<Row, rows_detail::FixedRowCount + rows_detail::ExactRowCount> BuiltInRows =
     rows_detail::MakeRows();
-inline constexpr int RowCount = int(Rows.size());
-inline constexpr int ControlRow = RowCount - 1;
+inline constexpr int BuiltInRowCount = int(BuiltInRows.size());
+inline constexpr int ControlRow = BuiltInRowCount - 1;
+
+// A run's rows: the built-in ones, then those of the plugins' converters (see plugin_rows.h), up
+// to PluginRowsMax of them.
+inline constexpr int PluginRowsMax = 128;
+inline constexpr int RowsMax = BuiltInRowCount + PluginRowsMax;
+
+namespace rows_detail {
+
+constexpr std::array<Row, RowsMax> BuiltInRowsWithRoom() {
+  std::array<Row, RowsMax> rows{};
+  for (int r = 0; r < BuiltInRowCount; ++r) rows[r] = BuiltInRows[r];
+  return rows;
+}
+
+}  // namespace rows_detail
 
 // What one run converts: `count` inputs of every selected row, drawn from `seed`.
 struct RunPlan {
   uint64_t count = 1000000;
   uint64_t seed = 1;
-  bool selected[RowCount] = {};
+  int rowCount = BuiltInRowCount;
+  std::array<Row, RowsMax> rows = rows_detail::BuiltInRowsWithRoom();
+  bool selected[RowsMax] = {};
 };
 
-// Whether --routine NAME (any case) selects the row: all, str (every Str$ row) or the row's own
-// name. RoutineNamed tells whether NAME selects any.
+// Whether --routine NAME (any case) selects the row: all, str (every Str$ row), strexact (every
+// StrExact row) or a built-in row's own name; plugin (every plugin's row) or plugin:CONVERTER
+// (the rows of a plugin's converter of that name, exactly as the plugin spells it).
+// RoutineNamed tells whether NAME is one of these (CONVERTER any plain name).
 bool Selects(const char* name, const Row& row);
 bool RoutineNamed(const char* name);
+// Whether NAME selects plugins' rows: plugin or plugin:CONVERTER.
+bool NamesPluginRows(const char* name);
 
 // The inputs the row draws.
 InputRange RangeOf(const Row& row);
 
-// A routine's text and the room for it.
-inline constexpr std::size_t TextSize = 64;
+// A routine's text and the room for it: as much as a plugin's converter may write.
+inline constexpr std::size_t TextSize = PluginTextMax + 1;
 
 // One conversion as the report makes it, into text (TextSize bytes, always terminated). Every
 // output buffer is cleared first, so that a text never shows bytes left by an earlier call.

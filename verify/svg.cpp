@@ -47,11 +47,11 @@ void WriteRowName(std::FILE* file, const Row& row) {
 }
 
 // The digit counts of the selected rows, ascending.
-int DigitCounts(const RunPlan& plan, int (&counts)[RowCount]) {
+int DigitCounts(const RunPlan& plan, int (&counts)[RowsMax]) {
   int found = 0;
   for (int digits = 1; digits <= 30; ++digits) {
-    for (int r = 0; r < RowCount; ++r) {
-      if (plan.selected[r] && Rows[r].digits == digits) {
+    for (int r = 0; r < plan.rowCount; ++r) {
+      if (plan.selected[r] && plan.rows[r].digits == digits) {
         counts[found++] = digits;
         break;
       }
@@ -131,7 +131,7 @@ void WriteWorst(std::FILE* file, const Row& row, const Tally& t, int y) {
 }  // namespace
 
 void WriteSvg(std::FILE* file, const RunPlan& plan, const Tally* tallies) {
-  int counts[RowCount];
+  int counts[RowsMax];
   const int countCount = DigitCounts(plan, counts);
   int rows = 0;
   for (bool selected : plan.selected) rows += selected;
@@ -170,13 +170,13 @@ void WriteSvg(std::FILE* file, const RunPlan& plan, const Tally* tallies) {
   for (int c = 0; c < countCount; ++c) {
     std::fprintf(file, "<text x=\"10\" y=\"%d\" font-weight=\"bold\">%d digits</text>\n", y + 18, counts[c]);
     y += GroupGap;
-    for (int r = 0; r < RowCount; ++r) {
-      if (!plan.selected[r] || Rows[r].digits != counts[c]) continue;
+    for (int r = 0; r < plan.rowCount; ++r) {
+      if (!plan.selected[r] || plan.rows[r].digits != counts[c]) continue;
       std::fprintf(file, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", LabelRight, y + BarHeight - 2);
-      WriteRowName(file, Rows[r]);
+      WriteRowName(file, plan.rows[r]);
       std::fputs("</text>\n", file);
-      WriteShares(file, Rows[r], tallies[r], y);
-      WriteWorst(file, Rows[r], tallies[r], y);
+      WriteShares(file, plan.rows[r], tallies[r], y);
+      WriteWorst(file, plan.rows[r], tallies[r], y);
       y += RowPitch;
     }
   }

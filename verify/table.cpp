@@ -1,5 +1,7 @@
 // The table of `floatbench verify`.
+#include <algorithm>
 #include <cinttypes>
+#include <cstring>
 
 #include "cli/escape.h"
 #include "verify/digits.h"
@@ -19,34 +21,49 @@ void WriteSteps(std::FILE* stream, uint64_t steps) {
   else std::fprintf(stream, "%" PRIu64 " unit%s off", steps, steps == 1 ? "" : "s");
 }
 
+namespace {
+
+// The routine column: 16 wide, wider where a plugin's row needs it.
+int RoutineWidth(const RunPlan& plan) {
+  int width = 16;
+  for (int r = 0; r < plan.rowCount; ++r)
+    if (plan.selected[r]) width = std::max(width, int(std::strlen(plan.rows[r].routine)));
+  return width;
+}
+
+}  // namespace
+
 void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
+  const int width = RoutineWidth(plan);
   std::fprintf(stream, "floatbench verify: %" PRIu64 " inputs per row, seed %" PRIu64 "\n\n", plan.count,
                plan.seed);
-  std::fprintf(stream, "%-16s %-7s %-6s %6s %10s %21s %10s %10s %13s %10s %9s\n", "routine", "operand", "values",
-               "digits", "inputs", "correctly rounded", "1 unit off", "worse", "not read back", "round trip",
-               "fallbacks");
-  for (int r = 0; r < RowCount; ++r) {
+  std::fprintf(stream, "%-*s %-7s %-6s %6s %10s %21s %10s %10s %13s %10s %9s\n", width, "routine", "operand",
+               "values", "digits", "inputs", "correctly rounded", "1 unit off", "worse", "not read back",
+               "round trip", "fallbacks");
+  for (int r = 0; r < plan.rowCount; ++r) {
     if (!plan.selected[r]) continue;
+    const Row& row = plan.rows[r];
     const Tally& t = tallies[r];
     char exactShare[24], roundTripShare[24];
     FormatShare(t.exact, t.inputs, 3, exactShare);
     FormatShare(t.roundTrips, t.inputs, 3, roundTripShare);
     std::fprintf(stream,
-                 "%-16s %-7s %-6s %6d %10" PRIu64 " %10" PRIu64 " %s %% %10" PRIu64 " %10" PRIu64 " %13" PRIu64
+                 "%-*s %-7s %-6s %6d %10" PRIu64 " %10" PRIu64 " %s %% %10" PRIu64 " %10" PRIu64 " %13" PRIu64
                  " %s %%",
-                 Rows[r].routine, Rows[r].operand, ValuesNames[int(Rows[r].values)], Rows[r].digits, t.inputs,
+                 width, row.routine, row.operand, ValuesNames[int(row.values)], row.digits, t.inputs,
                  t.exact, exactShare, t.oneUnitOff, t.worse, t.notReadBack, roundTripShare);
     // Only StrExact has a fallback to count.
-    if (IsStrExact(Rows[r].kind)) std::fprintf(stream, " %9" PRIu64 "\n", t.fallbacks);
+    if (IsStrExact(row.kind)) std::fprintf(stream, " %9" PRIu64 "\n", t.fallbacks);
     else std::fputs("         -\n", stream);
   }
   std::fprintf(stream,
                "\nworst case per row: input bits (as floatbench convert takes them), text, correctly rounded\n");
-  for (int r = 0; r < RowCount; ++r) {
+  for (int r = 0; r < plan.rowCount; ++r) {
     if (!plan.selected[r]) continue;
+    const Row& row = plan.rows[r];
     const Tally& t = tallies[r];
-    std::fprintf(stream, "%-16s %-7s %-6s %2d  ", Rows[r].routine, Rows[r].operand, ValuesNames[int(Rows[r].values)],
-                 Rows[r].digits);
+    std::fprintf(stream, "%-*s %-7s %-6s %2d  ", width, row.routine, row.operand, ValuesNames[int(row.values)],
+                 row.digits);
     if (t.worstSteps == 0) {
       std::fputs("none: every text correctly rounded\n", stream);
       continue;

@@ -13,23 +13,6 @@ namespace floatbench::verify {
 
 namespace {
 
-// The input's bits as floatbench convert takes them.
-void WriteBits(const Row& row, const VerifyInput& input, char* text) {
-  const Operand operand = OperandOf(row.kind);
-  if (operand == Operand::Real10) {
-    std::snprintf(text, 24, "0x%04X%016llX", unsigned(input.real10.signExponent),
-                  static_cast<unsigned long long>(input.real10.significand));
-  } else if (operand == Operand::Real4) {
-    uint32_t bits;
-    std::memcpy(&bits, &input.real4, sizeof bits);
-    std::snprintf(text, 24, "0x%08X", unsigned(bits));
-  } else {
-    uint64_t bits;
-    std::memcpy(&bits, &input.real8, sizeof bits);
-    std::snprintf(text, 24, "0x%016llX", static_cast<unsigned long long>(bits));
-  }
-}
-
 // Whether the C library, reading the text in the operand's own type (strtold for a REAL10,
 // strtod for a REAL8, strtof for a REAL4; a comma read as the point), gives back the operand
 // exactly.
@@ -40,7 +23,7 @@ bool RoundTrips(const Row& row, const VerifyInput& input, const char* text) {
   copy[length] = '\0';
   char* end = nullptr;
   bool same;
-  const Operand operand = OperandOf(row.kind);
+  const Operand operand = OperandOf(row);
   if (operand == Operand::Real10) {
     const long double read = std::strtold(copy, &end);
     same = std::memcmp(&read, &input.real10, sizeof input.real10) == 0;
@@ -83,7 +66,7 @@ void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tall
   int count = row.digits;
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, row.digits);
   if (count > 30) count = 30;
-  switch (OperandOf(row.kind)) {
+  switch (OperandOf(row)) {
     case Operand::Real10: ReferenceText(input.real10, count, reference); break;
     case Operand::Real8: ReferenceText(input.real8, count, reference); break;
     case Operand::Real4: ReferenceText(input.real4, count, reference); break;
@@ -98,7 +81,7 @@ void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tall
   if (steps > tally.worstSteps) {
     tally.worstSteps = steps;
     tally.worstIndex = index;
-    WriteBits(row, input, tally.worstInput);
+    WriteBits(OperandOf(row), input, tally.worstInput);
     std::memcpy(tally.worstText, text, sizeof text);
     std::memcpy(tally.worstReference, reference, sizeof reference);
   }

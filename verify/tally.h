@@ -12,7 +12,7 @@ struct Tally {
   uint64_t roundTrips;  // texts read back to the operand's own value
   uint64_t fallbacks;   // StrExact's calls that took its exact fallback
   uint64_t worstSteps, worstIndex;  // worstSteps 0: every text correctly rounded
-  char worstInput[24], worstText[TextSize], worstReference[40];
+  char worstInput[BitsTextSize], worstText[TextSize], worstReference[40];
 };
 
 // Converts the input (number `index` of the row) and counts how its text compares.

@@ -10,16 +10,17 @@ constexpr uint64_t ProgressStep = 4096;
 
 }  // namespace
 
-bool JudgeShare(const bool* selected, uint64_t seed, uint64_t begin, uint64_t end,
+bool JudgeShare(const RunPlan& plan, uint64_t begin, uint64_t end,
                 bool (*send)(const WorkerMessage& message, void* context), void* context) {
-  for (int r = 0; r < RowCount; ++r) {
-    if (!selected[r]) continue;
-    const InputRange range = RangeOf(Rows[r]);
+  for (int r = 0; r < plan.rowCount; ++r) {
+    if (!plan.selected[r]) continue;
+    const Row& row = plan.rows[r];
+    const InputRange range = RangeOf(row);
     WorkerMessage message{};
     message.row = uint32_t(r);
     uint64_t sinceReport = 0;
     for (uint64_t index = begin; index < end; ++index) {
-      Judge(Rows[r], DrawInput(range, seed, Rows[r].salt, index), index, message.tally);
+      Judge(row, DrawInput(range, plan.seed, row.salt, index), index, message.tally);
       if (++sinceReport == ProgressStep) {
         const WorkerMessage progress{Progress, uint32_t(r), sinceReport, {}};
         if (!send(progress, context)) return false;

@@ -17,9 +17,9 @@ struct WorkerMessage {
 };
 enum : uint32_t { Progress, RowDone };
 
-// The indices [begin, end) of every selected row, in order, each message handed to send; false
-// as soon as a send fails.
-bool JudgeShare(const bool* selected, uint64_t seed, uint64_t begin, uint64_t end,
+// The indices [begin, end) of every selected row of the plan, in order, each message handed to
+// send; false as soon as a send fails.
+bool JudgeShare(const RunPlan& plan, uint64_t begin, uint64_t end,
                 bool (*send)(const WorkerMessage& message, void* context), void* context);
 
 // The start of worker w's share of `count` inputs among `workers` (its end: the start of w + 1).

@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cli/message.h"
 #include "verify/worker_share.h"
@@ -36,8 +38,42 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
 struct Worker {
   pid_t pid;     // 0 once reaped
   int fd;        // the read end of its pipe, -1 once closed
+  int errorFd;   // the read end of its standard error, -1 once closed
   int rowsDone;  // rows whose tally it sent
 };
+
+// What a worker writes on standard error (the message of a plugin's converter that broke its
+// contract or crashed, a sanitizer's report) is held until it ends, then passed on, but only for
+// the first worker that failed: the others, ended because of it, may have met the same fault, and
+// its message is shown once. A worker that says more than this is passed on as it goes.
+constexpr std::size_t SaidHeld = 1 << 16;
+
+// Takes in one chunk of what the worker wrote on standard error; false, with its end closed, once
+// that has ended.
+bool TakeSaid(Worker& worker, std::string& said) {
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(worker.errorFd, chunk, sizeof chunk)) < 0 && errno == EINTR) {
+  }
+  if (n <= 0) {
+    close(worker.errorFd);
+    worker.errorFd = -1;
+    return false;
+  }
+  said.append(chunk, std::size_t(n));
+  return true;
+}
+
+// Writes a worker's words on standard error, the progress bar cleared first (redrawn later).
+void PassOn(std::string& said, bool showProgress, int* shown) {
+  if (said.empty()) return;
+  if (showProgress) {
+    ClearProgress();
+    *shown = -1;
+  }
+  std::fwrite(said.data(), 1, said.size(), stderr);
+  said.clear();
+}
 
 // Reads one whole message; false at the end of the pipe or on a short one.
 bool ReadMessage(int fd, WorkerMessage* message) {
@@ -67,7 +103,8 @@ void StopWorkers(Worker* workers, int count) {
     int status = 0;
     if (workers[w].pid != 0) Reap(workers[w], &status);
     if (workers[w].fd >= 0) close(workers[w].fd);
-    workers[w].fd = -1;
+    if (workers[w].errorFd >= 0) close(workers[w].errorFd);
+    workers[w].fd = workers[w].errorFd = -1;
   }
 }
 
@@ -109,38 +146,50 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   std::fflush(stdout);
   std::fflush(stderr);
   for (int w = 0; w < workerCount; ++w) {
-    int ends[2];
+    int ends[2], errorEnds[2];
     const bool piped = pipe(ends) == 0;
-    const pid_t pid = piped ? fork() : -1;
+    const bool bothPiped = piped && pipe(errorEnds) == 0;
+    const pid_t pid = bothPiped ? fork() : -1;
     if (pid < 0) {
       const int error = errno;
       if (piped) {
         close(ends[0]);
         close(ends[1]);
       }
+      if (bothPiped) {
+        close(errorEnds[0]);
+        close(errorEnds[1]);
+      }
       StopWorkers(workers, w);
       close(gate[0]);
       close(gate[1]);
       BeginMessage("verify");
-      std::fprintf(stderr, piped ? "cannot start worker %d of %d: %s\n" : "cannot make the pipe for worker %d of %d: %s\n",
+      std::fprintf(stderr, bothPiped ? "cannot start worker %d of %d: %s\n" : "cannot make the pipe for worker %d of %d: %s\n",
                    w + 1, workerCount, std::strerror(error));
       return false;
     }
     if (pid == 0) {
       close(ends[0]);
-      for (int earlier = 0; earlier < w; ++earlier) close(workers[earlier].fd);
+      close(errorEnds[0]);
+      for (int earlier = 0; earlier < w; ++earlier) {
+        close(workers[earlier].fd);
+        close(workers[earlier].errorFd);
+      }
       close(gate[1]);
+      dup2(errorEnds[1], STDERR_FILENO);
+      close(errorEnds[1]);
       char none;
       while (read(gate[0], &none, 1) < 0 && errno == EINTR) {
       }
       close(gate[0]);
-      _exit(JudgeShare(plan.selected, plan.seed, ShareStart(plan.count, w, workerCount),
-                       ShareStart(plan.count, w + 1, workerCount), WriteMessage, &ends[1])
+      _exit(JudgeShare(plan, ShareStart(plan.count, w, workerCount), ShareStart(plan.count, w + 1, workerCount),
+                       WriteMessage, &ends[1])
                 ? 0
                 : 1);
     }
     close(ends[1]);
-    workers[w] = {pid, ends[0], 0};
+    close(errorEnds[1]);
+    workers[w] = {pid, ends[0], errorEnds[0], 0};
   }
   close(gate[0]);
   close(gate[1]);  // the gate opens
@@ -148,11 +197,16 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   const uint64_t total = plan.count * uint64_t(selectedRows);
   uint64_t done = 0;
   int shown = -1, open = workerCount;
-  pollfd polls[WorkersMax];
-  for (int w = 0; w < workerCount; ++w) polls[w] = {workers[w].fd, POLLIN, 0};
+  // Each worker's pipe, then its standard error.
+  pollfd polls[2 * WorkersMax];
+  for (int w = 0; w < workerCount; ++w) {
+    polls[w] = {workers[w].fd, POLLIN, 0};
+    polls[workerCount + w] = {workers[w].errorFd, POLLIN, 0};
+  }
+  std::vector<std::string> said(static_cast<std::size_t>(workerCount));
   if (showProgress) DrawProgress(0, total, &shown);
   while (open > 0) {
-    if (poll(polls, nfds_t(workerCount), -1) < 0) {
+    if (poll(polls, nfds_t(2 * workerCount), -1) < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
       StopWorkers(workers, workerCount);
@@ -162,6 +216,11 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       return false;
     }
     for (int w = 0; w < workerCount; ++w) {
+      pollfd& error = polls[workerCount + w];
+      if (error.fd >= 0 && error.revents != 0) {
+        if (!TakeSaid(workers[w], said[w])) error.fd = -1;
+        if (said[w].size() > SaidHeld) PassOn(said[w], showProgress, &shown);
+      }
       if (polls[w].fd < 0 || polls[w].revents == 0) continue;
       WorkerMessage message;
       if (ReadMessage(polls[w].fd, &message)) {
@@ -180,12 +239,17 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       --open;
       int status = 0;
       Reap(workers[w], &status);
+      while (workers[w].errorFd >= 0 && TakeSaid(workers[w], said[w])) {
+      }
+      polls[workerCount + w].fd = -1;
       if (workers[w].rowsDone != selectedRows || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         StopWorkers(workers, workerCount);
         if (showProgress) ClearProgress();
+        PassOn(said[w], false, &shown);
         ReportEnded(w, workerCount, status);
         return false;
       }
+      PassOn(said[w], showProgress, &shown);
     }
   }
   if (showProgress) ClearProgress();

@@ -17,7 +17,9 @@ inline constexpr int WorkersMax = 1024;
 // standard error is a terminal it shows a progress bar there, cleared at the end. False, after
 // a message on standard error, when the tallies are incomplete: a pipe or a worker could not
 // be made, or a worker died or failed. Then the workers still running are ended at once, and
-// every worker started is reaped before it returns.
+// every worker started is reaped before it returns. Forked workers' standard error is passed on
+// when each ends, and of the workers that fail only the first one's (the rest are ended because
+// of it, and may have met the same fault).
 bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies);
 
 }  // namespace floatbench::verify

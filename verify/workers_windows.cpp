@@ -42,14 +42,14 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
     LocalFree(arguments);
     return;
   }
-  const uint64_t seed = std::wcstoull(arguments[2], nullptr, 10);
+  // The built-in rows only: this build loads no plugin.
+  static RunPlan plan;
+  plan.seed = std::wcstoull(arguments[2], nullptr, 10);
   const uint64_t begin = std::wcstoull(arguments[3], nullptr, 10);
   const uint64_t end = std::wcstoull(arguments[4], nullptr, 10);
-  bool selected[RowCount] = {};
-  for (int r = 0; r < RowCount && arguments[5][r] != 0; ++r) selected[r] = arguments[5][r] == L'1';
+  for (int r = 0; r < plan.rowCount && arguments[5][r] != 0; ++r) plan.selected[r] = arguments[5][r] == L'1';
   LocalFree(arguments);
-  const bool judged = JudgeShare(selected, seed, begin, end, WriteMessage,
-                                 GetStdHandle(STD_OUTPUT_HANDLE));
+  const bool judged = JudgeShare(plan, begin, end, WriteMessage, GetStdHandle(STD_OUTPUT_HANDLE));
   ExitProcess(judged ? 0 : 1);
 }
 

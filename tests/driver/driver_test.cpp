@@ -142,7 +142,7 @@ TEST(Program, HelpGivesEveryCommandItsUsage) {
         "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
         "      one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values",
         "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
-        "                         [--json FILE] [--csv FILE] [--svg FILE]\n      how often",
+        "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n      how often",
         "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] "
         "[--repetitions N]\n                          [--json FILE] [--csv FILE] [--svg FILE]\n"
         "      cycles per call",

@@ -55,8 +55,8 @@ csv=$("$work/prefix/bin/floatbench" compare --inputs pi --filter plugin --csv - 
   --plugin "$work/snprintf-c/libsnprintf_plugin.so" \
   --plugin "$work/double-conversion-cpp/libdouble_conversion_plugin.so" 2>"$work/table.txt") \
   || { echo "compare with the example plugins failed:"; cat "$work/table.txt"; exit 1; }
-for row in '"7 digits","snprintf-e (plugin snprintf)"' '"19 digits","ToPrecision (plugin double-conversion)"' \
-           '"shortest","ToShortest (plugin double-conversion)"' '"19 digits, x87 extended","snprintf-Le (plugin snprintf)"'; do
+for row in '"7 digits","plugin snprintf/snprintf-e"' '"19 digits","plugin double-conversion/ToPrecision"' \
+           '"shortest","plugin double-conversion/ToShortest"' '"19 digits, x87 extended","plugin snprintf/snprintf-Le"'; do
   grep -q "^\"pi\",$row,[0-9]*,.*,1,1,1\.0000,0," <<<"$csv" || { echo "no right row $row in:"; echo "$csv"; exit 1; }
 done
 echo "consumer and example plugins built against the installed package; texts, listing and compare rows right"

@@ -14,7 +14,7 @@ using namespace compare_test;
 
 namespace {
 
-const std::string PluginRow = "scientific (plugin test)";
+const std::string PluginRow = "plugin test/scientific";
 
 TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
   TempFolder folder;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,30 @@ TEST(Plugin, LoadsAndConvertsThroughTheContract) {
   // A text that does not fit is the converter's to refuse (it returns 0 here).
   ASSERT_TRUE(CallConverter(plugin, *converter, &value, 17, "pi", text, 8, message)) << message.text;
   EXPECT_STREQ(text, "");
+}
+
+// MXCSR's exception flags are sticky status, not control: a converter whose arithmetic raises one
+// (snprintf on a subnormal) keeps the contract.
+TEST(Plugin, AnExceptionFlagRaisedInACallIsNoFault) {
+  const Plugin plugin = Load(PLUGIN_none);
+  ASSERT_NE(plugin.info, nullptr);
+  uint32_t mxcsr;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  const uint32_t clear = mxcsr & ~uint32_t(0x3F);
+  asm volatile("ldmxcsr %0" : : "m"(clear));
+  const uint64_t bits = 0x000000F2BA6C9CB6;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  char text[65];
+  PluginMessage message{};
+  const bool called =
+      CallConverter(plugin, plugin.info->converters[0], &value, 7, "0x000000F2BA6C9CB6", text, 64, message);
+  uint32_t after;
+  asm volatile("stmxcsr %0" : "=m"(after));
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+  EXPECT_TRUE(called) << message.text;
+  EXPECT_STREQ(text, "5.150683e-312");
+  EXPECT_NE(after & 0x3F, 0u) << "the call raised no flag: this test shows nothing";
 }
 
 TEST(Plugin, ListsWhatItOffers) {

@@ -170,7 +170,7 @@ constexpr InputRange AllReal8{Operand::Real8, 15, {{-1022, 1023}, {}}, 1, true, 
 
 TEST(InputMix, RowsHaveTheRangesTheHelpStates) {
   const auto rangeOf = [](Values values, int digits) {
-    for (const Row& row : Rows)
+    for (const Row& row : BuiltInRows)
       if (row.kind == RowKind::StrReal10 && row.values == values && row.digits == digits) return RangeOf(row);
     ADD_FAILURE() << "no row";
     return InputRange{};
@@ -270,7 +270,7 @@ TEST(InputMix, BeyondTheTableReachesTheSubnormalsAndTheLargestValues) {
 
 TEST(InputMix, StrExactsRealFourRowsTakeTheWholeRange) {
   InputRange range{};
-  for (const Row& row : Rows)
+  for (const Row& row : BuiltInRows)
     if (row.kind == RowKind::StrExactReal4 && row.digits == 9) range = RangeOf(row);
   ASSERT_EQ(range.operand, Operand::Real4);
   int lowest = 0, highest = 0, subnormals = 0, whole = 0;
@@ -299,10 +299,10 @@ TEST(InputMix, StrExactsRealFourRowsTakeTheWholeRange) {
 
 // The row of a routine, an operand kind, its values and its digits.
 const Row& RowOf(RowKind kind, Values values, int digits) {
-  for (const Row& row : Rows)
+  for (const Row& row : BuiltInRows)
     if (row.kind == kind && row.values == values && row.digits == digits) return row;
   ADD_FAILURE() << "no such row";
-  return Rows[0];
+  return BuiltInRows[0];
 }
 
 TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
@@ -314,7 +314,7 @@ TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   };
   const Real10 pi10{0xC90FDAA22168C235, 0x4000}, tenth10{0xCCCCCCCCCCCCCCCD, 0x3FFB}, none{};
   const Case cases[] = {
-      {Rows[ControlRow], 0.1, none, 1},                                            // 1.0000000000000001e-01
+      {BuiltInRows[ControlRow], 0.1, none, 1},                                     // 1.0000000000000001e-01
       {RowOf(RowKind::FloatToStr, Values::Every, 7), 0.1, none, 1},                // 0.1
       {RowOf(RowKind::FloatToStr, Values::Every, 7), 3.141592653589793, none, 0},  // 3.141593
       {RowOf(RowKind::R8ToStr, Values::Every, 15), 0.1, none, 1},                  // 0,1: the comma read as point
@@ -696,7 +696,7 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
       {{"--seed", "18446744073709551616"}, "not '18446744073709551616'"},
       {{"--routine", "frob"},
        "--routine takes all, str, str-real10, str-beyond, str-real8, strexact, strexact-real10, strexact-real8, "
-       "strexact-real4, r8tostr, floattostr or printf, not 'frob'"},
+       "strexact-real4, r8tostr, floattostr, printf, plugin or plugin:CONVERTER, not 'frob'"},
       {{"--workers", "0"}, "--workers takes a whole number from 1 to 1024, not '0'"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--json"}, "missing value after '--json'"},
@@ -822,7 +822,7 @@ class GroupRun {
 };
 
 TEST(VerifyCommand, APipeThatCannotBeMadeIsNamedAndNoWorkerIsLeft) {
-  // 40 descriptors hold the pipes of about 35 workers; the ones started would each judge ten
+  // 40 descriptors hold the pipes of about 17 workers (two each); the ones started would each judge ten
   // million inputs, were they left running.
   const TempFolder folder;
   GroupRun run(folder, {"--count", "1000000000", "--workers", "100"}, 40);
@@ -864,11 +864,12 @@ TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
         "  StrExact         REAL10 all    1 to 19 digits\n" + indent + "2^-16382 <= |v| < 2^16384\n" + indent +
             "and the subnormals\n",
         "  StrExact         REAL4  all    1 to 19 digits\n" + indent + "2^-126 <= |v| < 2^128\n" + indent +
-            "and the subnormals\n"})
+            "and the subnormals\n",
+        std::string("  plugin rows      any    all    the range of StrExact's rows on the converter's operand\n")})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   for (const char* option : {"\n  --count N ", "\n  --seed S ", "\n  --routine NAME ", "\n  --json FILE ",
-                             "\n  --csv FILE ", "\n  --svg FILE ", "\n  --workers W ", "\n  -h, --help ",
-                             "\nexit status: "})
+                             "\n  --csv FILE ", "\n  --svg FILE ", "\n  --workers W ", "\n  --plugin PATH ",
+                             "\n  -h, --help ", "\nexit status: "})
     EXPECT_NE(result.output.find(option), std::string::npos) << option;
   EXPECT_EQ(Verify({"-h"}).output, result.output);
 }

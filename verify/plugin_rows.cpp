@@ -1,0 +1,107 @@
+#include "verify/plugin_rows.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli/message.h"
+#include "plugin/command_line.h"
+
+namespace floatbench::verify {
+
+namespace {
+
+constexpr int TakenCounts[] = {7, 15, 18, 19};
+constexpr uint32_t FirstSalt = 1000;  // past the built-in rows' salts
+// "plugin NAME/CONVERTER": each name is at most 64 characters.
+constexpr std::size_t RoutineTextMax = sizeof "plugin /" + 2 * 64;
+
+Plugin Plugins[PluginsMax];
+char RoutineTexts[PluginRowsMax][RoutineTextMax];  // by the row's position among the plugins'
+
+bool Judgeable(const floatbench_converter& converter) {
+  return converter.writes == FLOATBENCH_SIGNIFICANT_DIGITS &&
+         (converter.operand == FLOATBENCH_REAL10 || converter.operand == FLOATBENCH_REAL8 ||
+          converter.operand == FLOATBENCH_REAL4);
+}
+
+const char* OperandText(floatbench_operand operand) {
+  return operand == FLOATBENCH_REAL10 ? "REAL10" : operand == FLOATBENCH_REAL4 ? "REAL4" : "REAL8";
+}
+
+const void* OperandAddress(const Row& row, const VerifyInput& input) {
+  switch (OperandOf(row)) {
+    case Operand::Real10: return &input.real10;
+    case Operand::Real4: return &input.real4;
+    case Operand::Real8: break;
+  }
+  return &input.real8;
+}
+
+// The rows of one judgeable converter: Proceed, or 2 after a usage error.
+int AddConverterRows(const CommandLineSpec& spec, const Plugin& plugin, const floatbench_converter& converter,
+                     RunPlan& plan) {
+  char text[RoutineTextMax];
+  std::snprintf(text, sizeof text, "plugin %s/%s", plugin.info->name, converter.name);
+  for (int r = BuiltInRowCount; r < plan.rowCount; ++r)
+    if (plan.rows[r].plugin != &plugin && std::strcmp(plan.rows[r].routine, text) == 0)
+      return UsageError(spec, "two plugins offer the rows of", text);
+  static_assert(PluginRowsMax == 128, "the message names the limit");
+  for (const int taken : TakenCounts) {
+    if (plan.rowCount == RowsMax)
+      return UsageError(spec, (std::string("plugin ") + plugin.path +
+                               ": with it the plugins' converters make more rows than verify holds (128)")
+                                  .c_str());
+    const int position = plan.rowCount - BuiltInRowCount;
+    std::memcpy(RoutineTexts[position], text, sizeof text);
+    plan.rows[plan.rowCount++] =
+        Row{RoutineTexts[position], OperandText(converter.operand), Values::Every,
+            converter.takes_digits ? taken : converter.digits, RowKind::Plugin, nullptr, converter.name,
+            FirstSalt + uint32_t(position), true, &plugin, &converter};
+    if (!converter.takes_digits) break;
+  }
+  return Proceed;
+}
+
+}  // namespace
+
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RunPlan& plan) {
+  if (const int status = LoadPlugins(spec, paths, Plugins); status != Proceed) return status;
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    const Plugin& plugin = Plugins[p];
+    bool judged = false;
+    for (uint32_t c = 0; c < plugin.info->converter_count; ++c) {
+      const floatbench_converter& converter = plugin.info->converters[c];
+      if (!Judgeable(converter)) {
+        BeginMessage("verify");
+        std::fprintf(stderr,
+                     "plugin %s, converter '%s' (%s, %s): left out: verify judges significant digits of "
+                     "real10, real8 and real4 only\n",
+                     plugin.path, converter.name, OperandName(converter.operand), WritesName(converter.writes));
+        continue;
+      }
+      judged = true;
+      if (const int status = AddConverterRows(spec, plugin, converter, plan); status != Proceed) return status;
+    }
+    if (!judged)
+      return UsageError(spec, (std::string("plugin ") + plugin.path +
+                               ": verify can judge none of its converters (it judges significant digits of "
+                               "real10, real8 and real4)")
+                                  .c_str());
+  }
+  return Proceed;
+}
+
+void ConvertWithPlugin(const Row& row, const VerifyInput& input, char* text) {
+  char bits[BitsTextSize];
+  WriteBits(OperandOf(row), input, bits);
+  PluginMessage message{};
+  if (CallConverter(*row.plugin, *row.converter, OperandAddress(row, input), row.digits, bits, text,
+                    PluginTextMax, message))
+    return;
+  BeginMessage("verify");
+  std::fprintf(stderr, "%s\n", message.text);
+  std::_Exit(1);
+}
+
+}  // namespace floatbench::verify
