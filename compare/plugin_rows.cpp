@@ -9,6 +9,7 @@
 #include "compare/inputs.h"
 #include "compare/results.h"
 #include "compare/rows.h"
+#include "plugin/command_line.h"
 #include "plugin/loader.h"
 
 namespace floatbench::compare {
@@ -104,15 +105,8 @@ bool CheckTexts(void* context, PluginMessage& message) {
 }  // namespace
 
 int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths) {
-  if (paths.size() > PluginsMax)
-    return UsageError(spec, "--plugin takes at most 16 plugins, not", std::to_string(paths.size()).c_str());
+  if (const int status = LoadPlugins(spec, paths, Plugins); status != Proceed) return status;
   for (std::size_t p = 0; p < paths.size(); ++p) {
-    PluginMessage message{};
-    if (!LoadPlugin(paths[p].c_str(), Plugins[p], message)) {
-      BeginMessage("compare");
-      std::fprintf(stderr, "%s\n", message.text);
-      return 1;
-    }
     for (std::size_t earlier = 0; earlier < p; ++earlier)
       if (std::strcmp(Plugins[earlier].info->name, Plugins[p].info->name) == 0)
         return UsageError(spec, "two plugins are named", Plugins[p].info->name);

@@ -9,6 +9,7 @@ namespace floatbench {
 int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& paths, Plugin* plugins) {
   if (paths.size() > PluginsMax)
     return UsageError(spec, "at most 16 plugins, not", std::to_string(paths.size()).c_str());
+  ReportFaultsFor(spec.command);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     PluginMessage message{};
     if (!LoadPlugin(paths[i].c_str(), plugins[i], message)) {

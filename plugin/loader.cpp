@@ -89,6 +89,7 @@ const char* volatile CrashInput;
 // Where the message of a fault goes: standard error, or in a check run by RunIsolated the
 // pipe to the parent, which reports it.
 volatile int FaultOutput = STDERR_FILENO;
+const char* volatile FaultCommand = nullptr;
 
 void WriteAll(int out, const char* text) {
   std::size_t length = 0;
@@ -110,7 +111,14 @@ void OnFault(int fault) {
                        : fault == SIGFPE ? "arithmetic exception"
                                          : "illegal instruction";
     const int out = FaultOutput;
-    if (out == STDERR_FILENO) WriteAll(out, "floatbench: ");
+    if (out == STDERR_FILENO) {
+      WriteAll(out, "floatbench");
+      if (const char* command = FaultCommand) {
+        WriteAll(out, " ");
+        WriteAll(out, command);
+      }
+      WriteAll(out, ": ");
+    }
     for (const char* part : {"plugin ", static_cast<const char*>(CrashPlugin), ", converter '", converter,
                              "': crashed (", name, ") on input ", static_cast<const char*>(CrashInput), "\n"})
       WriteAll(out, part);
@@ -129,6 +137,8 @@ void WatchForFaults() {
 }
 
 }  // namespace
+
+void ReportFaultsFor(const char* command) { FaultCommand = command; }
 
 bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);

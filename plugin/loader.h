@@ -34,6 +34,10 @@ struct PluginMessage {
 // plugin, or false with the reason in message (the library is closed again).
 bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message);
 
+// The command that the message of a crash inside a converter names: "floatbench COMMAND: plugin
+// ...". Until it is set, "floatbench: plugin ...".
+void ReportFaultsFor(const char* command);
+
 // The converter of that name in the plugin, or nullptr.
 const floatbench_converter* FindConverter(const Plugin& plugin, const char* name);
 

@@ -14,8 +14,10 @@ constexpr const char* NoLoader =
 
 }  // namespace
 
+void ReportFaultsFor(const char*) {}
+
 bool LoadPlugin(const char* path, Plugin&, PluginMessage& message) {
-  std::snprintf(message.text, sizeof message.text, "%s: %s", path, NoLoader);
+  std::snprintf(message.text, sizeof message.text, "plugin %s: %s", path, NoLoader);
   return false;
 }
 

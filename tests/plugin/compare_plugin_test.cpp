@@ -92,7 +92,7 @@ TEST(CompareWithAPlugin, UsageErrors) {
   } cases[] = {
       {{FLOATBENCH_BINARY, "compare", "--plugin", PLUGIN_none, "--plugin", PLUGIN_none},
        "two plugins are named 'test'"},
-      {tooMany, "--plugin takes at most 16 plugins, not '17'"},
+      {tooMany, "at most 16 plugins, not '17'"},
       {{FLOATBENCH_BINARY, "compare", "--plugin"}, "--plugin"},
   };
   for (const auto& usage : cases) {

@@ -203,7 +203,7 @@ TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterA
                                              "--plugin", row.path, "--digits", "7", "1", "2", "3"});
     EXPECT_NE(result.exitCode, 0) << row.path;
     EXPECT_EQ(result.exitCode == -1, row.bySignal) << row.path;
-    EXPECT_NE(result.errorOutput.find(std::string("plugin ") + row.path + ", converter 'scientific" + row.says),
+    EXPECT_NE(result.errorOutput.find(std::string("floatbench convert: plugin ") + row.path + ", converter 'scientific" + row.says),
               std::string::npos)
         << result.errorOutput;
   }

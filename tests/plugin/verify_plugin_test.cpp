@@ -178,7 +178,7 @@ TEST(VerifyWithAPlugin, ABrokenContractOrACrashEndsTheRunWithOneMessageAndNoFile
     const std::string named = std::string("plugin ") + c.path + ", converter 'scientific";
     EXPECT_EQ(Occurrences(result.errorOutput, named), 1) << result.errorOutput;
     EXPECT_TRUE(std::regex_match(result.errorOutput,
-                                 std::regex("floatbench(?: verify)?: " + Literally(named + c.says) + c.input +
+                                 std::regex("floatbench verify: " + Literally(named + c.says) + c.input +
                                             "\nfloatbench verify: worker [1-4] of 4 " + c.end + "\n")))
         << result.errorOutput;
     EXPECT_EQ(folder.Files(), std::vector<std::string>{}) << c.path;
