@@ -59,4 +59,12 @@ for row in '"7 digits","plugin snprintf/snprintf-e"' '"19 digits","plugin double
            '"shortest","plugin double-conversion/ToShortest"' '"19 digits, x87 extended","plugin snprintf/snprintf-Le"'; do
   grep -q "^\"pi\",$row,[0-9]*,.*,1,1,1\.0000,0," <<<"$csv" || { echo "no right row $row in:"; echo "$csv"; exit 1; }
 done
-echo "consumer and example plugins built against the installed package; texts, listing and compare rows right"
+
+# verify judges them over every finite value of their operand: snprintf's texts are all right.
+table=$("$work/prefix/bin/floatbench" verify --routine plugin --count 2000 --workers 2 \
+  --plugin "$work/snprintf-c/libsnprintf_plugin.so" 2>"$work/verify.txt") \
+  || { echo "verify with the example plugin failed:"; cat "$work/verify.txt"; exit 1; }
+for row in 'snprintf-e +REAL8 +all +7' 'snprintf-e +REAL8 +all +19' 'snprintf-Le +REAL10 +all +18'; do
+  grep -Eq "^plugin snprintf/$row +2000 +2000 100\.0000 %" <<<"$table" || { echo "no right row $row in:"; echo "$table"; exit 1; }
+done
+echo "consumer and example plugins built against the installed package; texts, listing, compare and verify rows right"
