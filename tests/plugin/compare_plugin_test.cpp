@@ -47,6 +47,35 @@ TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
   EXPECT_NE(result.output.find("  " + PluginRow), std::string::npos) << result.output;
 }
 
+// Each kind of converter in the group of its job, judged on every value of the set; the kinds no
+// group takes named and left out.
+TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
+  TempFolder folder;
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--filter", "plugin",
+                                           "--plugin", PLUGIN_other_kinds, "--json", folder / "random.json"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string leftOut = std::string("floatbench compare: plugin ") + PLUGIN_other_kinds + ", converter '";
+  EXPECT_EQ(result.errorOutput,
+            leftOut + "nine-real4' (real4, significant digits): no group of compare does its job; left out\n" +
+                leftOut + "fixed' (real8, digits after the point): no group of compare does its job; left out\n");
+  Json document;
+  ASSERT_TRUE(JsonReader(ReadFile(folder / "random.json")).Read(&document));
+  std::vector<std::string> joined;
+  for (const Json& group : document["inputSets"].items.at(0)["groups"].items)
+    for (const Json& row : group["rows"].items) {
+      if (row["routine"].text.rfind("plugin ", 0) != 0) continue;
+      joined.push_back(group["group"].text + ": " + row["routine"].text);
+      EXPECT_EQ(row["texts"].number, 1024) << row["routine"].text;
+      EXPECT_EQ(row["correct"].number, row["texts"].number) << row["routine"].text;
+    }
+  EXPECT_EQ(joined, (std::vector<std::string>{
+                        "7 digits: plugin test/scientific", "15 digits: plugin test/scientific",
+                        "18 digits: plugin test/scientific", "19 digits: plugin test/scientific",
+                        "shortest: plugin test/shortest", "integers: plugin test/decimal",
+                        "18 digits, x87 extended: plugin test/scientific-real10",
+                        "19 digits, x87 extended: plugin test/scientific-real10"}));
+}
+
 TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
   TempFolder folder;
   {
