@@ -73,6 +73,19 @@ void WriteEscaped(std::FILE* stream, Escaping escaping, const char* text) {
   WriteEscaped(stream, escaping, text, std::strlen(text));
 }
 
+void WriteEscapedLabel(std::FILE* stream, Escaping escaping, const char* text, std::size_t room) {
+  const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::size_t characters = 0, end = 0, cut = 0;
+  for (; text[end] != '\0'; ++end) {
+    if (continues(text[end])) continue;
+    if (++characters == room) cut = end;  // where the room's last character begins
+    if (characters > room) break;
+  }
+  if (characters <= room) return WriteEscaped(stream, escaping, text, end);
+  WriteEscaped(stream, escaping, text, cut);
+  std::fputs("\u2026", stream);
+}
+
 void WriteQuoted(std::FILE* stream, Escaping escaping, const char* text) {
   std::fputc('"', stream);
   WriteEscaped(stream, escaping, text);

@@ -26,6 +26,11 @@ std::size_t Escape(Escaping escaping, unsigned char c, char* out);
 void WriteEscaped(std::FILE* stream, Escaping escaping, const char* text, std::size_t length);
 void WriteEscaped(std::FILE* stream, Escaping escaping, const char* text);
 
+// A label of at most `room` characters: the text escaped, or, when it is longer, as much of it as
+// leaves room for an ellipsis ("\u2026") and the ellipsis, never cut inside a UTF-8 character (a
+// character: a byte that is not a UTF-8 continuation byte, with the ones that follow it).
+void WriteEscapedLabel(std::FILE* stream, Escaping escaping, const char* text, std::size_t room);
+
 // The text between two double quotes, escaped: a JSON string, a quoted CSV field, or a text of
 // verify's table (Escaping::Quoted).
 void WriteQuoted(std::FILE* stream, Escaping escaping, const char* text);

@@ -17,6 +17,7 @@ namespace {
 // Chart geometry, in pixels.
 constexpr int ChartWidth = 1030;
 constexpr int LabelRight = 300;  // routine names end here
+constexpr std::size_t LabelChars = 44;  // what the 290 pixels left of it hold
 constexpr int BarLeft = 310;
 constexpr int BarSpan = 440;  // the scale's largest tick
 constexpr int BarHeight = 11;
@@ -241,7 +242,7 @@ void WriteSvg(std::FILE* out) {
     WriteScale(out, top - 2, bottom, step, axisEnd);
     for (uint32_t i = 0; i < layout.count; ++i) {
       std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", LabelRight, y + layout.rowHeight / 2 + 2);
-      Text(out, Rows[layout.order[i]].routine);
+      WriteEscapedLabel(out, Escaping::Xml, Rows[layout.order[i]].routine, LabelChars);
       std::fputs("</text>\n", out);
       for (uint32_t k = 0; k < layout.setCount; ++k)
         WriteBar(out, layout.sets[k], layout.order[i], y + static_cast<int>(k) * BarPitch, axisEnd);

@@ -2,6 +2,7 @@
 // texts split into correctly rounded, one unit off and worse, and how far off its worst one is.
 #include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "cli/escape.h"
@@ -13,11 +14,12 @@ namespace floatbench::verify {
 namespace {
 
 // Chart geometry, in pixels.
-constexpr int ChartWidth = 960;
-constexpr int LabelRight = 250;    // row names end here
-constexpr int ShareLeft = 260;     // the shares' bar: 0 % here ...
+constexpr int ChartWidth = 1010;
+constexpr int LabelRight = 300;    // row names end here
+constexpr std::size_t LabelChars = 44;  // what the 290 pixels left of it hold
+constexpr int ShareLeft = 310;     // the shares' bar: 0 % here ...
 constexpr int ShareSpan = 340;     // ... 100 % this much further
-constexpr int ErrorLeft = 690;     // the worst error's bar: 0 units here ...
+constexpr int ErrorLeft = 740;     // the worst error's bar: 0 units here ...
 constexpr int ErrorSpan = 200;     // ... ErrorAxisEnd units this much further
 constexpr double ErrorAxisEnd = 10000;
 constexpr int RowPitch = 18;
@@ -41,9 +43,13 @@ int SharePixels(uint64_t part, uint64_t whole) {
   return whole == 0 ? 0 : static_cast<int>(part * ShareSpan / whole);
 }
 
-void WriteRowName(std::FILE* file, const Row& row) {
-  WriteEscaped(file, Escaping::Xml, row.routine);
-  std::fprintf(file, " %s %s", row.operand, ValuesNames[int(row.values)]);
+// The row's name in full (a bar's title), or cut to the room of the labels.
+void WriteRowName(std::FILE* file, const Row& row, bool asLabel = false) {
+  char tail[32];
+  std::snprintf(tail, sizeof tail, " %s %s", row.operand, ValuesNames[int(row.values)]);
+  if (asLabel) WriteEscapedLabel(file, Escaping::Xml, row.routine, LabelChars - std::strlen(tail));
+  else WriteEscaped(file, Escaping::Xml, row.routine);
+  std::fputs(tail, file);
 }
 
 // The digit counts of the selected rows, ascending.
@@ -173,7 +179,7 @@ void WriteSvg(std::FILE* file, const RunPlan& plan, const Tally* tallies) {
     for (int r = 0; r < plan.rowCount; ++r) {
       if (!plan.selected[r] || plan.rows[r].digits != counts[c]) continue;
       std::fprintf(file, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", LabelRight, y + BarHeight - 2);
-      WriteRowName(file, plan.rows[r]);
+      WriteRowName(file, plan.rows[r], true);
       std::fputs("</text>\n", file);
       WriteShares(file, plan.rows[r], tallies[r], y);
       WriteWorst(file, plan.rows[r], tallies[r], y);

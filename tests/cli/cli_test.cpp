@@ -85,6 +85,28 @@ TEST(Escape, EachEscapingOnTheBytesItTouches) {
   }
 }
 
+// A chart's label: whole when it fits, else cut before an ellipsis, never inside a character.
+TEST(Escape, ALabelLongerThanItsRoomEndsInAnEllipsis) {
+  const struct {
+    const char* text;
+    std::size_t room;
+    std::string label;
+  } cases[] = {
+      {"plugin a/b", 10, "plugin a/b"},
+      {"plugin a/bc", 10, "plugin a/\u2026"},
+      {"<a&b>", 3, "&lt;a\u2026"},
+      {"ab\xC3\xA9" "d", 4, "ab\xC3\xA9" "d"},
+      {"ab\xC3\xA9" "de", 4, "ab\xC3\xA9\u2026"},
+      {"a\xC3\xA9\xC3\xA9", 2, "a\u2026"},
+      {"", 1, ""},
+  };
+  for (const auto& c : cases) {
+    MemoryStream out;
+    WriteEscapedLabel(out.stream(), Escaping::Xml, c.text, c.room);
+    EXPECT_EQ(out.Text(), c.label) << c.text << " in " << c.room;
+  }
+}
+
 TEST(JsonWriter, BlockContainersOneMemberALineInlineOnesOnOne) {
   MemoryStream out;
   JsonWriter json(out.stream());
