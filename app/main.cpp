@@ -38,15 +38,16 @@ int RunCompareOfThisBuild(int argc, char** argv) {
 
 constexpr Command Commands[] = {
     {"convert", RunConvert, "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]",
-     "one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values of your\n"
-     "own, given as arguments or one per line on standard input"},
+     "one routine (str strexact r8tostr floattostr dwtoa u64tostr printf, or a plugin's\n"
+     "plugin:NAME) or all on values of your own, given as arguments or one per line on\n"
+     "standard input"},
     {"verify", RunVerify,
      "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
      "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompareOfThisBuild,
      "[--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-     "                          [--json FILE] [--csv FILE] [--svg FILE]",
+     "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
      "cycles per call of every routine beside snprintf, std::to_chars and other peers writing\n"
      "the same digits, each row's texts checked"},
     {"plugins", RunPlugins, "PATH...", "what your own converters in plugins offer (see <floatbench/plugin.h>)"},

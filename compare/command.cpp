@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* UsageText =
     "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--plugin PATH]... [--json FILE] [--csv FILE] [--svg FILE]\n";
+    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n";
 
 // The text from column `indent` on, broken at blanks before column 92.
 void PrintWrapped(const char* text, int indent) {

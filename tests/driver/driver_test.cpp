@@ -140,11 +140,12 @@ TEST(Program, HelpGivesEveryCommandItsUsage) {
   for (const char* line :
        {"usage: floatbench\n      run the report",
         "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
-        "      one routine (str r8tostr floattostr dwtoa u64tostr printf) or all on values",
+        "      one routine (str strexact r8tostr floattostr dwtoa u64tostr printf, or a plugin's\n"
+        "      plugin:NAME) or all on values",
         "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
         "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n      how often",
         "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] "
-        "[--repetitions N]\n                          [--json FILE] [--csv FILE] [--svg FILE]\n"
+        "[--repetitions N]\n                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
         "      cycles per call",
         "usage: floatbench -V | --version\n      the version and the commit",
         "usage: floatbench -h | --help\n      this help"})
