@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,8 +44,10 @@ struct Report {
 
 constexpr uint64_t ReportEvery = 1 << 20;
 
-// Compares one value; true when StrExact's digits equal snprintf's.
+// Compares one value; true when StrExact's digits equal snprintf's. A zero has StrExact's own
+// text, "0.0" or "-0.0", where snprintf writes its digit count of zeros.
 bool Agrees(float value, const Check& check) {
+  if (value == 0) return std::strcmp(StrExactOf(value, check.format), std::signbit(value) ? "-0.0" : "0.0") == 0;
   char reference[48];
   std::snprintf(reference, sizeof reference, check.reference, static_cast<double>(value));
   return verify::StepsApart(StrExactOf(value, check.format), reference) == 0;
