@@ -6,6 +6,7 @@
 
 #include "cli/message.h"
 #include "plugin/command_line.h"
+#include "verify/workers.h"
 
 namespace floatbench::verify {
 
@@ -66,6 +67,11 @@ int AddConverterRows(const CommandLineSpec& spec, const Plugin& plugin, const fl
 }  // namespace
 
 int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RunPlan& plan) {
+  if (!paths.empty() && !WorkersHavePlugins) {
+    BeginMessage(spec.command);
+    std::fprintf(stderr, "--plugin: verify judges plugins on Linux only: this Windows build's workers load none\n");
+    return 1;
+  }
   if (const int status = LoadPlugins(spec, paths, Plugins); status != Proceed) return status;
   for (std::size_t p = 0; p < paths.size(); ++p) {
     const Plugin& plugin = Plugins[p];

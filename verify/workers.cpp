@@ -123,6 +123,8 @@ void ReportEnded(int w, int workerCount, int status) {
 
 }  // namespace
 
+const bool WorkersHavePlugins = true;
+
 int UsableProcessors() {
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;

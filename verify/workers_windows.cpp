@@ -148,6 +148,8 @@ void ReportEnded(int w, int workerCount, DWORD exitCode) {
 
 }  // namespace
 
+const bool WorkersHavePlugins = false;
+
 int UsableProcessors() {
   DWORD_PTR process = 0, system = 0;
   if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
