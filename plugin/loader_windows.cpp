@@ -72,7 +72,8 @@ void WatchForFaults() {
   AddVectoredExceptionHandler(1, OnException);
 }
 
-// The system's words for the last error, without the line end.
+// The system's words for the last error, without the line end, the library's path in place of
+// the "%1" some of them hold ("Bad EXE format for %1.").
 void SayLastError(PluginMessage& message, const char* path) {
   const DWORD error = GetLastError();
   char reason[256];
@@ -81,11 +82,16 @@ void SayLastError(PluginMessage& message, const char* path) {
   while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r' || reason[length - 1] == ' '))
     --length;
   if (length == 0) {
-    Say(message, "plugin %s: cannot be loaded: error %lu", path, static_cast<unsigned long>(error));
+    Say(message, "plugin %s: cannot be loaded: Windows error %lu", path, static_cast<unsigned long>(error));
     return;
   }
   reason[length] = '\0';
-  Say(message, "plugin %s: cannot be loaded: %s", path, reason);
+  if (char* insert = std::strstr(reason, "%1")) {
+    *insert = '\0';
+    Say(message, "plugin %s: cannot be loaded: %s%s%s", path, reason, path, insert + 2);
+  } else {
+    Say(message, "plugin %s: cannot be loaded: %s", path, reason);
+  }
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ TEST(Plugin, RefusesABadLibraryOrDescription) {
     const char* says;
   } rows[] = {
       {"/nonexistent/plugin.so", "cannot be loaded"},
+      {__FILE__, "cannot be loaded"},  // a file that is no library
       {PLUGIN_no_entry, "exports no function floatbench_plugin"},
       {PLUGIN_other_abi, "made for plugin ABI version 2; this floatbench takes version 1"},
       {PLUGIN_two_of_a_name, "two converters are named 'scientific'"},
