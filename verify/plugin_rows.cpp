@@ -6,7 +6,6 @@
 
 #include "cli/message.h"
 #include "plugin/command_line.h"
-#include "verify/workers.h"
 
 namespace floatbench::verify {
 
@@ -66,12 +65,8 @@ int AddConverterRows(const CommandLineSpec& spec, const Plugin& plugin, const fl
 
 }  // namespace
 
-int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RunPlan& plan) {
-  if (!paths.empty() && !WorkersHavePlugins) {
-    BeginMessage(spec.command);
-    std::fprintf(stderr, "--plugin: verify judges plugins on Linux only: this Windows build's workers load none\n");
-    return 1;
-  }
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RunPlan& plan,
+                  bool notices) {
   if (const int status = LoadPlugins(spec, paths, Plugins); status != Proceed) return status;
   for (std::size_t p = 0; p < paths.size(); ++p) {
     const Plugin& plugin = Plugins[p];
@@ -79,6 +74,7 @@ int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& p
     for (uint32_t c = 0; c < plugin.info->converter_count; ++c) {
       const floatbench_converter& converter = plugin.info->converters[c];
       if (!Judgeable(converter)) {
+        if (!notices) continue;
         BeginMessage("verify");
         std::fprintf(stderr,
                      "plugin %s, converter '%s' (%s, %s): left out: verify judges significant digits of "

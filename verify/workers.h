@@ -12,11 +12,6 @@ int UsableProcessors();
 
 inline constexpr int WorkersMax = 1024;
 
-// Whether the workers have the plugins' rows: forked workers inherit the loaded plugins; the
-// Windows workers are the program started afresh with a share on their command line, and load
-// none.
-extern const bool WorkersHavePlugins;
-
 // Judges the plan's inputs in workerCount processes (1 to WorkersMax, each a contiguous share
 // of the indices of every selected row) and merges their tallies into tallies[row]. While
 // standard error is a terminal it shows a progress bar there, cleared at the end. False, after
