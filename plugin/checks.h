@@ -9,7 +9,8 @@
 
 namespace floatbench {
 
-[[gnu::format(printf, 2, 3)]] void Say(PluginMessage& message, const char* format, ...);
+// Checked as GNU's printf: mingw's C++ runtime formats as glibc does (%zu), msvcrt's does not.
+[[gnu::format(gnu_printf, 2, 3)]] void Say(PluginMessage& message, const char* format, ...);
 
 // Whether the description the entry of the library at path returned is usable; false with the
 // reason in message.
