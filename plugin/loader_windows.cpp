@@ -10,7 +10,6 @@
 // program itself would need the check, a function and its data, spelled as a command line.)
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "cli/result_file.h"
