@@ -55,7 +55,8 @@ test-i686:
 
 # Windows x86-64 and x86, cross-built with mingw-w64; the tests run under wine. The listing tests
 # skip there (objdump does not run under wine); verify, compare and the package's tests are
-# Linux's.
+# Linux's, apart from the plugins' tests (compare's and verify's with plugins among them; the test
+# plugins built as .dll files), which run there too.
 WIN_CONFIGURE = cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
 export WINEDEBUG ?= -all
 

@@ -69,4 +69,11 @@ bool FinishStandardOutput(const char* command);
 // without a message (there is nowhere left to write one).
 bool FinishTableStream(const char* command, std::FILE* stream);
 
+#ifdef _WIN32
+// Closes and removes the temporary files of the result files not yet committed, for a process
+// that ends at once, without unwinding: a crash inside a plugin's converter ends it so (there
+// is no fork to isolate the converter's calls in). Win32 calls only, none of the C runtime's.
+void RemoveUncommittedTemporaries();
+#endif
+
 }  // namespace floatbench

@@ -36,7 +36,35 @@ int ErrnoOf(DWORD error) {
   }
 }
 
+// The temporary files that exist with their handles, for RemoveUncommittedTemporaries: a file
+// is removed once its handle is closed.
+constexpr int TemporariesMax = 8;
+struct Temporary {
+  const char* volatile name;
+  volatile HANDLE handle;
+};
+Temporary Temporaries[TemporariesMax];
+
 }  // namespace
+
+void RemoveUncommittedTemporaries() {
+  for (Temporary& temporary : Temporaries)
+    if (const char* name = temporary.name) {
+      CloseHandle(temporary.handle);
+      DeleteFileA(name);
+    }
+}
+
+void ResultFile::Register(bool registered) {
+  for (Temporary& temporary : Temporaries) {
+    if (registered && temporary.name == nullptr) {
+      temporary.handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_));
+      temporary.name = temporary_.c_str();
+      return;
+    }
+    if (!registered && temporary.name == temporary_.c_str()) temporary.name = nullptr;
+  }
+}
 
 bool ResultFile::Open(const char* command, const char* path) {
   Discard();
@@ -57,6 +85,7 @@ bool ResultFile::Open(const char* command, const char* path) {
                       ? -1
                       : _open(temporary_.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
                               _S_IREAD | _S_IWRITE);
+    if (descriptor_ >= 0) Register(true);
   }
   if (descriptor_ < 0) {
     const int error = errno;
@@ -87,6 +116,7 @@ bool ResultFile::Commit() {
     Discard();
     return Fail(error_);
   }
+  Register(false);
   temporary_.clear();
   return true;
 }
@@ -96,7 +126,10 @@ void ResultFile::Discard() {
   else if (descriptor_ >= 0) _close(descriptor_);
   stream_ = nullptr;
   descriptor_ = -1;
-  if (!temporary_.empty()) _unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    _unlink(temporary_.c_str());
+    Register(false);
+  }
   temporary_.clear();
 }
 

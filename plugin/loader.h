@@ -18,7 +18,7 @@ inline constexpr std::size_t PluginTextMax = 128;
 
 struct Plugin {
   const char* path;
-  void* handle;  // from dlopen
+  void* handle;  // dlopen's, or LoadLibrary's module
   const floatbench_plugin_info* info;
 };
 
@@ -59,7 +59,9 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
 // Runs check(context, message) in a child process, so that a crash there is reported rather
 // than suffered: true when it returned true; false with its message. A crash inside a
 // converter's call gives the message that names the plugin, the converter and the input; any
-// other, one that names the signal (prefixed by `what`).
+// other, one that names the signal (prefixed by `what`). On Windows, which has no fork, the
+// check runs in this process: a crash inside a converter's call writes that message on standard
+// error, removes the result files' temporaries and ends the process with the exception's code.
 bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* context,
                  const char* what, PluginMessage& message);
 

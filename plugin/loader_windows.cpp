@@ -1,35 +1,124 @@
-// The Windows build has no plugin loader yet (the loader is written for dlopen, and it watches
-// calls with signals and forked checks): loading says so, and without a loaded plugin nothing
-// else of the loader is ever reached.
-#include <cstdio>
+// The Windows loader: libraries opened with LoadLibrary, and a crash inside a converter's call
+// caught by a vectored exception handler, which names the call and ends the process with the
+// exception's code (no debugger, no error box).
+//
+// Windows has no fork, so RunIsolated runs the check in this process: a crash inside a
+// converter ends the whole program, after its message, with the exception's code. What a
+// forked check keeps whole, this keeps so too: a check runs before anything is measured or
+// written, and the temporary files of the result files already opened are removed before the
+// end, so that no partial result and no temporary file is left behind. (A child process of the
+// program itself would need the check, a function and its data, spelled as a command line.)
+#include <windows.h>
 
+#include <cstring>
+
+#include "cli/result_file.h"
+#include "plugin/checks.h"
 #include "plugin/loader.h"
 
 namespace floatbench {
 
 namespace {
 
-constexpr const char* NoLoader =
-    "plugins are loaded on Linux only: this Windows build has no plugin loader";
+// The honest name of a fault's exception, or nullptr for the exceptions that are no fault (a
+// C++ exception thrown, a debugger's message), which go their usual way.
+const char* FaultName(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION: return "access violation";
+    case EXCEPTION_IN_PAGE_ERROR: return "in-page error";
+    case EXCEPTION_DATATYPE_MISALIGNMENT: return "misaligned data";
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return "array bounds exceeded";
+    case EXCEPTION_ILLEGAL_INSTRUCTION: return "illegal instruction";
+    case EXCEPTION_PRIV_INSTRUCTION: return "privileged instruction";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "integer division by zero";
+    case EXCEPTION_INT_OVERFLOW: return "integer overflow";
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case STATUS_FLOAT_MULTIPLE_FAULTS:
+    case STATUS_FLOAT_MULTIPLE_TRAPS: return "floating-point exception";
+    case EXCEPTION_STACK_OVERFLOW: return "stack overflow";
+  }
+  return nullptr;
+}
+
+// First in line for every exception: one of a fault inside a converter's call writes the
+// message that names the call and ends the process at once, as the fault's own way out would
+// have without the debugger wine (or Windows) would start. Win32 calls only: the C runtime's
+// state may be what the converter broke.
+LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
+  const DWORD code = exception->ExceptionRecord->ExceptionCode;
+  const char* name = FaultName(code);
+  if (CrashConverter == nullptr || name == nullptr) return EXCEPTION_CONTINUE_SEARCH;
+  PluginMessage message;
+  ComposeCrashMessage(name, false, message);
+  DWORD written;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.text, static_cast<DWORD>(std::strlen(message.text)),
+            &written, nullptr);
+  RemoveUncommittedTemporaries();
+  TerminateProcess(GetCurrentProcess(), code);
+  return EXCEPTION_CONTINUE_SEARCH;  // not reached
+}
+
+void WatchForFaults() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  AddVectoredExceptionHandler(1, OnException);
+}
+
+// The system's words for the last error, without the line end, the library's path in place of
+// the "%1" some of them hold ("Bad EXE format for %1.").
+void SayLastError(PluginMessage& message, const char* path) {
+  const DWORD error = GetLastError();
+  char reason[256];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                reason, sizeof reason, nullptr);
+  while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r' || reason[length - 1] == ' '))
+    --length;
+  if (length == 0) {
+    Say(message, "plugin %s: cannot be loaded: Windows error %lu", path, static_cast<unsigned long>(error));
+    return;
+  }
+  reason[length] = '\0';
+  if (char* insert = std::strstr(reason, "%1")) {
+    *insert = '\0';
+    Say(message, "plugin %s: cannot be loaded: %s%s%s", path, reason, path, insert + 2);
+  } else {
+    Say(message, "plugin %s: cannot be loaded: %s", path, reason);
+  }
+}
 
 }  // namespace
 
-void ReportFaultsFor(const char*) {}
-
-bool LoadPlugin(const char* path, Plugin&, PluginMessage& message) {
-  std::snprintf(message.text, sizeof message.text, "plugin %s: %s", path, NoLoader);
-  return false;
+bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
+  // No error box for a library that is missing or broken: the message says it.
+  DWORD errorMode = 0;
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &errorMode);
+  const HMODULE library = LoadLibraryA(path);
+  if (library == nullptr) SayLastError(message, path);
+  SetThreadErrorMode(errorMode, nullptr);
+  if (library == nullptr) return false;
+  const auto entry =
+      reinterpret_cast<floatbench_plugin_fn>(reinterpret_cast<void*>(GetProcAddress(library, FLOATBENCH_PLUGIN_ENTRY)));
+  if (entry == nullptr) Say(message, "plugin %s: exports no function %s", path, FLOATBENCH_PLUGIN_ENTRY);
+  const floatbench_plugin_info* info = entry == nullptr ? nullptr : entry();
+  if (entry == nullptr || !CheckDescription(path, info, message)) {
+    FreeLibrary(library);
+    return false;
+  }
+  plugin = Plugin{path, library, info};
+  WatchForFaults();
+  return true;
 }
 
-bool CallConverter(const Plugin&, const floatbench_converter&, const void*, int, const char*,
-                   char*, std::size_t, PluginMessage& message) {
-  std::snprintf(message.text, sizeof message.text, "%s", NoLoader);
-  return false;
-}
-
-bool RunIsolated(bool (*)(void*, PluginMessage&), void*, const char*, PluginMessage& message) {
-  std::snprintf(message.text, sizeof message.text, "%s", NoLoader);
-  return false;
+bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* context, const char*,
+                 PluginMessage& message) {
+  return check(context, message);
 }
 
 }  // namespace floatbench

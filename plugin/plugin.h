@@ -1,10 +1,10 @@
 /* floatbench plugins: your own converters, measured and checked beside floatbench's.
  *
- * A plugin is a shared library (.so) that exports one C function, floatbench_plugin, which
- * returns a description of the converters it offers. floatbench loads it with `--plugin PATH`
- * (compare, verify) or `convert plugin:NAME --plugin PATH`, and `floatbench plugins PATH` lists
- * what it offers. The header is C and C++ alike; a plugin includes it as
- * <floatbench/plugin.h> from the installed package.
+ * A plugin is a shared library (.so; .dll on Windows) that exports one C function,
+ * floatbench_plugin, which returns a description of the converters it offers. floatbench loads
+ * it with `--plugin PATH` (compare, verify) or `convert plugin:NAME --plugin PATH`, and
+ * `floatbench plugins PATH` lists what it offers. The header is C and C++ alike; a plugin
+ * includes it as <floatbench/plugin.h> from the installed package.
  *
  * The contract of a converter's function:
  *   - `operand` points to the value: a REAL10 (10 bytes, x87 extended), a double, a float, an

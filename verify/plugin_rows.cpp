@@ -65,7 +65,8 @@ int AddConverterRows(const CommandLineSpec& spec, const Plugin& plugin, const fl
 
 }  // namespace
 
-int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RunPlan& plan) {
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RunPlan& plan,
+                  bool notices) {
   if (const int status = LoadPlugins(spec, paths, Plugins); status != Proceed) return status;
   for (std::size_t p = 0; p < paths.size(); ++p) {
     const Plugin& plugin = Plugins[p];
@@ -73,6 +74,7 @@ int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& p
     for (uint32_t c = 0; c < plugin.info->converter_count; ++c) {
       const floatbench_converter& converter = plugin.info->converters[c];
       if (!Judgeable(converter)) {
+        if (!notices) continue;
         BeginMessage("verify");
         std::fprintf(stderr,
                      "plugin %s, converter '%s' (%s, %s): left out: verify judges significant digits of "

@@ -19,7 +19,10 @@ namespace floatbench::verify {
 // cannot be loaded; 2 after a usage error: more than PluginsMax plugins, one none of whose
 // converters verify can judge, two plugins of one name offering a converter of one name, more
 // than PluginRowsMax rows.
-int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RunPlan& plan);
+// A Windows worker, which is the program started afresh, adds the same rows with notices false:
+// the parent has given the notices.
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RunPlan& plan,
+                  bool notices = true);
 
 // The converter's text for the input (TextSize bytes), from the loader's checked call with the
 // input named by its bits. A converter that breaks its contract ends the process (a worker) with

@@ -50,4 +50,14 @@ void ClearProgress() {
   std::fflush(stderr);
 }
 
+void PassOn(std::string& said, bool showProgress, int* shown) {
+  if (said.empty()) return;
+  if (showProgress) {
+    ClearProgress();
+    *shown = -1;
+  }
+  std::fwrite(said.data(), 1, said.size(), stderr);
+  said.clear();
+}
+
 }  // namespace floatbench::verify

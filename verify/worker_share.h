@@ -2,6 +2,7 @@
 // the judging of one share of the inputs, and the progress bar the parent draws.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "verify/rows.h"
 #include "verify/tally.h"
@@ -30,5 +31,9 @@ inline uint64_t ShareStart(uint64_t count, int w, int workers) {
 // The bar on standard error: redrawn when the percentage changes (*shown keeps the last one).
 void DrawProgress(uint64_t done, uint64_t total, int* shown);
 void ClearProgress();
+
+// Writes a worker's words (what it wrote on standard error) there, the progress bar cleared
+// first (redrawn later), and empties them.
+void PassOn(std::string& said, bool showProgress, int* shown);
 
 }  // namespace floatbench::verify

@@ -64,17 +64,6 @@ bool TakeSaid(Worker& worker, std::string& said) {
   return true;
 }
 
-// Writes a worker's words on standard error, the progress bar cleared first (redrawn later).
-void PassOn(std::string& said, bool showProgress, int* shown) {
-  if (said.empty()) return;
-  if (showProgress) {
-    ClearProgress();
-    *shown = -1;
-  }
-  std::fwrite(said.data(), 1, said.size(), stderr);
-  said.clear();
-}
-
 // Reads one whole message; false at the end of the pipe or on a short one.
 bool ReadMessage(int fd, WorkerMessage* message) {
   char* bytes = reinterpret_cast<char*>(message);

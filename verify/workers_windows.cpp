@@ -1,6 +1,6 @@
 // The workers of `floatbench verify` on Windows: the program itself, started once per worker with
-// the worker option, its share given on its command line and its messages on its standard
-// output, which is a pipe to the parent.
+// the worker option, its share and the plugins given on its command line, its messages on its
+// standard output and its words on its standard error, each a pipe to the parent.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/message.h"
+#include "verify/plugin_rows.h"
 #include "verify/worker_share.h"
 #include "verify/workers.h"
 
@@ -19,7 +22,8 @@ namespace floatbench::verify {
 
 namespace {
 
-// "floatbench.exe --verify-worker SEED BEGIN END ROWS", ROWS one '0' or '1' per row.
+// "floatbench.exe --verify-worker SEED BEGIN END ROWS PLUGIN...", ROWS one '0' or '1' per row
+// (the plugins' rows among them), each PLUGIN a path of --plugin, in order.
 constexpr wchar_t WorkerOption[] = L"--verify-worker";
 
 bool WriteMessage(const WorkerMessage& message, void* context) {
@@ -38,12 +42,21 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (arguments == nullptr) return;
-  if (count != 6 || std::wcscmp(arguments[1], WorkerOption) != 0) {
+  if (count < 6 || std::wcscmp(arguments[1], WorkerOption) != 0) {
     LocalFree(arguments);
     return;
   }
-  // The built-in rows only: this build loads no plugin.
+  // The plugins' rows as the parent made them: the same plugins loaded in the same order.
   static RunPlan plan;
+  static std::vector<std::string> plugins;  // the rows keep pointers into them
+  for (int a = 6; a < count; ++a) {
+    char path[MAX_PATH * 3];
+    if (WideCharToMultiByte(CP_ACP, 0, arguments[a], -1, path, sizeof path, nullptr, nullptr) == 0)
+      ExitProcess(1);
+    plugins.emplace_back(path);
+  }
+  static const CommandLineSpec spec{"verify", "", nullptr, {}, Arguments::None};
+  if (!plugins.empty() && AddPluginRows(spec, plugins, plan, false) != Proceed) ExitProcess(1);
   plan.seed = std::wcstoull(arguments[2], nullptr, 10);
   const uint64_t begin = std::wcstoull(arguments[3], nullptr, 10);
   const uint64_t end = std::wcstoull(arguments[4], nullptr, 10);
@@ -54,19 +67,32 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
 }
 
 struct Worker {
-  HANDLE process;   // nullptr once it has ended and been looked at
-  HANDLE pipe;      // nullptr once closed
-  std::string got;  // bytes of a message not yet whole
-  int rowsDone;     // rows whose tally it sent
+  HANDLE process;    // nullptr once it has ended and been looked at
+  HANDLE pipe;       // nullptr once closed
+  HANDLE errors;     // its standard error's pipe; nullptr once closed
+  std::string got;   // bytes of a message not yet whole
+  std::string said;  // what it wrote on standard error, not yet passed on
+  int rowsDone;      // rows whose tally it sent
 };
 
 std::wstring WorkerCommandLine(const wchar_t* program, const RunPlan& plan, uint64_t begin,
                                uint64_t end) {
   std::wstring rows;
   for (bool selected : plan.selected) rows += selected ? L'1' : L'0';
-  return L"\"" + std::wstring(program) + L"\" " + WorkerOption + L" " +
-         std::to_wstring(plan.seed) + L" " + std::to_wstring(begin) + L" " + std::to_wstring(end) +
-         L" " + rows;
+  std::wstring line = L"\"" + std::wstring(program) + L"\" " + WorkerOption + L" " +
+                      std::to_wstring(plan.seed) + L" " + std::to_wstring(begin) + L" " +
+                      std::to_wstring(end) + L" " + rows;
+  // Each plugin once, in the order of its rows, which is that of --plugin (every plugin has
+  // rows). Quoted: a file's path holds no quote and ends in no backslash.
+  const Plugin* last = nullptr;
+  for (int r = BuiltInRowCount; r < plan.rowCount; ++r) {
+    if (plan.rows[r].plugin == last) continue;
+    last = plan.rows[r].plugin;
+    wchar_t path[MAX_PATH * 3];
+    if (MultiByteToWideChar(CP_ACP, 0, last->path, -1, path, MAX_PATH * 3) == 0) return L"";
+    line += L" \"" + std::wstring(path) + L"\"";
+  }
+  return line;
 }
 
 // Started suspended: every worker runs only once all are started, so that a start that fails
@@ -74,28 +100,49 @@ std::wstring WorkerCommandLine(const wchar_t* program, const RunPlan& plan, uint
 bool StartWorker(const wchar_t* program, const RunPlan& plan, int w, int workerCount,
                  Worker& worker, HANDLE& thread) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  HANDLE readEnd, writeEnd;
+  HANDLE readEnd, writeEnd, errorsRead, errorsWrite;
   if (!CreatePipe(&readEnd, &writeEnd, &inherited, 1 << 16)) return false;
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);  // only the write end goes to the child
+  if (!CreatePipe(&errorsRead, &errorsWrite, &inherited, 1 << 16)) {
+    CloseHandle(readEnd);
+    CloseHandle(writeEnd);
+    return false;
+  }
+  // Only the write ends go to the child.
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errorsRead, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nullptr;
   startup.hStdOutput = writeEnd;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = errorsWrite;
   std::wstring commandLine = WorkerCommandLine(program, plan, ShareStart(plan.count, w, workerCount),
                                                ShareStart(plan.count, w + 1, workerCount));
   PROCESS_INFORMATION started{};
-  const bool ok = CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE,
-                                 CREATE_SUSPENDED, nullptr, nullptr, &startup, &started);
+  const bool ok = !commandLine.empty() && CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE,
+                                                         CREATE_SUSPENDED, nullptr, nullptr, &startup, &started);
   CloseHandle(writeEnd);
+  CloseHandle(errorsWrite);
   if (!ok) {
     CloseHandle(readEnd);
+    CloseHandle(errorsRead);
     return false;
   }
   thread = started.hThread;
-  worker = {started.hProcess, readEnd, {}, 0};
+  worker = {started.hProcess, readEnd, errorsRead, {}, {}, 0};
   return true;
+}
+
+// Takes in what the worker's standard error holds now (all of it once the worker has ended).
+void TakeWords(Worker& worker) {
+  DWORD available = 0;
+  while (worker.errors != nullptr && PeekNamedPipe(worker.errors, nullptr, 0, nullptr, &available, nullptr) &&
+         available > 0) {
+    char chunk[4096];
+    DWORD n = 0;
+    if (!ReadFile(worker.errors, chunk, available < sizeof chunk ? available : sizeof chunk, &n, nullptr)) break;
+    worker.said.append(chunk, n);
+  }
 }
 
 // Takes in whatever the worker's pipe holds now; false when the pipe has ended.
@@ -132,7 +179,8 @@ void StopWorkers(Worker* workers, int count) {
       CloseHandle(workers[w].process);
     }
     if (workers[w].pipe != nullptr) CloseHandle(workers[w].pipe);
-    workers[w].process = workers[w].pipe = nullptr;
+    if (workers[w].errors != nullptr) CloseHandle(workers[w].errors);
+    workers[w].process = workers[w].pipe = workers[w].errors = nullptr;
   }
 }
 
@@ -188,6 +236,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
     Sleep(1);
     for (int w = 0; w < workerCount; ++w) {
       if (workers[w].pipe == nullptr) continue;
+      TakeWords(workers[w]);
       const bool more = Drain(workers[w], tallies, done);
       if (showProgress) DrawProgress(done, total, &shown);
       if (more) continue;
@@ -201,12 +250,20 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       GetExitCodeProcess(workers[w].process, &exitCode);
       CloseHandle(workers[w].process);
       workers[w].process = nullptr;
+      TakeWords(workers[w]);
+      CloseHandle(workers[w].errors);
+      workers[w].errors = nullptr;
+      // Of the workers that fail only the first one's words: the rest are ended because of it,
+      // and may have met the same fault.
       if (workers[w].rowsDone != selectedRows || exitCode != 0) {
+        std::string said = std::move(workers[w].said);
         StopWorkers(workers, workerCount);
         if (showProgress) ClearProgress();
+        PassOn(said, false, &shown);
         ReportEnded(w, workerCount, exitCode);
         return false;
       }
+      PassOn(workers[w].said, showProgress, &shown);
     }
   }
   if (showProgress) ClearProgress();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "compare/rows.h"
 #include "tests/compare/readers.h"
+#include "tests/plugin/crash.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
@@ -55,9 +57,12 @@ TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
                                            "--plugin", PLUGIN_other_kinds, "--json", folder / "random.json"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::string leftOut = std::string("floatbench compare: plugin ") + PLUGIN_other_kinds + ", converter '";
+  // A build without some peers says so after the plugins' notices.
+  const char* missingPeers = floatbench::compare::MissingPeers();
   EXPECT_EQ(result.errorOutput,
             leftOut + "nine-real4' (real4, significant digits): no group of compare does its job; left out\n" +
-                leftOut + "fixed' (real8, digits after the point): no group of compare does its job; left out\n");
+                leftOut + "fixed' (real8, digits after the point): no group of compare does its job; left out\n" +
+                (missingPeers == nullptr ? "" : std::string("floatbench compare: ") + missingPeers + "\n"));
   Json document;
   ASSERT_TRUE(JsonReader(ReadFile(folder / "random.json")).Read(&document));
   std::vector<std::string> joined;
@@ -86,6 +91,7 @@ TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
   const struct {
     const char* path;
     std::string says;
+    int exitCode = 1;
   } cases[] = {
       {PLUGIN_no_entry, ": exports no function floatbench_plugin"},
       {PLUGIN_other_abi, ": made for plugin ABI version 2; this floatbench takes version 1"},
@@ -96,12 +102,12 @@ TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
       {PLUGIN_changes_control_word, calls + "changed the x87 control word (capacity 128)" + input},
       {PLUGIN_leaves_a_register, calls + "changed the x87 register stack (capacity 128)" + input},
       {PLUGIN_changes_sse_rounding, calls + "changed the SSE control register (capacity 128)" + input},
-      {PLUGIN_crashes, calls + "crashed (segmentation fault) on input 0x4000000000000000"},
+      {PLUGIN_crashes, calls + "crashed (" + CrashName + ") on input 0x4000000000000000", IsolatedCrashExitCode},
   };
   for (const auto& bad : cases) {
     const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", folder / "values",
                                              "--plugin", bad.path, "--json", folder / "run.json"});
-    EXPECT_EQ(result.exitCode, 1) << bad.path;
+    EXPECT_EQ(result.exitCode, bad.exitCode) << bad.path;
     EXPECT_EQ(result.errorOutput, std::string("floatbench compare: plugin ") + bad.path + bad.says + "\n");
     EXPECT_EQ(result.output, "") << bad.path;
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"values"}) << bad.path;

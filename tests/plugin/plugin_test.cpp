@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/plugin/crash.h"
 #include "tests/support/program_runner.h"
 
 using namespace floatbench;
@@ -71,9 +72,12 @@ TEST(Plugin, AnExceptionFlagRaisedInACallIsNoFault) {
 TEST(Plugin, ListsWhatItOffers) {
   const Plugin plugin = Load(PLUGIN_none);
   ASSERT_NE(plugin.info, nullptr);
-  char listing[512] = {};
-  std::FILE* out = fmemopen(listing, sizeof listing - 1, "w");
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
   ASSERT_TRUE(ListPlugin(plugin, out));
+  std::rewind(out);
+  char listing[512] = {};
+  EXPECT_GT(std::fread(listing, 1, sizeof listing - 1, out), 0u);
   std::fclose(out);
   EXPECT_EQ(std::string(listing),
             std::string("plugin test (") + PLUGIN_none + "), ABI version 1: 1 converter\n"
@@ -86,6 +90,7 @@ TEST(Plugin, RefusesABadLibraryOrDescription) {
     const char* says;
   } rows[] = {
       {"/nonexistent/plugin.so", "cannot be loaded"},
+      {__FILE__, "cannot be loaded"},  // a file that is no library
       {PLUGIN_no_entry, "exports no function floatbench_plugin"},
       {PLUGIN_other_abi, "made for plugin ABI version 2; this floatbench takes version 1"},
       {PLUGIN_two_of_a_name, "two converters are named 'scientific'"},
@@ -147,9 +152,21 @@ TEST(Plugin, ACrashInAnIsolatedCheckIsReportedNotSuffered) {
   const Plugin crashing = Load(PLUGIN_crashes);
   CrashCase crash{&crashing};
   PluginMessage message{};
+  const std::string said =
+      std::string("plugin ") + PLUGIN_crashes + ", converter 'scientific': crashed (" + CrashName + ") on input 2";
+#ifdef _WIN32
+  // No fork: the check runs here, and the crash ends the process after the message.
+  std::string literally;  // the message as a regular expression that matches it alone
+  for (const char c : "floatbench: " + said) {
+    if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) literally += '\\';
+    literally += c;
+  }
+  EXPECT_EXIT(RunIsolated(ConvertTwo, &crash, "unused", message), testing::ExitedWithCode(CrashExitCode),
+              literally);
+#else
   EXPECT_FALSE(RunIsolated(ConvertTwo, &crash, "unused", message));
-  EXPECT_EQ(std::string(message.text),
-            std::string("plugin ") + PLUGIN_crashes + ", converter 'scientific': crashed (segmentation fault) on input 2");
+  EXPECT_EQ(std::string(message.text), said);
+#endif
 
   const Plugin overrunning = Load(PLUGIN_overrun);
   CrashCase overrun{&overrunning};
@@ -189,20 +206,19 @@ TEST(ConvertWithAPlugin, ConvertsEachValueThroughTheCheckedCall) {
 TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterAndInput) {
   const struct {
     const char* path;
-    const char* says;
-    bool bySignal;
+    std::string says;
+    bool crashes;
   } rows[] = {
       {PLUGIN_overrun, "': wrote past the end of its buffer (capacity 128) on input 0x3FF0000000000000",
        false},
       {PLUGIN_leaves_a_register, "': changed the x87 register stack (capacity 128) on input 0x3FF0000000000000",
        false},
-      {PLUGIN_crashes, "': crashed (segmentation fault) on input 0x4000000000000000", true},
+      {PLUGIN_crashes, std::string("': crashed (") + CrashName + ") on input 0x4000000000000000", true},
   };
   for (const auto& row : rows) {
     const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific",
                                              "--plugin", row.path, "--digits", "7", "1", "2", "3"});
-    EXPECT_NE(result.exitCode, 0) << row.path;
-    EXPECT_EQ(result.exitCode == -1, row.bySignal) << row.path;
+    EXPECT_EQ(result.exitCode, row.crashes ? CrashExitCode : 1) << row.path;
     EXPECT_NE(result.errorOutput.find(std::string("floatbench convert: plugin ") + row.path + ", converter 'scientific" + row.says),
               std::string::npos)
         << result.errorOutput;

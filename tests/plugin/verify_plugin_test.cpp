@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/plugin/crash.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
@@ -152,7 +153,7 @@ TEST(VerifyWithAPlugin, RoutineSelectsThePluginsRowsOrKeepsThemAll) {
 TEST(VerifyWithAPlugin, ABrokenContractOrACrashEndsTheRunWithOneMessageAndNoFile) {
   const struct {
     const char* path;
-    const char* says;
+    std::string says;
     const char* input;  // a regular expression of the input's bits
     const char* end;    // how the parent reports the worker
   } cases[] = {
@@ -166,8 +167,8 @@ TEST(VerifyWithAPlugin, ABrokenContractOrACrashEndsTheRunWithOneMessageAndNoFile
       {PLUGIN_leaves_a_register, "': changed the x87 register stack (capacity 128) on input ", "0x[0-9A-F]{16}",
        "failed \\(exit status 1\\)"},
       // Its input has the sign bit set: the one it crashed on.
-      {PLUGIN_crashes_when_negative, "': crashed (segmentation fault) on input ", "0x[89A-F][0-9A-F]{15}",
-       "died of signal 11 \\(Segmentation fault\\)"},
+      {PLUGIN_crashes_when_negative, std::string("': crashed (") + CrashName + ") on input ",
+       "0x[89A-F][0-9A-F]{15}", CrashedWorker},
   };
   for (const auto& c : cases) {
     const TempFolder folder;
@@ -191,7 +192,11 @@ TEST(VerifyWithAPlugin, APluginThatCannotBeLoadedEndsTheRunBeforeAnyWork) {
     const char* path;
     const char* says;
   } cases[] = {
+#ifdef _WIN32
+      {"/nonexistent/plugin.dll", "cannot be loaded: "},  // the system's words
+#else
       {"/nonexistent/plugin.so", "cannot be loaded: /nonexistent/plugin.so: cannot open shared object file"},
+#endif
       {PLUGIN_no_entry, "exports no function floatbench_plugin"},
       {PLUGIN_other_abi, "made for plugin ABI version 2; this floatbench takes version 1"},
       {PLUGIN_two_of_a_name, "two converters are named 'scientific'"},

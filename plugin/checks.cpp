@@ -1,0 +1,178 @@
+#include "plugin/checks.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace floatbench {
+
+namespace {
+
+constexpr std::size_t ConverterNameMax = 64;
+constexpr std::size_t GuardBytes = 64;
+constexpr unsigned char GuardByte = 0xA5;
+constexpr std::size_t CapacityMax = 4096;
+
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.';
+}
+
+bool IsName(const char* name) {
+  if (name == nullptr || *name == '\0') return false;
+  std::size_t length = 0;
+  for (; name[length] != '\0'; ++length)
+    if (length == ConverterNameMax || !IsNameCharacter(name[length])) return false;
+  return true;
+}
+
+// What makes a description unusable, or nullptr.
+const char* DescriptionFault(const floatbench_converter& converter) {
+  if (OperandName(converter.operand) == nullptr) return "its operand is not one of the five types";
+  if (WritesName(converter.writes) == nullptr) return "what it writes is not one of the four kinds";
+  if (converter.convert == nullptr) return "it has no function";
+  const bool counted = converter.writes == FLOATBENCH_SIGNIFICANT_DIGITS ||
+                       converter.writes == FLOATBENCH_DIGITS_AFTER_POINT;
+  if (converter.takes_digits && !counted) return "it takes a digit count for a text that has none";
+  if (counted && !converter.takes_digits && (converter.digits < 1 || converter.digits > 19))
+    return "its digit count is not 1 to 19";
+  return nullptr;
+}
+
+// The x87 and SSE state a converter must leave alone, as fxsave stores it.
+struct alignas(16) FxSaveArea {
+  uint16_t control, status;
+  uint8_t tags;
+  uint8_t reserved[19];
+  uint32_t mxcsr;
+  uint8_t rest[484];
+};
+static_assert(sizeof(FxSaveArea) == 512);
+
+// MXCSR's control bits (exception masks, rounding, flush-to-zero, denormals-are-zero); the six
+// below them are the exception flags that any inexact arithmetic sets.
+constexpr uint32_t MxcsrControl = 0xFFC0;
+
+struct FloatingState {
+  uint16_t control;
+  uint16_t top;  // the register-stack pointer
+  uint8_t tags;  // which registers hold values
+  uint32_t mxcsr;
+};
+
+FloatingState SaveFloatingState() {
+  FxSaveArea area;
+  asm volatile("fxsave %0" : "=m"(area) : : "memory");
+  return FloatingState{area.control, static_cast<uint16_t>((area.status >> 11) & 7), area.tags,
+                       area.mxcsr};
+}
+
+}  // namespace
+
+const char* volatile CrashPlugin;
+const char* volatile CrashConverter;
+const char* volatile CrashInput;
+const char* volatile FaultCommand = nullptr;
+
+void Say(PluginMessage& message, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(message.text, sizeof message.text, format, arguments);
+  va_end(arguments);
+}
+
+void ReportFaultsFor(const char* command) { FaultCommand = command; }
+
+bool CheckDescription(const char* path, const floatbench_plugin_info* info, PluginMessage& message) {
+  if (info == nullptr) {
+    Say(message, "plugin %s: %s returned no description", path, FLOATBENCH_PLUGIN_ENTRY);
+    return false;
+  }
+  const auto fail = [&](auto... details) {
+    Say(message, details...);
+    return false;
+  };
+  if (info->abi_version != FLOATBENCH_PLUGIN_ABI)
+    return fail("plugin %s: made for plugin ABI version %u; this floatbench takes version %d", path,
+                info->abi_version, FLOATBENCH_PLUGIN_ABI);
+  if (!IsName(info->name)) return fail("plugin %s: its name is missing or not a plain name", path);
+  if (info->converter_count == 0 || info->converters == nullptr)
+    return fail("plugin %s: offers no converter", path);
+  for (uint32_t i = 0; i < info->converter_count; ++i) {
+    const floatbench_converter& converter = info->converters[i];
+    if (!IsName(converter.name))
+      return fail("plugin %s: converter %u has no plain name (letters, digits, _ - ., at most %zu)",
+                  path, i + 1, ConverterNameMax);
+    for (uint32_t j = 0; j < i; ++j)
+      if (std::strcmp(info->converters[j].name, converter.name) == 0)
+        return fail("plugin %s: two converters are named '%s'", path, converter.name);
+    if (const char* fault = DescriptionFault(converter))
+      return fail("plugin %s, converter '%s': %s", path, converter.name, fault);
+  }
+  return true;
+}
+
+void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) {
+  std::size_t length = 0;
+  const auto append = [&](const char* part) {
+    while (part != nullptr && *part != '\0' && length + 2 < sizeof message.text) message.text[length++] = *part++;
+  };
+  if (!alone) {
+    append("floatbench");
+    if (const char* command = FaultCommand) {
+      append(" ");
+      append(command);
+    }
+    append(": ");
+  }
+  for (const char* part : {"plugin ", static_cast<const char*>(CrashPlugin), ", converter '",
+                           static_cast<const char*>(CrashConverter), "': crashed (", fault, ") on input ",
+                           static_cast<const char*>(CrashInput)})
+    append(part);
+  message.text[length++] = '\n';
+  message.text[length] = '\0';
+}
+
+bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
+                   const void* operand, int digits, const char* input, char* text,
+                   std::size_t capacity, PluginMessage& message) {
+  static unsigned char buffer[CapacityMax + GuardBytes];
+  if (capacity > CapacityMax) capacity = CapacityMax;
+  // Zeros where the text may go, so that a length beyond what was written shows; a pattern
+  // after it, so that a write past the capacity shows.
+  std::memset(buffer, 0, capacity);
+  std::memset(buffer + capacity, GuardByte, GuardBytes);
+  const FloatingState before = SaveFloatingState();
+  CrashPlugin = plugin.path;
+  CrashConverter = converter.name;
+  CrashInput = input;
+  const std::size_t length =
+      converter.convert(operand, DigitsFor(converter, digits), reinterpret_cast<char*>(buffer), capacity);
+  CrashConverter = nullptr;
+  const FloatingState after = SaveFloatingState();
+  const char* fault = nullptr;
+  for (std::size_t i = capacity; i < capacity + GuardBytes && fault == nullptr; ++i)
+    if (buffer[i] != GuardByte) fault = "wrote past the end of its buffer";
+  if (fault == nullptr && length > capacity) fault = "returned a length beyond its buffer";
+  if (fault == nullptr && std::memchr(buffer, '\0', length) != nullptr)
+    fault = "returned a length beyond the end of its text (or a text with a zero byte)";
+  if (fault == nullptr && after.control != before.control) fault = "changed the x87 control word";
+  if (fault == nullptr && (after.top != before.top || after.tags != before.tags))
+    fault = "changed the x87 register stack";
+  if (fault == nullptr && (after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl))
+    fault = "changed the SSE control register";
+  if (fault != nullptr) {
+    Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
+        converter.name, fault, capacity, input);
+    // Put the caller's state back, so that a report of the fault is all the damage.
+    asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(before.control), "m"(before.mxcsr));
+    return false;
+  }
+  std::memcpy(text, buffer, length);
+  text[length] = '\0';
+  return true;
+}
+
+}  // namespace floatbench
