@@ -63,7 +63,8 @@ int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
     const floatbench_converter& converter = plugin.info->converters[c];
     Operand operand;
     bool joined = false;
-    for (uint32_t g = 0; OperandFor(converter.operand, &operand) && g < GroupCount; ++g) {
+    const bool typed = OperandFor(converter.operand, &operand);
+    for (uint32_t g = 0; typed && g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
       if (!DoesTheJob(converter, operand, group)) continue;
       char* name = RowNames[SourceCount];
@@ -83,19 +84,14 @@ int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
   return Proceed;
 }
 
-struct CheckContext {
-  const PluginRowSource* source;
-  Operand operand;
-};
-
 bool CheckTexts(void* context, PluginMessage& message) {
-  const CheckContext& check = *static_cast<const CheckContext*>(context);
-  const PluginRowSource& source = *check.source;
+  const PluginRowSource& source = *static_cast<const PluginRowSource*>(context);
+  const Operand operand = Rows[source.row].operand;
   for (uint32_t i = 0; i < InputDistinct; ++i) {
     char input[24];
-    ValueText(check.operand, i, input);
+    ValueText(operand, i, input);
     char text[PluginTextMax + 1];
-    if (!CallConverter(*source.plugin, *source.converter, OperandAddress(check.operand, i), source.digits,
+    if (!CallConverter(*source.plugin, *source.converter, OperandAddress(operand, i), source.digits,
                        input, text, PluginTextMax, message))
       return false;
   }
@@ -116,17 +112,17 @@ int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& p
 }
 
 bool CheckPluginRows(const bool* wanted) {
+  if (SourceCount == 0) return true;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
     LoadInputSet(static_cast<InputSet>(s));
     for (uint32_t k = 0; k < SourceCount; ++k) {
-      const PluginRowSource& source = Sources[k];
+      PluginRowSource& source = Sources[k];
       if (!Selected[s][source.row]) continue;
-      CheckContext check{&source, Rows[source.row].operand};
       PluginMessage message{};
       char what[320];
       std::snprintf(what, sizeof what, "plugin %s, converter '%s'", source.plugin->path, source.converter->name);
-      if (!RunIsolated(CheckTexts, &check, what, message)) {
+      if (!RunIsolated(CheckTexts, &source, what, message)) {
         BeginMessage("compare");
         std::fprintf(stderr, "%s\n", message.text);
         return false;
