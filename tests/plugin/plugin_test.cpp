@@ -72,7 +72,7 @@ TEST(Plugin, AnExceptionFlagRaisedInACallIsNoFault) {
 TEST(Plugin, ListsWhatItOffers) {
   const Plugin plugin = Load(PLUGIN_none);
   ASSERT_NE(plugin.info, nullptr);
-  std::FILE* out = std::tmpfile();
+  std::FILE* out = PrivateTemporaryFile();
   ASSERT_NE(out, nullptr);
   ASSERT_TRUE(ListPlugin(plugin, out));
   std::rewind(out);

@@ -19,6 +19,9 @@ struct ProgramResult {
 #include <sys/wait.h>
 #include <unistd.h>
 
+// A temporary file of this process alone, removed when closed.
+inline FILE* PrivateTemporaryFile() { return std::tmpfile(); }
+
 inline ProgramResult RunProgram(std::vector<std::string> arguments,
                                 const char* inputPath = "/dev/null") {
   int pipeEnds[2];
@@ -27,7 +30,7 @@ inline ProgramResult RunProgram(std::vector<std::string> arguments,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath, O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  FILE* errorFile = std::tmpfile();
+  FILE* errorFile = PrivateTemporaryFile();
   posix_spawn_file_actions_adddup2(&actions, fileno(errorFile), STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
@@ -66,7 +69,7 @@ inline ProgramResult RunProgramWithBrokenOutput(std::vector<std::string> argumen
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
   else
     posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-  FILE* errorFile = std::tmpfile();
+  FILE* errorFile = PrivateTemporaryFile();
   posix_spawn_file_actions_adddup2(&actions, fileno(errorFile), STDERR_FILENO);
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());

@@ -29,6 +29,27 @@ inline std::string Quoted(const std::string& argument) {
   return quoted + '"';
 }
 
+}  // namespace program_runner_windows
+
+// A temporary file of this process alone, removed when closed. Not std::tmpfile: wine's hands
+// processes that run at once the same name and opens it without truncating it, so that one
+// test could read the bytes another wrote.
+inline FILE* PrivateTemporaryFile() {
+  char folder[MAX_PATH], name[MAX_PATH];
+  if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "fbt", 0, name) == 0) return nullptr;
+  const HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  return _fdopen(descriptor, "w+b");
+}
+
+namespace program_runner_windows {
+
 inline HANDLE Inheritable(HANDLE handle) {
   SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   return handle;
@@ -48,7 +69,8 @@ inline ProgramResult Run(const std::vector<std::string>& arguments, HANDLE input
                          HANDLE outputPipe) {
   std::string commandLine;
   for (const std::string& argument : arguments) commandLine += Quoted(argument) + ' ';
-  FILE* errorFile = std::tmpfile();
+  FILE* errorFile = PrivateTemporaryFile();
+  if (errorFile == nullptr) return {};
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
