@@ -33,19 +33,28 @@ inline std::string Quoted(const std::string& argument) {
 
 // A temporary file of this process alone, removed when closed. Not std::tmpfile: wine's hands
 // processes that run at once the same name and opens it without truncating it, so that one
-// test could read the bytes another wrote.
+// test could read the bytes another wrote. Nor GetTempFileName, whose names come from the
+// clock: under wine, with many test processes at once, it failed now and then. The process's
+// id makes the name its own; the count, each file of it.
 inline FILE* PrivateTemporaryFile() {
-  char folder[MAX_PATH], name[MAX_PATH];
-  if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "fbt", 0, name) == 0) return nullptr;
-  const HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
-  if (descriptor < 0) {
-    CloseHandle(file);
-    return nullptr;
+  static unsigned count = 0;
+  char folder[MAX_PATH];
+  if (GetTempPathA(MAX_PATH, folder) == 0) return nullptr;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[MAX_PATH + 40];
+    std::snprintf(name, sizeof name, "%sfloatbench-test-%lu-%u.tmp", folder, GetCurrentProcessId(), count++);
+    const HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                    nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;  // a name left by an earlier process of that id
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+    if (descriptor < 0) {
+      CloseHandle(file);
+      return nullptr;
+    }
+    return _fdopen(descriptor, "w+b");
   }
-  return _fdopen(descriptor, "w+b");
+  return nullptr;
 }
 
 namespace program_runner_windows {
@@ -70,7 +79,7 @@ inline ProgramResult Run(const std::vector<std::string>& arguments, HANDLE input
   std::string commandLine;
   for (const std::string& argument : arguments) commandLine += Quoted(argument) + ' ';
   FILE* errorFile = PrivateTemporaryFile();
-  if (errorFile == nullptr) return {};
+  if (errorFile == nullptr) return {"", "test runner: no temporary file for standard error", -1};
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
