@@ -160,8 +160,11 @@ TEST(Compare, RepetitionsGiveTheMeanTheDeviationAndTheInterval) {
       EXPECT_NEAR(row["sd"].number, std::sqrt(squares / 2), 0.006);
       const std::vector<Json>& interval = row["interval95"].items;
       ASSERT_EQ(interval.size(), 2u);
-      EXPECT_NEAR(interval[1].number - mean, 4.3027 * row["sd"].number / std::sqrt(3.0), 0.02);
-      EXPECT_NEAR(mean - interval[0].number, 4.3027 * row["sd"].number / std::sqrt(3.0), 0.02);
+      // t(0.975, 2 degrees of freedom) = 4.30265273; the figures' two decimals keep the
+      // half-width within 0.005 + 0.005 * t / sqrt(3) = 0.0175 of it.
+      const double halfWidth = 4.30265273 * row["sd"].number / std::sqrt(3.0);
+      EXPECT_NEAR(interval[1].number - mean, halfWidth, 0.02);
+      EXPECT_NEAR(mean - interval[0].number, halfWidth, 0.02);
     }
   // The table shows them too.
   EXPECT_NE(result.errorOutput.find("the mean of 3 repetitions' robust figures"), std::string::npos);
