@@ -59,6 +59,11 @@ test-i686:
 # plugins built as .dll files), which run there too.
 WIN_CONFIGURE = cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
 export WINEDEBUG ?= -all
+# wine, a dozen programs at once on two cores, now and then fails to start one ("Application
+# could not be started") or to make a file: a few at a time, and a test that fails is run once
+# more (one that fails for a reason of its own fails both times, and both stand in the log).
+WINE_JOBS ?= 4
+WINE_CTEST = ctest --output-on-failure -j $(WINE_JOBS) --repeat until-pass:2
 
 windows:
 	@bash .ci/install-deps windows
@@ -77,8 +82,8 @@ test-windows:
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/win32.cmake
 	cmake --build $(WIN64_BUILD)
 	cmake --build $(WIN32_BUILD)
-	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(WIN32_BUILD) --output-on-failure -j $(JOBS)
+	$(WINE_CTEST) --test-dir $(WIN64_BUILD)
+	$(WINE_CTEST) --test-dir $(WIN32_BUILD)
 
 # The report, convert's texts and verify's table of every target against x86-64 Linux's; the
 # programs of `make test`, `make test-i686` and `make test-windows` (or `make windows`).
