@@ -1,8 +1,11 @@
 // A result file (--json FILE and the like), written whole or not at all: under a temporary name
 // beside it, renamed onto it once complete, so that a run that fails leaves an older file as it
 // was, and one that is interrupted (SIGINT, SIGTERM, SIGHUP, SIGPIPE) leaves no temporary file
-// either. A target that exists and is no regular file (a terminal, a pipe, /dev/stdout) is
-// written in place, and "-" is standard output. Every write is checked; the first failure is
+// either. A symbolic link is followed: the file it leads to is the one replaced, keeping its
+// mode (and its owner where the process may give it). A hard link is broken by the rename: the
+// name gets the new file, the other names keep the old one. A target that is no regular file (a
+// terminal, a pipe, a device, /dev/stdout and the other links of /proc) is written in place, and
+// "-" is standard output. Every write is checked; the first failure is
 // the one reported. Also: the check of what a command printed on standard output.
 #pragma once
 #include <cstdio>
@@ -38,9 +41,11 @@ class ResultFile {
   void Register(bool registered);
   static int CloseCookie(void* self);
   bool Fail(int error);
+  bool FailFolder(const std::string& file);
 
   const char* command_ = nullptr;
   const char* path_ = nullptr;
+  std::string target_;     // the file renamed onto: the path, or where its symbolic links lead
   std::string temporary_;  // empty when the target is written in place
   std::FILE* stream_ = nullptr;
   int descriptor_ = -1;

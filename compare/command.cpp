@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
@@ -99,7 +100,10 @@ void PrintHelp() {
       "                 interrupted leaves it as it was; one that cannot be created stops the\n"
       "                 command before it measures. \"-\" is standard output: the table then goes\n"
       "                 to standard error, as it does for any FILE that is standard output. Two\n"
-      "                 options cannot name the same file.\n"
+      "                 options cannot name the same file, nor one the FILE of --inputs. A\n"
+      "                 symbolic link is written through to its file, which keeps its mode; a\n"
+      "                 FILE that has other hard links gets a new file of its own, the other\n"
+      "                 names keep the old one.\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -176,6 +180,9 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
     const std::string problem = std::string("--inputs takes ") + SetNames + " or a file, not";
     return UsageError(spec, problem.c_str(), options.inputs.c_str(), ": no such set or file");
   }
+  for (const std::string* result : {&options.json, &options.csv, &options.svg})
+    if (!result->empty() && SameResultTarget(result->c_str(), options.inputs.c_str()))
+      return UsageError(spec, "a result file cannot be the file of --inputs", result->c_str());
   if (!ReadInputFile(options.inputs.c_str(), type)) return 1;
   wanted[FileInputs] = true;
   return Proceed;

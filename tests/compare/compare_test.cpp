@@ -313,6 +313,25 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       << regex.errorOutput;
 }
 
+TEST(Compare, AResultFileCannotBeTheFileOfInputs) {
+  const TempFolder folder;
+  const std::string values = folder / "vals.txt";
+  std::ofstream(values) << "1.5\n";
+  ASSERT_EQ(symlink(values.c_str(), (folder / "link.txt").c_str()), 0);
+  const std::vector<std::string> cases[] = {
+      {"--csv", values}, {"--json", folder.path() + "/./vals.txt"}, {"--svg", folder / "link.txt"}};
+  for (const std::vector<std::string>& c : cases) {
+    const ProgramResult result =
+        RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", values, "--filter", "^dwtoa$", c[0], c[1]});
+    EXPECT_EQ(result.exitCode, 2) << c[0];
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput,
+              "floatbench compare: a result file cannot be the file of --inputs '" + c[1] + "'\n" + UsageLines);
+  }
+  EXPECT_EQ(ReadFile(values), "1.5\n");
+  EXPECT_EQ(folder.Files(), (std::vector<std::string>{"link.txt", "vals.txt"}));
+}
+
 TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--help"});
   EXPECT_EQ(result.exitCode, 0);
