@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/build_info.h"
+#include "cli/c_locale.h"
 #include "cli/message.h"
 #include "cli/options.h"
 #include "cli/result_file.h"
@@ -97,6 +98,7 @@ void HoldClosedStandardDescriptors() {
 
 int Main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
+  UseTheCLocale();
   bool version = false;
   const OptionSpec options[] = {FlagOption("-V,--version", &version)};
   const CommandLineSpec spec{nullptr, UsageText, PrintHelp, options, Arguments::CommandFirst};

@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "cli/c_locale.h"
 #include "cli/result_file.h"
 #include "plugin/checks.h"
 #include "plugin/loader.h"
@@ -107,6 +108,9 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
       reinterpret_cast<floatbench_plugin_fn>(reinterpret_cast<void*>(GetProcAddress(library, FLOATBENCH_PLUGIN_ENTRY)));
   if (entry == nullptr) Say(message, "plugin %s: exports no function %s", path, FLOATBENCH_PLUGIN_ENTRY);
   const floatbench_plugin_info* info = entry == nullptr ? nullptr : entry();
+  // The library's start-up and its entry ran on this thread: a setlocale there changed this
+  // thread's locale (the C runtime's is per thread here), which goes back to C.
+  UseTheCLocale();
   if (entry == nullptr || !CheckDescription(path, info, message)) {
     FreeLibrary(library);
     return false;

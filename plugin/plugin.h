@@ -15,6 +15,9 @@
  *   - It writes its text into buffer[0 .. capacity) (a terminating zero is not needed) and
  *     returns the text's length, at most `capacity`.
  *   - It leaves the x87 unit as it found it: control word, register stack.
+ *   - It runs under the C locale (floatbench's threads use it whatever the process's global
+ *     locale is): a setlocale in the plugin, in its start-up or in a call, has no effect on
+ *     floatbench's own texts, readers and writers.
  * floatbench checks all of this after every call outside its timed loops and stops with a
  * message naming the plugin, the converter and the input when a converter breaks it.
  */

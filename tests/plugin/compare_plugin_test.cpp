@@ -9,6 +9,7 @@
 #include "compare/rows.h"
 #include "tests/compare/readers.h"
 #include "tests/plugin/crash.h"
+#include "tests/plugin/german_locale.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
@@ -51,6 +52,30 @@ TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
 
 // Each kind of converter in the group of its job, judged on every value of the set; the kinds no
 // group takes named and left out.
+// A plugin that sets the process's locale to a German one (a decimal comma) changes none of
+// compare's texts: its JSON stays JSON, its CSV records keep their width, its rows their figures.
+TEST(CompareWithAPlugin, APluginThatSetsTheLocaleChangesNoText) {
+  const GermanLocale german;
+  ASSERT_TRUE(german.Ready()) << "localedef could not build de_DE.UTF-8";
+  TempFolder folder;
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--filter", "plugin|^R8ToStr$", "--plugin",
+                  PLUGIN_sets_locale, "--json", folder / "pi.json", "--csv", folder / "pi.csv"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  ASSERT_TRUE(JsonReader(ReadFile(folder / "pi.json")).Read(&document)) << ReadFile(folder / "pi.json");
+  std::vector<std::vector<std::string>> records;
+  ASSERT_TRUE(ReadCsv(ReadFile(folder / "pi.csv"), &records));
+  ASSERT_GT(records.size(), 1u);
+  for (const std::vector<std::string>& record : records) EXPECT_EQ(record.size(), records[0].size());
+  for (const Json& group : document["inputSets"].items.at(0)["groups"].items)
+    for (const Json& row : group["rows"].items) {
+      EXPECT_EQ(row["correct"].number, row["texts"].number) << row["routine"].text;
+      EXPECT_GT(row["ns"].number, 0) << row["routine"].text;
+    }
+  EXPECT_EQ(result.output.find("0,"), std::string::npos) << result.output;
+}
+
 TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
   TempFolder folder;
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--filter", "plugin",

@@ -2,6 +2,7 @@
  * or, with FAULT defined, the same plugin broken in one way, or offering other kinds of
  * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY). */
 #include <floatbench/plugin.h>
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +20,7 @@
 #define OTHER_KINDS 10
 #define INTEGERS_ONLY 11
 #define CHANGES_SSE_ROUNDING 12
+#define SETS_LOCALE 13 /* the user's locale for the whole process, as its start-up */
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -116,6 +118,17 @@ static size_t Real8Shortest(const void* operand, int digits, char* buffer, size_
     if (strtod(text, NULL) == value) break;
   }
   return Put(text, length, buffer, capacity);
+}
+#endif
+
+#if FAULT == SETS_LOCALE
+/* Windows takes the user's locale from the system, not from the environment: German by name. */
+__attribute__((constructor)) static void SetLocale(void) {
+#ifdef _WIN32
+  setlocale(LC_ALL, "German_Germany");
+#else
+  setlocale(LC_ALL, "");
+#endif
 }
 #endif
 

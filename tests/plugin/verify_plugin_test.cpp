@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/plugin/crash.h"
+#include "tests/plugin/german_locale.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
@@ -145,6 +146,25 @@ TEST(VerifyWithAPlugin, RoutineSelectsThePluginsRowsOrKeepsThemAll) {
     EXPECT_EQ(RowLine(table, real4), RowLine(full, real4)) << table;
     EXPECT_EQ(RowLine(table, printf) != "", c.hasPrintf) << table;
   }
+}
+
+// A plugin that sets the process's locale to a German one (a decimal comma) changes no other
+// row: the table is that of the same converter in a plugin that leaves the locale alone.
+TEST(VerifyWithAPlugin, APluginThatSetsTheLocaleChangesNoOtherRow) {
+  const std::vector<std::string> rows = {"--count", "2000", "--routine", "r8tostr", "--routine", "printf",
+                                         "--routine", "strexact-real4", "--routine", "plugin", "--plugin"};
+  std::vector<std::string> plain = rows;
+  plain.push_back(PLUGIN_none);
+  const ProgramResult expected = Verify(plain);
+  ASSERT_EQ(expected.exitCode, 0) << expected.errorOutput;
+  const GermanLocale german;
+  ASSERT_TRUE(german.Ready()) << "localedef could not build de_DE.UTF-8";
+  std::vector<std::string> setting = rows;
+  setting.push_back(PLUGIN_sets_locale);
+  const ProgramResult result = Verify(setting);
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.output, expected.output);
+  EXPECT_EQ(result.errorOutput, expected.errorOutput);
 }
 
 // A converter that breaks its contract or crashes on an input verify draws ends the run: the
