@@ -89,14 +89,18 @@ void KeepOwner(int descriptor, const struct stat& replaced) {
 constexpr int TemporariesMax = 8;
 const char* volatile Temporaries[TemporariesMax];
 volatile pid_t TemporariesOwner;
-constexpr int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT};
 
 }  // namespace
 
-void ResultFile::RemoveTemporaries(int signal) {
+void RemoveUncommittedTemporaries() {
   if (getpid() == TemporariesOwner)
     for (const char* volatile& name : Temporaries)
       if (const char* path = name) unlink(path);
+}
+
+void ResultFile::RemoveTemporaries(int signal) {
+  RemoveUncommittedTemporaries();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -108,6 +112,9 @@ void ResultFile::Register(bool registered) {
   if (registered && !handling) {
     handling = true;
     TemporariesOwner = getpid();
+    // A write past the file-size limit then fails with EFBIG, reported as any failed write,
+    // rather than end the process with the temporary left.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (const int signal : Interruptions) {
       struct sigaction action {};
       sigaction(signal, nullptr, &action);

@@ -20,6 +20,7 @@
 #include "compare/measurement.h"
 #include "compare/output.h"
 #include "compare/plugin_rows.h"
+#include "plugin/command_line.h"
 #include "compare/results.h"
 
 namespace floatbench::compare {
@@ -91,6 +92,9 @@ void PrintHelp() {
       "                 process, every call checked (its buffer's bounds, its length, the x87\n"
       "                 and SSE state); one that breaks that or crashes ends the command. Given\n"
       "                 again, it adds a plugin (at most 16)\n"
+      "  --time-limit S a plugin's call, or a round of a plugin row's timed samples, that lasts\n"
+      "                 longer than S seconds (default 10) ends the command with a message\n"
+      "                 naming plugin and converter\n"
       "  --json FILE    also write the figures and the run's context (date, version and commit,\n"
       "                 compiler and flags, processor, counter frequency, kernel, whether the\n"
       "                 raised priority was granted, the options) to FILE as JSON\n"
@@ -246,14 +250,14 @@ namespace floatbench {
 int RunCompare(int argc, char** argv, const BuildInfo& build) {
   using namespace compare;
   RunOptions options;
-  std::string repetitions;
+  std::string repetitions, timeLimit;
   Output outputs[] = {{"--json", &options.json, WriteJson, {}},
                       {"--csv", &options.csv, WriteCsv, {}},
                       {"--svg", &options.svg, WriteSvg, {}}};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
-      ListOption("--plugin", &options.plugins),
+      ListOption("--plugin", &options.plugins), ValueOption("--time-limit", &timeLimit),
       ValueOption("--json", &options.json),     ValueOption("--csv", &options.csv),
       ValueOption("--svg", &options.svg),
   };
@@ -278,6 +282,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
       }
     }
   }
+  if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins); status != Proceed) return status;
   bool chosen[RowsMax];
   if (const int status = ChooseRows(spec, options.filter, chosen); status != Proceed) return status;

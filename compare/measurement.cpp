@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "cli/escape.h"
+#include "compare/plugin_rows.h"
 #include "compare/results.h"
 #include "driver/timing.h"
+#include "plugin/loader.h"
 
 namespace floatbench::compare {
 
@@ -31,7 +33,11 @@ void MeasureSet(InputSet set, uint32_t repetition, bool progress) {
   LoadInputSet(set);
   if (repetition == 0)
     for (uint32_t row = 0; row < RowCount; ++row)
-      if (Selected[set][row]) Checked[set][row] = CheckRow(Rows[row]);
+      if (Selected[set][row]) {
+        WatchRow(row, "while its texts were judged");
+        Checked[set][row] = CheckRow(Rows[row]);
+        EndRowCalls();
+      }
   for (uint32_t round = 0; round < RoundCount; ++round) {
     if (progress) {
       std::fputs("\r\033[Kcompare: ", stderr);
@@ -43,7 +49,11 @@ void MeasureSet(InputSet set, uint32_t repetition, bool progress) {
     const uint32_t first = round * SamplesPerRound;
     SampleIndexStep(IndexSamples + first, SamplesPerRound);
     for (uint32_t row = 0; row < RowCount; ++row)
-      if (Selected[set][row]) Rows[row].sample(RowSamples[row] + first, SamplesPerRound);
+      if (Selected[set][row]) {
+        WatchRow(row, "while it was timed");
+        Rows[row].sample(RowSamples[row] + first, SamplesPerRound);
+        EndRowCalls();
+      }
   }
   if (repetition == 0) IndexStep[set] = Reduce(IndexSamples);
   for (uint32_t row = 0; row < RowCount; ++row)

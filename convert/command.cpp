@@ -85,6 +85,8 @@ constexpr const char* HelpText =
     "                 real4, int32 or int64; all also takes uint64.\n"
     "  --plugin PATH  plugin:NAME: a plugin to look NAME up in (given again, it adds one)\n"
     "  --digits D     plugin:NAME: the digit count, 1 to 19, for a converter that takes one\n"
+    "  --time-limit S plugin:NAME: a call that lasts longer than S seconds (default 10) ends\n"
+    "                 the run with a message naming plugin, converter and input\n"
     "  --raw          write the texts unchanged; otherwise CR, LF, tab and backslash are\n"
     "                 written as \\r, \\n, \\t and \\\\ so that each text stays on one line.\n"
     "  -h, --help     this help\n"
@@ -123,6 +125,7 @@ struct Options {
   std::string format;
   std::string type;
   std::string digits;
+  std::string timeLimit;
   std::vector<std::string> plugins;
   bool raw = false;
 };
@@ -338,6 +341,7 @@ int RunConvert(int argc, char** argv) {
       ValueOption("--type", &options.type),
       ValueOption("--digits", &options.digits),
       ListOption("--plugin", &options.plugins),
+      ValueOption("--time-limit", &options.timeLimit),
       FlagOption("--raw", &options.raw),
   };
   const CommandLineSpec spec{"convert", UsageText, PrintHelp, optionSpecs, Arguments::Values};
@@ -345,6 +349,8 @@ int RunConvert(int argc, char** argv) {
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
   if (arguments.empty()) return UsageError(spec, "no routine given");
+  if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
+  WriteOutFirst(FlushOutput);  // a plugin's crash leaves the lines converted before it whole
   // The job keeps pointers into the options' texts: both live until the end of the run.
   Job job{};
   if (arguments[0].starts_with(PluginPrefix)) {

@@ -74,7 +74,11 @@ FloatingState SaveFloatingState() {
 const char* volatile CrashPlugin;
 const char* volatile CrashConverter;
 const char* volatile CrashInput;
+const char* volatile CrashStage;
 const char* volatile FaultCommand = nullptr;
+volatile unsigned long CallSerial;
+char TimeLimitText[48] = "took longer than 10 s";
+volatile unsigned TimeLimitSeconds = PluginTimeLimitDefault;
 
 void Say(PluginMessage& message, const char* format, ...) {
   va_list arguments;
@@ -114,7 +118,31 @@ bool CheckDescription(const char* path, const floatbench_plugin_info* info, Plug
   return true;
 }
 
-void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) {
+void (*volatile WriteOutBeforeTheEnd)() = nullptr;
+
+void WriteOutFirst(void (*writeOut)()) { WriteOutBeforeTheEnd = writeOut; }
+
+void SetPluginTimeLimit(unsigned seconds) {
+  TimeLimitSeconds = seconds;
+  std::snprintf(TimeLimitText, sizeof TimeLimitText, "took longer than %u s", seconds);
+}
+
+unsigned PluginTimeLimit() { return TimeLimitSeconds; }
+
+void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, const char* doing) {
+  CrashPlugin = plugin.path;
+  CrashInput = nullptr;
+  CrashStage = doing;
+  CallSerial = CallSerial + 1;
+  CrashConverter = converter.name;
+}
+
+void EndRowCalls() {
+  CrashConverter = nullptr;
+  CrashStage = nullptr;
+}
+
+void ComposeCrashMessage(const char* happened, const char* fault, bool alone, PluginMessage& message) {
   std::size_t length = 0;
   const auto append = [&](const char* part) {
     while (part != nullptr && *part != '\0' && length + 2 < sizeof message.text) message.text[length++] = *part++;
@@ -127,10 +155,28 @@ void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) 
     }
     append(": ");
   }
-  for (const char* part : {"plugin ", static_cast<const char*>(CrashPlugin), ", converter '",
-                           static_cast<const char*>(CrashConverter), "': crashed (", fault, ") on input ",
-                           static_cast<const char*>(CrashInput)})
-    append(part);
+  const char* converter = CrashConverter;
+  append("plugin ");
+  append(CrashPlugin);
+  if (converter != nullptr) {
+    append(", converter '");
+    append(converter);
+    append("'");
+  }
+  append(": ");
+  append(happened);
+  if (fault != nullptr) {
+    append(" (");
+    append(fault);
+    append(")");
+  }
+  if (const char* input = converter != nullptr ? CrashInput : nullptr) {
+    append(" on input ");
+    append(input);
+  } else {
+    append(" ");
+    append(CrashStage);
+  }
   message.text[length++] = '\n';
   message.text[length] = '\0';
 }
@@ -146,8 +192,9 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   std::memset(buffer + capacity, GuardByte, GuardBytes);
   const FloatingState before = SaveFloatingState();
   CrashPlugin = plugin.path;
-  CrashConverter = converter.name;
   CrashInput = input;
+  CallSerial = CallSerial + 1;
+  CrashConverter = converter.name;
   const std::size_t length =
       converter.convert(operand, DigitsFor(converter, digits), reinterpret_cast<char*>(buffer), capacity);
   CrashConverter = nullptr;

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 #include <floatbench/plugin.h>
 
@@ -37,6 +40,32 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message);
 // The command that the message of a crash inside a converter names: "floatbench COMMAND: plugin
 // ...". Until it is set, "floatbench: plugin ...".
 void ReportFaultsFor(const char* command);
+
+// How long one call of a converter (or one round of a row's timed samples in compare) may
+// last before the program ends it with a message naming plugin, converter and input: far more
+// than any real converter takes. SetPluginTimeLimit changes it (seconds, at least 1).
+inline constexpr unsigned PluginTimeLimitDefault = 10;
+void SetPluginTimeLimit(unsigned seconds);
+unsigned PluginTimeLimit();
+
+// A function that the end of the program after a crash, an exit or an outlasted time limit in
+// a plugin's code calls before the message (async-signal-safe; write(2) only): convert writes
+// out the lines it converted before the failing call.
+void WriteOutFirst(void (*writeOut)());
+
+// Around calls of a converter that are not checked one by one (compare's accuracy pass and
+// its timed samples, the watch set outside the timed window): a crash, an exit or a stretch
+// that outlasts the time limit in between is reported naming the plugin, the converter and
+// `doing` ("while it was timed").
+void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, const char* doing);
+void EndRowCalls();
+
+#ifndef _WIN32
+// For a process forked to call converters (verify's workers; RunIsolated's child does it
+// itself), first thing: it ends with its parent, and the watchdog of the time limit runs in it
+// too. False when the parent has ended already.
+bool WatchPluginsInChild(pid_t parent);
+#endif
 
 // The converter of that name in the plugin, or nullptr.
 const floatbench_converter* FindConverter(const Plugin& plugin, const char* name);

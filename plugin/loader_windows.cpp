@@ -10,6 +10,7 @@
 // program itself would need the check, a function and its data, spelled as a command line.)
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/c_locale.h"
@@ -47,6 +48,20 @@ const char* FaultName(DWORD code) {
   return nullptr;
 }
 
+// The message of what happened in the plugin's code under way, then the end of the process
+// with `code`, the result files' temporaries removed. Win32 calls only: the C runtime's state
+// may be what the plugin broke.
+void Report(const char* happened, const char* fault, DWORD code) {
+  if (void (*writeOut)() = WriteOutBeforeTheEnd) writeOut();
+  PluginMessage message;
+  ComposeCrashMessage(happened, fault, false, message);
+  DWORD written;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.text, static_cast<DWORD>(std::strlen(message.text)),
+            &written, nullptr);
+  RemoveUncommittedTemporaries();
+  TerminateProcess(GetCurrentProcess(), code);
+}
+
 // First in line for every exception: one of a fault inside a converter's call writes the
 // message that names the call and ends the process at once, as the fault's own way out would
 // have without the debugger wine (or Windows) would start. Win32 calls only: the C runtime's
@@ -54,15 +69,14 @@ const char* FaultName(DWORD code) {
 LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
   const DWORD code = exception->ExceptionRecord->ExceptionCode;
   const char* name = FaultName(code);
-  if (CrashConverter == nullptr || name == nullptr) return EXCEPTION_CONTINUE_SEARCH;
-  PluginMessage message;
-  ComposeCrashMessage(name, false, message);
-  DWORD written;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.text, static_cast<DWORD>(std::strlen(message.text)),
-            &written, nullptr);
-  RemoveUncommittedTemporaries();
-  TerminateProcess(GetCurrentProcess(), code);
+  if (!InPluginCode() || name == nullptr) return EXCEPTION_CONTINUE_SEARCH;
+  Report("crashed", name, code);
   return EXCEPTION_CONTINUE_SEARCH;  // not reached
+}
+
+// exit() called by the plugin's code: a failure that names it, not the plugin's exit status.
+void OnExit() {
+  if (InPluginCode()) Report("called exit", nullptr, 1);
 }
 
 void WatchForFaults() {
@@ -70,6 +84,7 @@ void WatchForFaults() {
   if (watching) return;
   watching = true;
   AddVectoredExceptionHandler(1, OnException);
+  atexit(OnExit);
 }
 
 // The system's words for the last error, without the line end, the library's path in place of
@@ -98,25 +113,31 @@ void SayLastError(PluginMessage& message, const char* path) {
 
 bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   // No error box for a library that is missing or broken: the message says it.
+  WatchForFaults();  // the library's start-up is the plugin's code too
   DWORD errorMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &errorMode);
+  CrashPlugin = path;
+  CrashStage = "while it was loaded";
   const HMODULE library = LoadLibraryA(path);
+  CrashStage = nullptr;
   if (library == nullptr) SayLastError(message, path);
   SetThreadErrorMode(errorMode, nullptr);
   if (library == nullptr) return false;
   const auto entry =
       reinterpret_cast<floatbench_plugin_fn>(reinterpret_cast<void*>(GetProcAddress(library, FLOATBENCH_PLUGIN_ENTRY)));
   if (entry == nullptr) Say(message, "plugin %s: exports no function %s", path, FLOATBENCH_PLUGIN_ENTRY);
+  CrashStage = "while its description was read";
   const floatbench_plugin_info* info = entry == nullptr ? nullptr : entry();
+  const bool described = entry != nullptr && CheckDescription(path, info, message);
+  CrashStage = nullptr;
   // The library's start-up and its entry ran on this thread: a setlocale there changed this
   // thread's locale (the C runtime's is per thread here), which goes back to C.
   UseTheCLocale();
-  if (entry == nullptr || !CheckDescription(path, info, message)) {
+  if (!described) {
     FreeLibrary(library);
     return false;
   }
   plugin = Plugin{path, library, info};
-  WatchForFaults();
   return true;
 }
 

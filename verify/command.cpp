@@ -10,6 +10,7 @@
 #include "cli/message.h"
 #include "cli/options.h"
 #include "cli/result_file.h"
+#include "plugin/command_line.h"
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"
@@ -76,6 +77,10 @@ void PrintHelp() {
       "                  or at 7, 15, 18 and 19 digits for one that takes the count. Each call\n"
       "                  is checked as floatbench convert checks it; the converters left out are\n"
       "                  named on standard error\n"
+      "  --time-limit S  a plugin's call that lasts longer than S seconds (default 10) ends the\n"
+      "                  run with a message naming plugin, converter and input; a worker that\n"
+      "                  reports no progress for twice that long (stopped, or stuck outside a\n"
+      "                  call) ends it too\n"
       "  --json FILE     also write the figures to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
@@ -146,7 +151,7 @@ struct Output {
 };
 
 struct Options {
-  std::string count, seed, workers;
+  std::string count, seed, workers, timeLimit;
   std::vector<std::string> routines, plugins;
   Output outputs[3] = {{"--json", {}, WriteJson, {}}, {"--csv", {}, WriteCsv, {}}, {"--svg", {}, WriteSvg, {}}};
 };
@@ -225,6 +230,7 @@ int RunVerify(int argc, char** argv) {
       ListOption("--routine", &options.routines),
       ValueOption("--workers", &options.workers),
       ListOption("--plugin", &options.plugins),
+      ValueOption("--time-limit", &options.timeLimit),
       ValueOption("--json", &options.outputs[0].path),
       ValueOption("--csv", &options.outputs[1].path),
       ValueOption("--svg", &options.outputs[2].path),
@@ -236,6 +242,7 @@ int RunVerify(int argc, char** argv) {
   RunPlan plan;
   int workerCount = 0;
   if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
+  if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
   if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
 

@@ -189,11 +189,19 @@ TEST(VerifyWithAPlugin, ABrokenContractOrACrashEndsTheRunWithOneMessageAndNoFile
       // Its input has the sign bit set: the one it crashed on.
       {PLUGIN_crashes_when_negative, std::string("': crashed (") + CrashName + ") on input ",
        "0x[89A-F][0-9A-F]{15}", CrashedWorker},
+      {PLUGIN_exits, "': called exit on input ", "0x[89A-F][0-9A-F]{15}", "failed \\(exit status 1\\)"},
+#ifndef _WIN32
+      {PLUGIN_aborts, "': crashed (aborted) on input ", "0x[89A-F][0-9A-F]{15}",
+       "died of signal 6 \\(Aborted\\)"},
+      {PLUGIN_overflows_stack, "': crashed (segmentation fault) on input ", "0x[89A-F][0-9A-F]{15}",
+       "died of signal 11 \\(Segmentation fault\\)"},
+      {PLUGIN_loops, "': took longer than 1 s on input ", "0x[89A-F][0-9A-F]{15}", "failed \\(exit status 1\\)"},
+#endif
   };
   for (const auto& c : cases) {
     const TempFolder folder;
     const ProgramResult result = Verify({"--count", "4000", "--workers", "4", "--plugin", c.path, "--routine",
-                                         "plugin", "--json", folder / "v.json"});
+                                         "plugin", "--time-limit", "1", "--json", folder / "v.json"});
     EXPECT_EQ(result.exitCode, 1) << c.path;
     EXPECT_EQ(result.output, "") << c.path;
     const std::string named = std::string("plugin ") + c.path + ", converter 'scientific";
@@ -205,6 +213,21 @@ TEST(VerifyWithAPlugin, ABrokenContractOrACrashEndsTheRunWithOneMessageAndNoFile
     EXPECT_EQ(folder.Files(), std::vector<std::string>{}) << c.path;
   }
 }
+
+#ifndef _WIN32
+// A worker that stops (here its converter sends it SIGSTOP) sends no progress: the run ends
+// after twice the time limit with a message that says so, rather than wait without end.
+TEST(VerifyWithAPlugin, AWorkerThatSendsNoProgressEndsTheRun) {
+  const ProgramResult result = Verify({"--count", "4000", "--workers", "2", "--plugin", PLUGIN_stops, "--routine",
+                                       "plugin", "--time-limit", "1"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_TRUE(std::regex_match(result.errorOutput,
+                               std::regex("floatbench verify: worker [12] of 2 reported no progress for 2 s "
+                                          "\\(stopped, or stuck\\): ended\n")))
+      << result.errorOutput;
+}
+#endif
 
 // A plugin that cannot be loaded ends the run before any work, and an older result file stays.
 TEST(VerifyWithAPlugin, APluginThatCannotBeLoadedEndsTheRunBeforeAnyWork) {
