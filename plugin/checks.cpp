@@ -11,7 +11,7 @@ namespace floatbench {
 namespace {
 
 constexpr std::size_t ConverterNameMax = 64;
-constexpr std::size_t GuardBytes = 64;
+constexpr std::size_t GuardBytes = GuardBandBytes;
 constexpr unsigned char GuardByte = 0xA5;
 constexpr std::size_t CapacityMax = 4096;
 
@@ -129,7 +129,32 @@ void SetPluginTimeLimit(unsigned seconds) {
 
 unsigned PluginTimeLimit() { return TimeLimitSeconds; }
 
+namespace {
+FloatingState RowCallsState;
+}  // namespace
+
+bool BandIntact(const unsigned char* band) {
+  for (std::size_t i = 0; i < GuardBytes; ++i)
+    if (band[i] != GuardByte) return false;
+  return true;
+}
+
+void PrepareGuardBand(unsigned char* band) { std::memset(band, GuardByte, GuardBytes); }
+
+const char* RowCallsFault(const unsigned char* band) {
+  if (CrashConverter == nullptr) return nullptr;
+  const FloatingState after = SaveFloatingState();
+  const FloatingState& before = RowCallsState;
+  const char* fault = nullptr;
+  if (!BandIntact(band)) fault = "wrote before the start of its buffer";
+  else if (after.control != before.control) fault = "changed the x87 control word";
+  else if (after.top != before.top || after.tags != before.tags) fault = "changed the x87 register stack";
+  else if ((after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl)) fault = "changed the SSE control register";
+  return fault;
+}
+
 void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, const char* doing) {
+  RowCallsState = SaveFloatingState();
   CrashPlugin = plugin.path;
   CrashInput = nullptr;
   CrashStage = doing;
@@ -137,7 +162,7 @@ void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, 
   CrashConverter = converter.name;
 }
 
-void EndRowCalls() {
+void ForgetRowCalls() {
   CrashConverter = nullptr;
   CrashStage = nullptr;
 }
@@ -184,10 +209,12 @@ void ComposeCrashMessage(const char* happened, const char* fault, bool alone, Pl
 bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
                    const void* operand, int digits, const char* input, char* text,
                    std::size_t capacity, PluginMessage& message) {
-  static unsigned char buffer[CapacityMax + GuardBytes];
+  static unsigned char guarded[GuardBytes + CapacityMax + GuardBytes];
+  unsigned char* const buffer = guarded + GuardBytes;
   if (capacity > CapacityMax) capacity = CapacityMax;
   // Zeros where the text may go, so that a length beyond what was written shows; a pattern
-  // after it, so that a write past the capacity shows.
+  // before and after it, so that a write outside the capacity shows.
+  std::memset(guarded, GuardByte, GuardBytes);
   std::memset(buffer, 0, capacity);
   std::memset(buffer + capacity, GuardByte, GuardBytes);
   const FloatingState before = SaveFloatingState();
@@ -202,6 +229,7 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   const char* fault = nullptr;
   for (std::size_t i = capacity; i < capacity + GuardBytes && fault == nullptr; ++i)
     if (buffer[i] != GuardByte) fault = "wrote past the end of its buffer";
+  if (fault == nullptr && !BandIntact(guarded)) fault = "wrote before the start of its buffer";
   if (fault == nullptr && length > capacity) fault = "returned a length beyond its buffer";
   if (fault == nullptr && std::memchr(buffer, '\0', length) != nullptr)
     fault = "returned a length beyond the end of its text (or a text with a zero byte)";

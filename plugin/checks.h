@@ -39,6 +39,17 @@ extern volatile unsigned long CallSerial;
 extern char TimeLimitText[48];
 extern volatile unsigned TimeLimitSeconds;
 
+// The guard band before a buffer: GuardBandBytes of a pattern, whether still as written.
+inline constexpr std::size_t GuardBandBytes = 64;
+void PrepareGuardBand(unsigned char* band);
+bool BandIntact(const unsigned char* band);
+
+// What the calls since WatchRowCalls broke (the guard band before the unchecked buffer at
+// `band`, the x87 control word or register stack, the SSE control register), or nullptr;
+// nullptr too when no row's calls are watched. ForgetRowCalls ends the watch.
+const char* RowCallsFault(const unsigned char* band);
+void ForgetRowCalls();
+
 // Puts the message of what `happened` (with `fault` in parentheses, unless nullptr) in the
 // plugin's code under way into text, zero-terminated, ending in a newline: "floatbench COMMAND:
 // plugin P, converter 'C': crashed (FAULT) on input I" ("... while it was timed" where no input

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -157,6 +158,30 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   }
   plugin = Plugin{path, handle, info};
   return true;
+}
+
+char* UncheckedTextBuffer() {
+  static char* text = nullptr;
+  if (text != nullptr) return text;
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* mapped = mmap(nullptr, 3 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  char* const middle = static_cast<char*>(mapped) + page;
+  if (mapped == MAP_FAILED || mprotect(middle, page, PROT_READ | PROT_WRITE) != 0) {
+    std::fprintf(stderr, "floatbench: cannot map the plugins' text buffer: %s\n", std::strerror(errno));
+    std::exit(1);
+  }
+  text = middle + page - (PluginTextMax + 1);
+  PrepareGuardBand(reinterpret_cast<unsigned char*>(text) - GuardBandBytes);
+  return text;
+}
+
+void EndRowCalls() {
+  const char* text = UncheckedTextBuffer();
+  if (const char* fault = RowCallsFault(reinterpret_cast<const unsigned char*>(text) - GuardBandBytes)) {
+    Report(fault, nullptr);
+    _exit(1);
+  }
+  ForgetRowCalls();
 }
 
 bool WatchPluginsInChild(pid_t parent) {

@@ -57,8 +57,18 @@ void WriteOutFirst(void (*writeOut)());
 // its timed samples, the watch set outside the timed window): a crash, an exit or a stretch
 // that outlasts the time limit in between is reported naming the plugin, the converter and
 // `doing` ("while it was timed").
+// EndRowCalls then checks what such calls may break unseen (the guard band before the unchecked
+// buffer, the x87 and SSE state) and ends the program with a message naming plugin and
+// converter when one is broken.
 void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, const char* doing);
 void EndRowCalls();
+
+// The text buffer of the calls that are not checked one by one (compare's judging and timing
+// of a plugin row): PluginTextMax + 1 bytes in a mapping of their own, apart from every other
+// data, that end where an inaccessible page begins (a write past them faults at once) and begin
+// after a guard band that EndRowCalls checks, after an inaccessible page. Mapped at the first
+// call; one that cannot be mapped ends the program with a message.
+char* UncheckedTextBuffer();
 
 #ifndef _WIN32
 // For a process forked to call converters (verify's workers; RunIsolated's child does it

@@ -10,6 +10,7 @@
 // program itself would need the check, a function and its data, spelled as a command line.)
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -139,6 +140,33 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   }
   plugin = Plugin{path, library, info};
   return true;
+}
+
+char* UncheckedTextBuffer() {
+  static char* text = nullptr;
+  if (text != nullptr) return text;
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  char* const mapped = static_cast<char*>(VirtualAlloc(nullptr, 3 * page, MEM_RESERVE, PAGE_NOACCESS));
+  DWORD error = mapped == nullptr ? GetLastError() : 0;
+  if (mapped != nullptr && VirtualAlloc(mapped + page, page, MEM_COMMIT, PAGE_READWRITE) == nullptr)
+    error = GetLastError();
+  if (error != 0) {
+    std::fprintf(stderr, "floatbench: cannot map the plugins' text buffer: Windows error %lu\n",
+                 static_cast<unsigned long>(error));
+    std::exit(1);
+  }
+  text = mapped + 2 * page - (PluginTextMax + 1);
+  PrepareGuardBand(reinterpret_cast<unsigned char*>(text) - GuardBandBytes);
+  return text;
+}
+
+void EndRowCalls() {
+  const char* text = UncheckedTextBuffer();
+  if (const char* fault = RowCallsFault(reinterpret_cast<const unsigned char*>(text) - GuardBandBytes))
+    Report(fault, nullptr, 1);
+  ForgetRowCalls();
 }
 
 bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* context, const char*,

@@ -165,6 +165,10 @@ TEST(CompareWithAPlugin, WhateverEndsThePluginsCodeIsNamedAndLeavesTheOlderFile)
       {PLUGIN_exits, "values", calls + "called exit" + onTwo, 1},
       {PLUGIN_exits_later, "pi", calls + "called exit while it was timed", 1},
       {PLUGIN_crashes_later, "pi", calls + "crashed (" + CrashName + ") while it was timed", CrashExitCode},
+      // The buffer of the calls that are not checked one by one lies between inaccessible
+      // pages, a guard band before it.
+      {PLUGIN_overruns_later, "pi", calls + "crashed (" + CrashName + ") while it was timed", CrashExitCode},
+      {PLUGIN_underruns_later, "pi", calls + "wrote before the start of its buffer while it was timed", 1},
 #ifndef _WIN32
       {PLUGIN_aborts, "values", calls + "crashed (aborted)" + onTwo, IsolatedCrashExitCode},
       {PLUGIN_loops, "values", calls + "took longer than 1 s" + onTwo, 1},

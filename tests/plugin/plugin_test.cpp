@@ -108,6 +108,7 @@ TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
     const char* says;
   } rows[] = {
       {PLUGIN_overrun, "wrote past the end of its buffer"},
+      {PLUGIN_underruns, "wrote before the start of its buffer"},
       {PLUGIN_wrong_length, "returned a length beyond the end of its text"},
       {PLUGIN_changes_control_word, "changed the x87 control word"},
       {PLUGIN_leaves_a_register, "changed the x87 register stack"},

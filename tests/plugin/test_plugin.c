@@ -34,6 +34,9 @@
 #define BAD_NAME_POINTER 21
 #define CRASHES_LATER 22 /* after many good calls in one process: in compare's timed loops */
 #define EXITS_LATER 23
+#define OVERRUNS_LATER 24 /* by a kilobyte */
+#define UNDERRUNS 25      /* a byte before its buffer */
+#define UNDERRUNS_LATER 26
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -115,13 +118,20 @@ __attribute__((unused)) static size_t Scientific(const void* operand, int digits
 #if FAULT == STOPS && !defined(_WIN32)
   if (value < 0) raise(SIGSTOP);
 #endif
-#if FAULT == CRASHES_LATER || FAULT == EXITS_LATER
+#if FAULT == UNDERRUNS
+  buffer[-1] = '#';
+#endif
+#if FAULT == CRASHES_LATER || FAULT == EXITS_LATER || FAULT == OVERRUNS_LATER || FAULT == UNDERRUNS_LATER
   static unsigned calls;
   if (++calls > 20000) {
 #if FAULT == CRASHES_LATER
     *(volatile int*)0 = 1;
-#else
+#elif FAULT == EXITS_LATER
     exit(0);
+#elif FAULT == OVERRUNS_LATER
+    memset(buffer + length, '#', capacity + 1024 - (size_t)length);
+#else
+    buffer[-1] = '#';
 #endif
   }
 #endif
