@@ -153,8 +153,8 @@ TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
 // plugin and the converter, a failure, no table, the older result file kept and no temporary.
 TEST(CompareWithAPlugin, WhateverEndsThePluginsCodeIsNamedAndLeavesTheOlderFile) {
   TempFolder folder;
-  std::ofstream(folder / "values") << "1\n2\n3\n";
-  std::ofstream(folder / "run.json") << "old\n";
+  std::ofstream(folder / "values", std::ios::binary) << "1\n2\n3\n";
+  std::ofstream(folder / "run.json", std::ios::binary) << "old\n";
   const std::string calls = ", converter 'scientific': ", onTwo = " on input 0x4000000000000000";
   const struct {
     const char* path;
@@ -179,7 +179,10 @@ TEST(CompareWithAPlugin, WhateverEndsThePluginsCodeIsNamedAndLeavesTheOlderFile)
     const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", inputs, "--filter", "plugin",
                                              "--plugin", bad.path, "--time-limit", "1", "--json", folder / "run.json"});
     EXPECT_EQ(result.exitCode, bad.exitCode) << bad.path;
-    EXPECT_EQ(result.errorOutput, std::string("floatbench compare: plugin ") + bad.path + bad.says + "\n");
+    // The last line (a build without the optional peers says so first, before any row is timed).
+    const std::string says = std::string("floatbench compare: plugin ") + bad.path + bad.says + "\n";
+    EXPECT_TRUE(result.errorOutput.ends_with(says) && result.errorOutput.find(says) == result.errorOutput.rfind(says))
+        << result.errorOutput;
     EXPECT_EQ(result.output, "") << bad.path;
     EXPECT_EQ(ReadFile(folder / "run.json"), "old\n") << bad.path;
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"run.json", "values"})) << bad.path;
