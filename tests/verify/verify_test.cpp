@@ -620,9 +620,10 @@ TEST(VerifyCommand, TwoOptionsThatNameOneFileAreAUsageError) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--json", folder / "a", "--csv", folder / "a"}, "--json and --csv name one file, '" + folder / "a" + "'"},
-      {{"--json", folder / "a", "--svg", folder.path() + "/./a"}, "--json and --svg name one file, '"},
-      {{"--csv", "-", "--svg", "-"}, "--csv and --svg name one file, '-'"},
+      {{"--json", folder / "a", "--csv", folder / "a"}, "--json and --csv name the same file '" + folder / "a" + "'"},
+      {{"--json", folder / "a", "--svg", folder.path() + "/./a"}, "--json and --svg name the same file '"},
+      {{"--csv", "-", "--svg", "-"}, "--csv and --svg name the same file '-'"},
+      {{"--csv", "/dev/stdout", "--svg", "-"}, "--csv and --svg name the same file '-'"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
