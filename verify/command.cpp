@@ -235,7 +235,7 @@ int RunVerify(int argc, char** argv) {
   if (!WriteResultOutputs(options.outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, plan, tallies); }))
     status = 1;
   const Tally& control = tallies[ControlRow];
-  if (plan.selected[ControlRow] && control.exact != control.inputs) {
+  if (plan.selected[ControlRow] && control.correct != control.texts) {
     BeginMessage("verify");
     std::fputs("the printf control is not exact: the reference is broken\n", stderr);
     status = 1;

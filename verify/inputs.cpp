@@ -7,7 +7,7 @@
 #include "verify/inputs.h"
 
 #include "cli/splitmix64.h"
-#include "verify/reference.h"
+#include "judge/reference.h"
 
 namespace floatbench::verify {
 
