@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/counter_clock.h"
+#include "measure/counter_clock.h"
 #include "cli/message.h"
 #include "cli/options.h"
 #include "cli/result_file.h"

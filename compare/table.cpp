@@ -4,7 +4,7 @@
 #include "cli/escape.h"
 #include "compare/output.h"
 #include "compare/results.h"
-#include "driver/timing.h"
+#include "measure/timing.h"
 #include "judge/tally.h"
 
 namespace floatbench::compare {
