@@ -3,7 +3,7 @@
 #include "converters/converters.h"
 #include "driver/c_runtime.h"
 #include "driver/report_halves.h"
-#include "driver/test_constants.h"
+#include "values/test_constants.h"
 #include "measure/measure.h"
 #include "measure/timing.h"
 #include "r8tostr/r8tostr.h"

@@ -6,7 +6,7 @@
 
 #include "verify/inputs.h"
 
-#include "cli/splitmix64.h"
+#include "values/splitmix64.h"
 #include "judge/reference.h"
 
 namespace floatbench::verify {
