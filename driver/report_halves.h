@@ -17,6 +17,10 @@ inline constexpr uint32_t SampleCount = 1000;
 extern int32_t Samples[SampleCount];
 extern uint32_t SampleIndex;
 
+// Prints the robust figure of the samples, "*" when 1 <= n < 390 samples were accepted, a tab
+// and the label; ends no line.
+void ReportTiming(const char* label, int32_t* samples, uint32_t count);
+
 // The output of the timed sprintf and dwtoa calls; never printed.
 extern char ScratchBuf[100];
 

@@ -27,8 +27,4 @@ inline bool RestsOnFewSamples(const RobustTiming& timing) {
   return timing.accepted >= 1 && timing.accepted < 390;
 }
 
-// Prints the robust figure, "*" when 1 <= n < 390 samples were accepted, a tab and the label;
-// ends no line.
-void ReportTiming(const char* label, int32_t* samples, uint32_t count);
-
 }  // namespace floatbench

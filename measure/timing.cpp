@@ -1,9 +1,6 @@
-#include "driver/timing.h"
+#include "measure/timing.h"
 
 #include <bit>
-
-#include "console/console.h"
-#include "converters/converters.h"
 
 namespace floatbench {
 
@@ -60,16 +57,6 @@ RobustTiming RobustFigure(int32_t* samples, uint32_t count) {
   }
   if (accepted == 0) return {0, 0};
   return {static_cast<int32_t>(static_cast<uint32_t>(sum / accepted)), accepted};
-}
-
-void ReportTiming(const char* label, int32_t* samples, uint32_t count) {
-  static char CountText[20 + TextSlack];
-  const RobustTiming timing = RobustFigure(samples, count);
-  dwtoa(timing.figure, CountText);
-  PutText(CountText);
-  if (RestsOnFewSamples(timing)) PutText("*"_text);
-  PutText("\t"_text);
-  PutText(label);
 }
 
 }  // namespace floatbench
