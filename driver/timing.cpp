@@ -62,12 +62,19 @@ RobustTiming RobustFigure(int32_t* samples, uint32_t count) {
   return {static_cast<int32_t>(static_cast<uint32_t>(sum / accepted)), accepted};
 }
 
+int32_t MedianPastTheSmallest(const int32_t* sorted, uint32_t count) {
+  if (count <= IgnoredSmallest) return 0;
+  return sorted[IgnoredSmallest + (count - IgnoredSmallest - 1) / 2];
+}
+
 void ReportTiming(const char* label, int32_t* samples, uint32_t count) {
   static char CountText[20 + TextSlack];
   const RobustTiming timing = RobustFigure(samples, count);
-  dwtoa(timing.figure, CountText);
+  const bool standIn = timing.accepted == 0 && count > IgnoredSmallest;
+  dwtoa(standIn ? MedianPastTheSmallest(samples, count) : timing.figure, CountText);
   PutText(CountText);
   if (RestsOnFewSamples(timing)) PutText("*"_text);
+  if (standIn) PutText("~"_text);
   PutText("\t"_text);
   PutText(label);
 }

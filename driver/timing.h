@@ -27,8 +27,14 @@ inline bool RestsOnFewSamples(const RobustTiming& timing) {
   return timing.accepted >= 1 && timing.accepted < 390;
 }
 
+// The median of the samples from index 10 on (the lower one of an even count), of samples that
+// RobustFigure has sorted; 0 when there are no more than ten.
+int32_t MedianPastTheSmallest(const int32_t* sorted, uint32_t count);
+
 // Prints the robust figure, "*" when 1 <= n < 390 samples were accepted, a tab and the label;
-// ends no line.
+// ends no line. When none is accepted (the eleventh-smallest sample is below zero, so the
+// threshold wraps) a bare 0 would pass for a measurement: the median of the samples from index
+// 10 on stands in for the figure, marked "~".
 void ReportTiming(const char* label, int32_t* samples, uint32_t count);
 
 }  // namespace floatbench
