@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "measure/counter_clock.h"
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
-#include "cli/result_outputs.h"
+#include "output/result_file.h"
+#include "output/result_outputs.h"
 #include "compare/measurement.h"
 #include "compare/output.h"
 #include "compare/plugin_rows.h"

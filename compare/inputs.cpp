@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "values/splitmix64.h"
 #include "values/value_reader.h"
 #include "values/test_constants.h"

@@ -1,6 +1,6 @@
 // The JSON file of `floatbench compare`: the run's context, then the table's figures, set by
 // set and group by group, each row with the check of its texts.
-#include "cli/json_writer.h"
+#include "output/json_writer.h"
 #include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
 #include "compare/results.h"

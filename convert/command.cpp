@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
 #include "convert/conversion.h"
 #include "convert/output.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/plugin_loading.h"
 
 namespace floatbench::verify {
