@@ -14,7 +14,7 @@ set(Allowed
   "r8tostr:common"
   "converters:common"
   "peers:common"
-  "plugin:common"
+  "plugin:common values"
   "values:common"
   "measure:common"
   "output:common"

@@ -9,7 +9,7 @@ namespace floatbench::compare {
 
 namespace {
 
-const char* const OperandNames[] = {"REAL8", "REAL10", "int32"};
+const char* const OperandNames[] = {"REAL10", "REAL8", "REAL4", "int32", "int64", "uint64"};  // by ValueType
 
 void OptionalString(JsonWriter& json, const char* key, const std::string& value) {
   json.Key(key);

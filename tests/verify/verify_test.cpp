@@ -46,11 +46,11 @@ std::string Reference(const Real10& value, int count) {
 
 // Str$ with 19 and 7 digits within its table and beyond it, and the routines that take every
 // REAL8.
-constexpr InputRange Str19Real10{Operand::Real10, 19, {{-455, 537}, {}}, 1, false, false, true};
-constexpr InputRange Str7Real10{Operand::Real10, 7, {{-494, 497}, {}}, 1, false, false, false};
-constexpr InputRange Str19Beyond{Operand::Real10, 19, {{-16382, -456}, {538, 16383}}, 2, true, true, true};
-constexpr InputRange Str7Beyond{Operand::Real10, 7, {{-16382, -495}, {498, 16383}}, 2, true, true, false};
-constexpr InputRange AllReal8{Operand::Real8, 15, {{-1022, 1023}, {}}, 1, true, false, false};
+constexpr InputRange Str19Real10{ValueType::Real10, 19, {{-455, 537}, {}}, 1, false, false, true};
+constexpr InputRange Str7Real10{ValueType::Real10, 7, {{-494, 497}, {}}, 1, false, false, false};
+constexpr InputRange Str19Beyond{ValueType::Real10, 19, {{-16382, -456}, {538, 16383}}, 2, true, true, true};
+constexpr InputRange Str7Beyond{ValueType::Real10, 7, {{-16382, -495}, {498, 16383}}, 2, true, true, false};
+constexpr InputRange AllReal8{ValueType::Real8, 15, {{-1022, 1023}, {}}, 1, true, false, false};
 
 TEST(InputMix, RowsHaveTheRangesTheHelpStates) {
   const auto rangeOf = [](Values values, int digits) {
@@ -156,7 +156,7 @@ TEST(InputMix, StrExactsRealFourRowsTakeTheWholeRange) {
   InputRange range{};
   for (const Row& row : BuiltInRows)
     if (row.kind == RowKind::StrExactReal4 && row.digits == 9) range = RangeOf(row);
-  ASSERT_EQ(range.operand, Operand::Real4);
+  ASSERT_EQ(range.operand, ValueType::Real4);
   int lowest = 0, highest = 0, subnormals = 0, whole = 0;
   for (uint64_t index = 0; index < 20000; ++index) {
     const VerifyInput input = DrawInput(range, 5, 7, index);
