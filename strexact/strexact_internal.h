@@ -82,13 +82,19 @@ struct Scaled {
   uint64_t integer;
   uint64_t fraction;
 };
+// The shift of P >> 64 by 63 .. 127 is taken as a shift of its upper word by 0 .. 63, apart from
+// the one case 63, where x >= 2^63 (19 digits from 9.22e18 on).
 inline Scaled ScaleByPowerOfTen(Binary v, int scale) {
   using Wide = UInt128;
   const Power128& t = PowerOfTen(scale);
   const Wide low = static_cast<Wide>(v.significand) * t.low;
   const Wide high = static_cast<Wide>(v.significand) * t.high + (low >> 64);  // P >> 64
+  const auto upper = static_cast<uint64_t>(high >> 64);
+  const auto lower = static_cast<uint64_t>(high);
   const int shift = 126 - v.binade - BinadeOfPowerOfTen(scale);
-  return {static_cast<uint64_t>(high >> shift), static_cast<uint64_t>((high << (128 - shift)) >> 64)};
+  if (shift == 63) [[unlikely]] return {upper << 1 | lower >> 63, lower << 1};
+  const int r = shift - 64;  // (upper << 1) << (63 - r): the bits of upper below the point, none for r = 0
+  return {upper >> r, (upper << 1) << (63 - r) | lower >> r};
 }
 
 // The fallback: the sign of |v| x 10^scale - (integer + 1/2), computed exactly with big integers
