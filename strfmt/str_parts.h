@@ -171,14 +171,11 @@ inline const Real10* Evaluate(uint32_t descriptor) {
 
 // --- the call frame -----------------------------------------------------------------------------
 
-// One call: the leading text and the specifier into ResultBuf; the working control word (the
-// caller's with bits 8 to 10 set: 64-bit precision, rounding down) with ST(7) and ST(6) freed
-// for our two registers; prepare(), under that word; the operand list; the number text by
-// writeNumber(at, value, digits, integerMode), which returns the end of the text; the trailing
-// text and the zero; the caller's control word back. Returns ResultBuf.
-template <typename Prepare, typename WriteNumber>
-inline char* FormatCall(const char* format, uint32_t descriptor, Prepare prepare,
-                        WriteNumber writeNumber) {
+// The text of one call around its number: the leading text and the specifier into ResultBuf;
+// the number by writeNumber(at, digits, integerMode), which returns the end of its text; the
+// trailing text and the zero. Returns ResultBuf.
+template <typename WriteNumber>
+inline char* FormatText(const char* format, WriteNumber writeNumber) {
   char* at = ResultBuf;
   Specifier specifier{nullptr, nullptr, 7, format == FormatInteger};
   if (!IsSpecialFormat(format)) {
@@ -186,19 +183,33 @@ inline char* FormatCall(const char* format, uint32_t descriptor, Prepare prepare
     at = leading.to;
     specifier = ReadSpecifier(leading.from);
   }
-  uint16_t callerControl;
-  asm volatile("fnstcw %[c]" : [c] "=m"(callerControl)::"memory");
-  const uint16_t workingControl = callerControl | 0x0700;
-  asm volatile("fldcw %[w]\n\tffree %%st(7)\n\tffree %%st(6)" ::[w] "m"(workingControl)
-               : "memory");
-  prepare();
-  const Real10* value = Evaluate(descriptor);
-  at = writeNumber(at, *value, specifier.digits, specifier.integerMode);
+  at = writeNumber(at, specifier.digits, specifier.integerMode);
   if (specifier.trailing != nullptr)
     at = CopyLiteral(specifier.trailing, at, ResultBuf + ResultBufSize - 1, '\0').to;
   *at = 0;
-  asm volatile("fldcw %[c]" ::[c] "m"(callerControl) : "memory");
   return ResultBuf;
+}
+
+// One call of Str's interface: FormatText with its number written under the working control
+// word (the caller's with bits 8 to 10 set: 64-bit precision, rounding down), ST(7) and ST(6)
+// freed for our two registers: prepare(), under that word; the operand list; the number text by
+// writeNumber(at, value, digits, integerMode), which returns the end of the text; the caller's
+// control word back. Returns ResultBuf.
+template <typename Prepare, typename WriteNumber>
+inline char* FormatCall(const char* format, uint32_t descriptor, Prepare prepare,
+                        WriteNumber writeNumber) {
+  return FormatText(format, [&](char* at, int digits, bool integerMode) {
+    uint16_t callerControl;
+    asm volatile("fnstcw %[c]" : [c] "=m"(callerControl)::"memory");
+    const uint16_t workingControl = callerControl | 0x0700;
+    asm volatile("fldcw %[w]\n\tffree %%st(7)\n\tffree %%st(6)" ::[w] "m"(workingControl)
+                 : "memory");
+    prepare();
+    const Real10* value = Evaluate(descriptor);
+    at = writeNumber(at, *value, digits, integerMode);
+    asm volatile("fldcw %[c]" ::[c] "m"(callerControl) : "memory");
+    return at;
+  });
 }
 
 // --- the number text ----------------------------------------------------------------------------
