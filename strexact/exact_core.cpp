@@ -107,13 +107,6 @@ int CompareWithHalfway(Binary v, int scale, uint64_t integer) {
   return twice < halfway ? -1 : twice == halfway ? 0 : 1;
 }
 
-Binary BinaryOf(const Real10& value) {
-  const int field = BiasedExponent(value);
-  if (field != 0) return {value.significand, field - Real10Bias};
-  const int lead = std::countl_zero(value.significand);  // denormal: significand x 2^-16445
-  return {value.significand << lead, 1 - Real10Bias - lead};
-}
-
 Binary BinaryOf(double value) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   const int field = static_cast<int>(bits >> 52) & 0x7FF;
