@@ -350,13 +350,15 @@ inline char* EmitDigits(char* first, uint64_t n, int count, int integerDigits) {
   return first + count + 1;
 }
 
-// "e+05", "e-12", "e+123", "e-4951".
+// "e+05", "e-12", "e+123", "e-4951": the magnitude's four digits as two pairs, of which the
+// last two to four are stored.
 inline char* WriteExponent(char* at, int e) {
   at[0] = 'e';
   at[1] = e < 0 ? '-' : '+';
-  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);
+  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);  // below 10^4
   const int count = 2 + (magnitude >= 100) + (magnitude >= 1000);
-  PutDigits(at + 2, magnitude, count);
+  const uint32_t hundreds = (magnitude * 5243) >> 19;
+  StoreLast(at + 2, (PairOf(hundreds) | PairOf(magnitude - hundreds * 100) << 16) << 32, count);
   return at + 2 + count;
 }
 
