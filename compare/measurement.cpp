@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 #include "compare/plugin_rows.h"
 #include "compare/results.h"
-#include "driver/timing.h"
+#include "measure/timing.h"
 #include "plugin/loader.h"
 
 namespace floatbench::compare {

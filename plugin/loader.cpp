@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/result_file.h"
 #include "plugin/checks.h"
 
 namespace floatbench {
@@ -37,16 +36,15 @@ void WriteAll(int out, const char* text) {
   }
 }
 
-// The message of what happened in the plugin's code under way. In the program itself the
-// result files' temporaries go too, as the program is about to end without unwinding.
+// The message of what happened in the plugin's code under way. In the program itself (and
+// in verify's workers, whose clean-up leaves the parent's files alone) the command's clean-up
+// comes first, as the process is about to end without unwinding.
 void Report(const char* happened, const char* fault) {
   const int out = FaultOutput;
-  if (out == STDERR_FILENO)
-    if (void (*writeOut)() = WriteOutBeforeTheEnd) writeOut();
+  if (void (*const cleanUp)() = FaultCleanUp; cleanUp != nullptr && out == STDERR_FILENO) cleanUp();
   PluginMessage message;
   ComposeCrashMessage(happened, fault, out != STDERR_FILENO, message);
   WriteAll(out, message.text);
-  RemoveUncommittedTemporaries();
 }
 
 const char* FaultName(int fault) {
@@ -140,10 +138,11 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   WatchForFaults();  // the library's start-up is the plugin's code too
   CrashPlugin = path;
   CrashStage = "while it was loaded";
-  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(PathToOpen(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   CrashStage = nullptr;
   if (handle == nullptr) {
     Say(message, "plugin %s: cannot be loaded: %s", path, dlerror());
+    AddPathHint(path, message);
     return false;
   }
   const auto entry = reinterpret_cast<floatbench_plugin_fn>(dlsym(handle, FLOATBENCH_PLUGIN_ENTRY));

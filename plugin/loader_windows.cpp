@@ -5,17 +5,16 @@
 // Windows has no fork, so RunIsolated runs the check in this process: a crash inside a
 // converter ends the whole program, after its message, with the exception's code. What a
 // forked check keeps whole, this keeps so too: a check runs before anything is measured or
-// written, and the temporary files of the result files already opened are removed before the
-// end, so that no partial result and no temporary file is left behind. (A child process of the
-// program itself would need the check, a function and its data, spelled as a command line.)
+// written, and the command's clean-up (set by CleanUpBeforeFaultExit: the result files'
+// temporaries removed) runs before the end, so that no partial result and no temporary file
+// is left behind. (A child process of the program itself would need the check, a function and
+// its data, spelled as a command line.)
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/c_locale.h"
-#include "cli/result_file.h"
 #include "plugin/checks.h"
 #include "plugin/loader.h"
 
@@ -49,17 +48,16 @@ const char* FaultName(DWORD code) {
   return nullptr;
 }
 
-// The message of what happened in the plugin's code under way, then the end of the process
-// with `code`, the result files' temporaries removed. Win32 calls only: the C runtime's state
-// may be what the plugin broke.
+// The command's clean-up (CleanUpBeforeFaultExit), the message of what happened in the
+// plugin's code under way, then the end of the process with `code`. Win32 calls only: the C
+// runtime's state may be what the plugin broke.
 void Report(const char* happened, const char* fault, DWORD code) {
-  if (void (*writeOut)() = WriteOutBeforeTheEnd) writeOut();
+  if (void (*const cleanUp)() = FaultCleanUp) cleanUp();
   PluginMessage message;
   ComposeCrashMessage(happened, fault, false, message);
   DWORD written;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.text, static_cast<DWORD>(std::strlen(message.text)),
             &written, nullptr);
-  RemoveUncommittedTemporaries();
   TerminateProcess(GetCurrentProcess(), code);
 }
 
@@ -119,9 +117,12 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &errorMode);
   CrashPlugin = path;
   CrashStage = "while it was loaded";
-  const HMODULE library = LoadLibraryA(path);
+  const HMODULE library = LoadLibraryA(PathToOpen(path).c_str());
   CrashStage = nullptr;
-  if (library == nullptr) SayLastError(message, path);
+  if (library == nullptr) {
+    SayLastError(message, path);
+    AddPathHint(path, message);
+  }
   SetThreadErrorMode(errorMode, nullptr);
   if (library == nullptr) return false;
   const auto entry =
@@ -131,9 +132,6 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   const floatbench_plugin_info* info = entry == nullptr ? nullptr : entry();
   const bool described = entry != nullptr && CheckDescription(path, info, message);
   CrashStage = nullptr;
-  // The library's start-up and its entry ran on this thread: a setlocale there changed this
-  // thread's locale (the C runtime's is per thread here), which goes back to C.
-  UseTheCLocale();
   if (!described) {
     FreeLibrary(library);
     return false;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "plugin/loader.h"
 #include "verify/worker_share.h"
 

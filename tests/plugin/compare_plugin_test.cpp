@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "compare/rows.h"
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 #include "tests/plugin/crash.h"
 #include "tests/plugin/german_locale.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
-using namespace compare_test;
+using namespace readers;
 
 namespace {
 
