@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-#include "cli/splitmix64.h"
+#include "values/splitmix64.h"
 #include "common/big_integer.h"
 #include "common/int128.h"
 

@@ -1,12 +1,12 @@
 // The value reader of the `convert` command: each type's texts, by hand where the C
 // library's readers would take more, by strtold/strtod/strtof for the rounding.
-#include "convert/value_reader.h"
+#include "values/value_reader.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-namespace floatbench::convert {
+namespace floatbench {
 
 namespace {
 
@@ -217,4 +217,4 @@ const char* ParseValue(const char* text, std::size_t length, ValueType type, Val
   return ParseInteger(text, length, type, value);
 }
 
-}  // namespace floatbench::convert
+}  // namespace floatbench

@@ -3,7 +3,7 @@
 
 #include "common/real10.h"
 
-namespace floatbench::verify {
+namespace floatbench {
 
 // The value's correctly rounded `count` significant digits (ties to even) as "d.ddde+XX", from
 // an exact conversion: snprintf "%.*Le" for a REAL10, std::to_chars for a REAL8 and a REAL4.
@@ -21,4 +21,4 @@ Real10 Real10FromText(const char* text);
 // 19 digits below 2^63.
 bool ReadsBack(const char* text, const char* reference);
 
-}  // namespace floatbench::verify
+}  // namespace floatbench

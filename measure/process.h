@@ -13,9 +13,6 @@ void NormalPriority();
 // Whether the system grants the raised priority: tries it, then goes back to normal.
 bool RaisedPriorityGranted();
 
-// Whether the system grants the raised priority: tries it, then goes back to normal.
-bool RaisedPriorityGranted();
-
 // Suspends the thread for about that many milliseconds.
 void SleepMilliseconds(uint32_t milliseconds);
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "driver/process.h"
+#include "measure/process.h"
 
 namespace floatbench {
 

@@ -1,4 +1,4 @@
-#include "driver/test_constants.h"
+#include "values/test_constants.h"
 
 namespace floatbench {
 

@@ -1,5 +1,5 @@
 // The counter's frequency against CLOCK_MONOTONIC.
-#include "cli/counter_clock.h"
+#include "measure/counter_clock.h"
 
 #include <time.h>
 #include <x86intrin.h>

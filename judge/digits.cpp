@@ -1,9 +1,9 @@
 // Reading number texts and counting the steps between two of them.
-#include "verify/digits.h"
+#include "judge/digits.h"
 
 #include "common/int128.h"
 
-namespace floatbench::verify {
+namespace floatbench {
 
 namespace {
 
@@ -89,4 +89,4 @@ uint64_t StepsApart(const char* text, const char* reference) {
   return steps >= Int128(FarOff) ? FarOff : uint64_t(steps);
 }
 
-}  // namespace floatbench::verify
+}  // namespace floatbench

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace floatbench::verify {
+namespace floatbench {
 
 // A number text as sign, significant digits and the power of ten of the first one.
 struct DecimalText {
@@ -34,4 +34,4 @@ inline constexpr uint64_t Unreadable = UINT64_MAX;
 inline constexpr uint64_t FarOff = UINT64_MAX - 1;
 uint64_t StepsApart(const char* text, const char* reference);
 
-}  // namespace floatbench::verify
+}  // namespace floatbench

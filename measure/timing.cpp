@@ -1,16 +1,12 @@
-#include "driver/timing.h"
+#include "measure/timing.h"
 
 #include <bit>
-
-#include "console/console.h"
-#include "converters/converters.h"
 
 namespace floatbench {
 
 namespace {
 
 constexpr float ShrinkFactor = std::bit_cast<float>(0x3FA66666u);  // the REAL4 nearest to 1.3
-constexpr uint32_t IgnoredSmallest = 10;
 
 }  // namespace
 
@@ -62,14 +58,9 @@ RobustTiming RobustFigure(int32_t* samples, uint32_t count) {
   return {static_cast<int32_t>(static_cast<uint32_t>(sum / accepted)), accepted};
 }
 
-void ReportTiming(const char* label, int32_t* samples, uint32_t count) {
-  static char CountText[20 + TextSlack];
-  const RobustTiming timing = RobustFigure(samples, count);
-  dwtoa(timing.figure, CountText);
-  PutText(CountText);
-  if (RestsOnFewSamples(timing)) PutText("*"_text);
-  PutText("\t"_text);
-  PutText(label);
+int32_t MedianPastTheSmallest(const int32_t* sorted, uint32_t count) {
+  if (count <= IgnoredSmallest) return 0;
+  return sorted[IgnoredSmallest + (count - IgnoredSmallest - 1) / 2];
 }
 
 }  // namespace floatbench

@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "converters/converters.h"
-#include "driver/measure.h"
-#include "driver/timing.h"
-#include "tests/support/stdout_capture.h"
+#include "measure/measure.h"
+#include "measure/timing.h"
+#include "tests/support/samples.h"
 
 using namespace floatbench;
 
@@ -45,14 +43,6 @@ TEST(CombSort, SortsLikeStdSort) {
       EXPECT_EQ(values, expected) << count << " values within " << spread;
     }
   }
-}
-
-// Ten small outliers, then `accepted` samples of 100 (so T = 126), then samples far above.
-std::vector<int32_t> SamplesAccepting(uint32_t accepted) {
-  std::vector<int32_t> samples(1000, 5000);
-  for (int i = 0; i < 10; ++i) samples[i] = -2000000000 + i;
-  for (uint32_t i = 0; i < accepted; ++i) samples[10 + i] = 100;
-  return samples;
 }
 
 TEST(RobustFigure, CasesOfTheScan) {
@@ -95,18 +85,12 @@ TEST(RobustFigure, LargeSamplesDoNotWrapTheSum) {
   EXPECT_EQ(timing.figure, 2000000000);
 }
 
-std::string CaptureReport(std::vector<int32_t> samples) {
-  StdoutCapture capture;
-  ReportTiming("Str$('%7f', MyPI)"_text, samples.data(), static_cast<uint32_t>(samples.size()));
-  return capture.Finish();
-}
-
-TEST(ReportTiming, PrintsFigureMarkTabAndLabel) {
-  EXPECT_EQ(CaptureReport(std::vector<int32_t>(1000, 321)), "321\tStr$('%7f', MyPI)");
-  EXPECT_EQ(CaptureReport(SamplesAccepting(389)), "100*\tStr$('%7f', MyPI)");
-  EXPECT_EQ(CaptureReport(SamplesAccepting(390)), "100\tStr$('%7f', MyPI)");
-  std::vector<int32_t> wrapped(1000, -100);
-  EXPECT_EQ(CaptureReport(wrapped), "0\tStr$('%7f', MyPI)");
+TEST(MedianPastTheSmallest, LowerMiddleOfTheSamplesFromIndexTen) {
+  std::vector<int32_t> ramp(1000);
+  for (int i = 0; i < 1000; ++i) ramp[i] = i - 500;
+  EXPECT_EQ(MedianPastTheSmallest(ramp.data(), 1000), 4);  // index 504 of 10 to 999
+  EXPECT_EQ(MedianPastTheSmallest(ramp.data(), 13), -489);  // index 11 of 10 to 12
+  EXPECT_EQ(MedianPastTheSmallest(ramp.data(), 10), 0);
 }
 
 int64_t Finish(int64_t difference, int32_t loopCount) {
@@ -147,23 +131,6 @@ TEST(MeasureCycles, PriorityIsNormalAfterwards) {
   EXPECT_EQ(getpriority(PRIO_PROCESS, 0), 0);
   EXPECT_EQ(errno, 0);
 #endif
-}
-
-TEST(CycleFigures, LowThirtyTwoBitsPrintThroughDwtoa) {
-  struct Case {
-    int64_t figure;
-    const char* text;
-  };
-  const Case cases[] = {{-17, "-17"},
-                        {int64_t{1} << 31, "-2147483648"},
-                        {(int64_t{1} << 32) - 1, "-1"},
-                        {(int64_t{1} << 32) + 5, "5"},
-                        {2147483647, "2147483647"}};
-  for (const Case& c : cases) {
-    char text[12 + TextSlack];
-    dwtoa(static_cast<int32_t>(c.figure), text);
-    EXPECT_STREQ(text, c.text);
-  }
 }
 
 }  // namespace

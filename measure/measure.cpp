@@ -1,4 +1,4 @@
-#include "driver/measure.h"
+#include "measure/measure.h"
 
 namespace floatbench {
 

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "driver/process.h"
+#include "measure/process.h"
 
 namespace floatbench {
 

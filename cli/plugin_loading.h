@@ -1,4 +1,5 @@
-// The plugins a command's --plugin options name, loaded as every command loads them.
+// The plugins a command's --plugin options name, loaded as every command loads them (on
+// Windows with the result files' temporaries removed when a converter's fault ends the process).
 #pragma once
 #include <string>
 #include <vector>

@@ -4,9 +4,9 @@
 // MeasureCycles(N, operation) runs operation() N times (N >= 1) inline in the body of the
 // measured loop: each operation gets its own instantiation, so no call layer or indirect call
 // sits between the loop and the routine it times. Both loop heads start at a 16-byte boundary
-// (the driver is compiled with -falign-loops=16) and both loops count down LoopCounter in
+// (the callers are compiled with -falign-loops=16) and both loops count down LoopCounter in
 // memory, one read-modify-write per iteration. The process runs at raised priority for the
-// timed window and at normal priority afterwards (driver/process.h); a refusal changes nothing
+// timed window and at normal priority afterwards (measure/process.h); a refusal changes nothing
 // else.
 // Afterwards the x87 unit is re-initialised (empty stack, default control word) and the
 // figure, TSC ticks per call rounded to nearest with ties to even, is left in CycleResult and
@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/process.h"
+#include "measure/process.h"
 
 namespace floatbench {
 

@@ -6,7 +6,7 @@
 
 #include "common/real10.h"
 
-namespace floatbench::convert {
+namespace floatbench {
 
 enum class ValueType : uint8_t { Real10, Real8, Real4, Int32, Int64, UInt64 };
 
@@ -35,4 +35,4 @@ inline constexpr std::size_t ValueTextMax = 4096;
 //     (int64, uint64) hex digits, the two's-complement bits of the value.
 const char* ParseValue(const char* text, std::size_t length, ValueType type, Value& value);
 
-}  // namespace floatbench::convert
+}  // namespace floatbench

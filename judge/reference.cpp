@@ -1,6 +1,6 @@
 // The exact references and the read-back check: the C library's conversions of long double.
 // They run between the routines' calls, under the default control word those leave behind.
-#include "verify/reference.h"
+#include "judge/reference.h"
 
 #include <charconv>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "common/int128.h"
-#include "verify/digits.h"
+#include "judge/digits.h"
 
-namespace floatbench::verify {
+namespace floatbench {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool ReadsBack(const char* text, const char* reference) {
   return low <= got && got <= high;
 }
 
-}  // namespace floatbench::verify
+}  // namespace floatbench
