@@ -3,14 +3,15 @@
 # that its line does not name, fails the check with the file, the line and the arrow.
 #   cmake -DROOT=SOURCE_FOLDER -P CheckLayering.cmake
 # The commands (convert, verify, compare, plugins, and driver for the report) include no other
-# command; the formatters (strfmt, strexact, r8tostr, converters) include neither a command nor
-# cli/, output/ or console/.
+# command; the formatters (strfmt, strexact, r8tostr, converters, and powers128 below them)
+# include neither a command nor cli/, output/ or console/.
 cmake_minimum_required(VERSION 3.25)
 set(Allowed
   "common:"
   "console:common"
-  "strfmt:common"
-  "strexact:common strfmt"
+  "powers128:common"
+  "strfmt:common powers128"
+  "strexact:common powers128 strfmt"
   "r8tostr:common"
   "converters:common"
   "peers:common"
