@@ -233,6 +233,9 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
   for (int k = 0; k < 1025; ++k) tooMany += std::to_string(k) + "\n";
   const Case cases[] = {
       {"1.5\nabc\n", "real8", "'" + path + "' line 2: 'abc': "},
+      // A zero byte is part of its line, as convert reads it.
+      {std::string("1.5\0garbage\n", 12), "real8", "'" + path + "' line 1: '1.5\\x00garbage': not a number"},
+      {std::string("1\n\0\n", 5), "real8", "'" + path + "' line 2: '\\x00': not a number"},
       {"1.5\n\n2\n", "real8", "'" + path + "' line 2: '': empty\n"},
       {"inf\n", "real8", "'" + path + "' line 1: 'inf': not finite: the rows time digits\n"},
       {"nan\n", "real10", "'" + path + "' line 1: 'nan': not finite: the rows time digits\n"},
