@@ -269,6 +269,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   options.csv = outputs[1].path;
   options.svg = outputs[2].path;
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
+  if (!KeepResultsFromPlugins("compare", outputs, options.plugins)) return 1;
   if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins); status != Proceed) return status;
   bool chosen[RowsMax];
