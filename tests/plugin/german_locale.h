@@ -8,10 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#ifndef _WIN32
-#include <langinfo.h>
-#include <locale.h>
-#endif
+#include <cstdio>
 
 class GermanLocale {
  public:
@@ -26,9 +23,13 @@ class GermanLocale {
     if (std::system(command.c_str()) != 0) return;
     setenv("LOCPATH", folder_.c_str(), 1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
-    const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
-    ready_ = german != nullptr && std::string(nl_langinfo_l(RADIXCHAR, german)) == ",";
-    if (german != nullptr) freelocale(german);
+    // A program that takes the user's locale writes a decimal comma (asked of printf(1): the
+    // test's own newlocale would leave glibc's LOCPATH list behind for LeakSanitizer).
+    if (std::FILE* printed = popen("/usr/bin/printf %.1f 0.5", "r")) {
+      char text[8] = {};
+      ready_ = std::fgets(text, sizeof text, printed) != nullptr && std::string(text) == "0,5";
+      ready_ = pclose(printed) == 0 && ready_;
+    }
 #endif
   }
   ~GermanLocale() {
