@@ -228,6 +228,21 @@ void ComposeCrashMessage(const char* happened, const char* fault, bool alone, Pl
   const auto append = [&](const char* part) {
     while (part != nullptr && *part != '\0' && length + 2 < sizeof message.text) message.text[length++] = *part++;
   };
+  // A name from outside (the path) as every message shows one, its control bytes and backslash
+  // escaped, unless the text goes to another process that shows it so.
+  const auto appendName = [&](const char* name) {
+    for (; name != nullptr && *name != '\0'; ++name) {
+      const unsigned char c = static_cast<unsigned char>(*name);
+      char escaped[5] = {static_cast<char>(c), '\0'};
+      if (!alone && (c < 0x20 || c == 0x7F || c == '\\')) {
+        const char* const hex = "0123456789ABCDEF";
+        const char plain = c == '\r' ? 'r' : c == '\n' ? 'n' : c == '\t' ? 't' : c == '\\' ? '\\' : '\0';
+        if (plain != '\0') escaped[0] = '\\', escaped[1] = plain, escaped[2] = '\0';
+        else escaped[0] = '\\', escaped[1] = 'x', escaped[2] = hex[c >> 4], escaped[3] = hex[c & 15], escaped[4] = '\0';
+      }
+      append(escaped);
+    }
+  };
   if (!alone) {
     append("floatbench");
     if (const char* command = FaultCommand) {
@@ -238,7 +253,7 @@ void ComposeCrashMessage(const char* happened, const char* fault, bool alone, Pl
   }
   const char* converter = CrashConverter;
   append("plugin ");
-  append(CrashPlugin);
+  appendName(CrashPlugin);
   if (converter != nullptr) {
     append(", converter '");
     append(converter);
