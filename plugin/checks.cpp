@@ -1,5 +1,9 @@
 #include "plugin/checks.h"
 
+#ifndef _WIN32
+#include <locale.h>
+#endif
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
@@ -289,6 +293,9 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   std::memset(buffer, 0, capacity);
   std::memset(buffer + capacity, GuardByte, GuardBytes);
   const FloatingState before = SaveFloatingState();
+#ifndef _WIN32
+  const locale_t localeBefore = uselocale(static_cast<locale_t>(nullptr));
+#endif
   CrashPlugin = plugin.path;
   CrashInput = input;
   CallSerial = CallSerial + 1;
@@ -309,6 +316,13 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
     fault = "changed the x87 register stack";
   if (fault == nullptr && (after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl))
     fault = "changed the SSE control register";
+#ifndef _WIN32
+  // The thread's own locale (the C locale floatbench's texts rest on): uselocale, not setlocale.
+  if (const locale_t localeAfter = uselocale(static_cast<locale_t>(nullptr)); localeAfter != localeBefore) {
+    if (fault == nullptr) fault = "changed the thread's locale";
+    uselocale(localeBefore);
+  }
+#endif
   if (fault != nullptr) {
     Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
         converter.name, fault, capacity, input);

@@ -294,6 +294,9 @@ TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterA
       {PLUGIN_leaves_a_register, "': changed the x87 register stack (capacity 128) on input 0x3FF0000000000000",
        false},
       {PLUGIN_crashes, std::string("': crashed (") + CrashName + ") on input 0x4000000000000000", true},
+#ifndef _WIN32
+      {PLUGIN_uses_global_locale, "': changed the thread's locale (capacity 128) on input 0x3FF0000000000000", false},
+#endif
   };
   for (const auto& row : rows) {
     const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific",
