@@ -45,9 +45,11 @@ void PrintSingleMeasurement(char* countText, Operation operation) {
 void ReportTiming(const char* label, int32_t* samples, uint32_t count) {
   static char CountText[20 + TextSlack];
   const RobustTiming timing = RobustFigure(samples, count);
-  dwtoa(timing.figure, CountText);
+  const bool standIn = timing.accepted == 0 && count > IgnoredSmallest;
+  dwtoa(standIn ? MedianPastTheSmallest(samples, count) : timing.figure, CountText);
   PutText(CountText);
   if (RestsOnFewSamples(timing)) PutText("*"_text);
+  if (standIn) PutText("~"_text);
   PutText("\t"_text);
   PutText(label);
 }

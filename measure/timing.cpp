@@ -7,7 +7,6 @@ namespace floatbench {
 namespace {
 
 constexpr float ShrinkFactor = std::bit_cast<float>(0x3FA66666u);  // the REAL4 nearest to 1.3
-constexpr uint32_t IgnoredSmallest = 10;
 
 }  // namespace
 
@@ -57,6 +56,11 @@ RobustTiming RobustFigure(int32_t* samples, uint32_t count) {
   }
   if (accepted == 0) return {0, 0};
   return {static_cast<int32_t>(static_cast<uint32_t>(sum / accepted)), accepted};
+}
+
+int32_t MedianPastTheSmallest(const int32_t* sorted, uint32_t count) {
+  if (count <= IgnoredSmallest) return 0;
+  return sorted[IgnoredSmallest + (count - IgnoredSmallest - 1) / 2];
 }
 
 }  // namespace floatbench

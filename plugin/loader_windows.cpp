@@ -103,8 +103,11 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   // No error box for a library that is missing or broken: the message says it.
   DWORD errorMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &errorMode);
-  const HMODULE library = LoadLibraryA(path);
-  if (library == nullptr) SayLastError(message, path);
+  const HMODULE library = LoadLibraryA(PathToOpen(path).c_str());
+  if (library == nullptr) {
+    SayLastError(message, path);
+    AddPathHint(path, message);
+  }
   SetThreadErrorMode(errorMode, nullptr);
   if (library == nullptr) return false;
   const auto entry =

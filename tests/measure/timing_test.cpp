@@ -85,6 +85,14 @@ TEST(RobustFigure, LargeSamplesDoNotWrapTheSum) {
   EXPECT_EQ(timing.figure, 2000000000);
 }
 
+TEST(MedianPastTheSmallest, LowerMiddleOfTheSamplesFromIndexTen) {
+  std::vector<int32_t> ramp(1000);
+  for (int i = 0; i < 1000; ++i) ramp[i] = i - 500;
+  EXPECT_EQ(MedianPastTheSmallest(ramp.data(), 1000), 4);  // index 504 of 10 to 999
+  EXPECT_EQ(MedianPastTheSmallest(ramp.data(), 13), -489);  // index 11 of 10 to 12
+  EXPECT_EQ(MedianPastTheSmallest(ramp.data(), 10), 0);
+}
+
 int64_t Finish(int64_t difference, int32_t loopCount) {
   CycleResult = difference;
   LoopCount = loopCount;
