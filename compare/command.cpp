@@ -176,9 +176,9 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
 }
 
 // The rows of --filter into `chosen`, with the snprintf row of each group that has one.
-int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* chosen) {
+int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::string& filter, bool* chosen) {
   if (filter.empty()) {
-    for (uint32_t row = 0; row < RowCount; ++row) chosen[row] = true;
+    for (uint32_t row = 0; row < table.count; ++row) chosen[row] = true;
     return Proceed;
   }
   std::regex pattern;
@@ -190,15 +190,15 @@ int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* cho
   }
   bool any = false;
   bool groupChosen[GroupCount] = {};
-  for (uint32_t row = 0; row < RowCount; ++row) {
-    chosen[row] = std::regex_search(Rows[row].routine, pattern);
+  for (uint32_t row = 0; row < table.count; ++row) {
+    chosen[row] = std::regex_search(table.rows[row].routine, pattern);
     any |= chosen[row];
-    groupChosen[Rows[row].group] |= chosen[row];
+    groupChosen[table.rows[row].group] |= chosen[row];
   }
   if (!any) return UsageError(spec, "--filter finds no row name in", filter.c_str());
   for (uint32_t g = 0; g < GroupCount; ++g)
-    if (groupChosen[g] && ReferenceRow(static_cast<Group>(g)) != RowCount)
-      chosen[ReferenceRow(static_cast<Group>(g))] = true;
+    if (groupChosen[g] && ReferenceRow(table, static_cast<Group>(g)) != table.count)
+      chosen[ReferenceRow(table, static_cast<Group>(g))] = true;
   return Proceed;
 }
 
@@ -212,14 +212,14 @@ bool Feeds(const InputSetInfo& set, ValueType values) {
   return false;
 }
 
-// Selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
-bool SelectRows(const bool* wanted, const bool* chosen) {
+// run.selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
+bool SelectRows(Run& run, const bool* wanted, const bool* chosen) {
   bool any = false;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
-    for (uint32_t row = 0; row < RowCount; ++row) {
-      Selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[Rows[row].group].values);
-      any |= Selected[s][row];
+    for (uint32_t row = 0; row < run.table.count; ++row) {
+      run.selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[run.row(row).group].values);
+      any |= run.selected[s][row];
     }
   }
   return any;
@@ -233,10 +233,12 @@ namespace floatbench {
 
 int RunCompare(int argc, char** argv, const BuildInfo& build) {
   using namespace compare;
+  // The run's figures are large: static storage, not the stack.
+  static Run run;
   RunOptions options;
   std::string repetitions;
   ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
-  void (*const writers[])(std::FILE*) = {WriteJson, WriteCsv, WriteSvg};
+  void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
@@ -252,46 +254,46 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     const std::string problem = "--repetitions takes a count from 1 to " + std::to_string(RepetitionsMax) + ", not";
     return UsageError(spec, problem.c_str(), repetitions.c_str());
   }
-  Repetitions = options.repetitions;
+  run.repetitions = options.repetitions;
   if (const int status = CheckResultOutputs(spec, outputs); status != Proceed) return status;
   options.json = outputs[0].path;
   options.csv = outputs[1].path;
   options.svg = outputs[2].path;
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
-  if (const int status = AddPluginRows(spec, options.plugins); status != Proceed) return status;
+  if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
   bool chosen[RowsMax];
-  if (const int status = ChooseRows(spec, options.filter, chosen); status != Proceed) return status;
+  if (const int status = ChooseRows(spec, run.table, options.filter, chosen); status != Proceed) return status;
   if (options.inputs.empty()) options.inputs = "all";
   bool wanted[InputSetCount] = {};
   if (const int status = ChooseSets(spec, options, wanted); status != Proceed) return status;
-  if (!SelectRows(wanted, chosen))
+  if (!SelectRows(run, wanted, chosen))
     return UsageError(spec, "no row that --filter finds takes the values of --inputs", options.inputs.c_str());
 
   // Every file is created before measuring, so that a bad path costs no run.
   if (!OpenResultOutputs("compare", outputs)) return 1;
   ResultFile table;
   if (!toStandardOutput && !table.Open("compare", "-")) return 1;
-  if (!CheckPluginRows(wanted)) return 1;
+  if (!CheckPluginRows(run, wanted)) return 1;
   if (const char* missing = MissingPeers()) {
     BeginMessage("compare");
     std::fprintf(stderr, "%s\n", missing);
   }
 
   const bool progress = isatty(STDERR_FILENO);
-  TscGigahertz = MeasureTscGigahertz();
-  GatherContext(build, options);
-  for (uint32_t repetition = 0; repetition < Repetitions; ++repetition)
+  run.tscGigahertz = MeasureTscGigahertz();
+  GatherContext(build, options, run.context);
+  for (uint32_t repetition = 0; repetition < run.repetitions; ++repetition)
     for (uint32_t s = 0; s < InputSetCount; ++s)
-      if (wanted[s]) MeasureSet(static_cast<InputSet>(s), repetition, progress);
+      if (wanted[s]) MeasureSet(run, static_cast<InputSet>(s), repetition, progress);
   if (progress) std::fputs("\r\033[K", stderr);
 
   // The files first: a reader of the table that goes away (a closed pipe) ends the program.
-  int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream); }) ? 0 : 1;
+  int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, run); }) ? 0 : 1;
   if (toStandardOutput) {
-    PrintTable(stderr);
+    PrintTable(stderr, run);
     if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;
   } else {
-    PrintTable(table.Stream());
+    PrintTable(table.Stream(), run);
     if (!table.Commit()) status = 1;
   }
   return status;

@@ -7,9 +7,11 @@
 
 namespace floatbench::compare {
 
-void PrintTable(std::FILE* stream);
-void WriteJson(std::FILE* stream);
-void WriteCsv(std::FILE* stream);
-void WriteSvg(std::FILE* stream);
+struct Run;
+
+void PrintTable(std::FILE* stream, const Run& run);
+void WriteJson(std::FILE* stream, const Run& run);
+void WriteCsv(std::FILE* stream, const Run& run);
+void WriteSvg(std::FILE* stream, const Run& run);
 
 }  // namespace floatbench::compare
