@@ -9,6 +9,7 @@
 #include <array>
 
 #include "bench/real10_inputs.h"
+#include "bench/real8_inputs.h"
 #include "peers/peers.h"
 
 using namespace floatbench;
@@ -76,6 +77,18 @@ void LongDoubleSet(benchmark::State& state, LongDoublePeer peer) {
   }
 }
 
+// compare's REAL8 sets (real8_inputs.h): state.range(0) the digits, state.range(1) the set (0
+// random, 1 magnitudes).
+void Real8Set(benchmark::State& state, Real8Peer peer) {
+  const int digits = static_cast<int>(state.range(0));
+  const auto& values = state.range(1) == 0 ? RandomReal8Inputs : MagnitudeReal8Inputs;
+  unsigned i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(peer(values[i++ & (BenchInputCount - 1)], digits, Scratch));
+    benchmark::ClobberMemory();
+  }
+}
+
 void Shortest(benchmark::State& state, ShortestPeer peer) { TimeWhole(state, peer, Pi); }
 // absl::StrCat's fixed six digits: the same signature as a shortest peer's.
 void SixDigits(benchmark::State& state, ShortestPeer peer) { TimeWhole(state, peer, Pi); }
@@ -122,6 +135,8 @@ BENCHMARK_CAPTURE(LongDoubleSet, snprintf_Le, static_cast<LongDoublePeer>(peers:
     ->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
 BENCHMARK_CAPTURE(LongDoubleSet, to_chars_scientific, static_cast<LongDoublePeer>(peers::ToCharsScientific))
     ->Args({18, 0})->Args({19, 0})->Args({18, 1})->Args({19, 1});
+BENCHMARK_CAPTURE(Real8Set, to_chars_scientific, static_cast<Real8Peer>(peers::ToCharsScientific))
+    ->ArgsProduct({{7, 15, 17, 18, 19}, {0, 1}});
 BENCHMARK_CAPTURE(Shortest, to_chars, static_cast<ShortestPeer>(peers::ToCharsShortest));
 #if FLOATBENCH_HAVE_FMT
 BENCHMARK_CAPTURE(Shortest, fmt, static_cast<ShortestPeer>(peers::FmtShortest));

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "cli/message.h"
-#include "cli/result_file.h"
+#include "output/message.h"
+#include "output/result_file.h"
 
 namespace floatbench {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "measure/counter_clock.h"
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
-#include "cli/result_outputs.h"
+#include "output/result_file.h"
+#include "output/result_outputs.h"
 #include "compare/measurement.h"
 #include "compare/output.h"
 #include "compare/plugin_rows.h"
@@ -159,9 +159,9 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
       wanted[s] = true;
       return options.type.empty() ? Proceed : UsageError(spec, "--type applies to --inputs FILE only");
     }
-  FileType type = FileType::Real8;
-  if (options.type == "real10") type = FileType::Real10;
-  else if (options.type == "int32") type = FileType::Int32;
+  ValueType type = ValueType::Real8;
+  if (options.type == "real10") type = ValueType::Real10;
+  else if (options.type == "int32") type = ValueType::Int32;
   else if (!options.type.empty() && options.type != "real8")
     return UsageError(spec, "--type takes real8, real10 or int32, not", options.type.c_str());
   // A name that is no set and no file is most likely a set misspelt.
@@ -202,11 +202,12 @@ int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* cho
   return Proceed;
 }
 
-bool Feeds(const InputSetInfo& set, Operand values) {
+bool Feeds(const InputSetInfo& set, ValueType values) {
   switch (values) {
-    case Operand::Real8: return set.real8;
-    case Operand::Real10: return set.real10;
-    case Operand::Int32: return set.integers;
+    case ValueType::Real8: return set.real8;
+    case ValueType::Real10: return set.real10;
+    case ValueType::Int32: return set.integers;
+    default: break;  // no row of this command takes the others
   }
   return false;
 }

@@ -1,6 +1,6 @@
 // The JSON file of `floatbench compare`: the run's context, then the table's figures, set by
 // set and group by group, each row with the check of its texts.
-#include "cli/json_writer.h"
+#include "output/json_writer.h"
 #include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
@@ -9,7 +9,7 @@ namespace floatbench::compare {
 
 namespace {
 
-const char* const OperandNames[] = {"REAL8", "REAL10", "int32"};
+const char* const OperandNames[] = {"REAL10", "REAL8", "REAL4", "int32", "int64", "uint64"};  // by ValueType
 
 void OptionalString(JsonWriter& json, const char* key, const std::string& value) {
   json.Key(key);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 #include "compare/results.h"
 #include "measure/timing.h"
 

@@ -1,7 +1,7 @@
 // The table of `floatbench compare`.
 #include <cstdio>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 #include "compare/output.h"
 #include "compare/results.h"
 #include "measure/timing.h"

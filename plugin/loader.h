@@ -9,6 +9,8 @@
 
 #include <floatbench/plugin.h>
 
+#include "values/value_type.h"
+
 namespace floatbench {
 
 inline constexpr int PluginsMax = 16;
@@ -51,6 +53,31 @@ const floatbench_converter* FindConverter(const Plugin& plugin, const char* name
 inline int DigitsFor(const floatbench_converter& converter, int digits) {
   return converter.takes_digits ? digits : converter.digits;
 }
+
+// The program's kind of value for the interface's operand kind.
+constexpr ValueType ValueTypeOf(floatbench_operand operand) {
+  switch (operand) {
+    case FLOATBENCH_REAL10: return ValueType::Real10;
+    case FLOATBENCH_REAL4: return ValueType::Real4;
+    case FLOATBENCH_INT32: return ValueType::Int32;
+    case FLOATBENCH_INT64: return ValueType::Int64;
+    case FLOATBENCH_REAL8: break;
+  }
+  return ValueType::Real8;
+}
+
+// The one rule by which a converter joins a command's rows: a row that writes `writes` texts of
+// `type` values with `digits` significant digits (0 for shortest texts and integers) takes the
+// converters of that operand and kind of text that write that count or take one.
+inline bool DoesTheJob(const floatbench_converter& converter, ValueType type, floatbench_writes writes, int digits) {
+  if (ValueTypeOf(converter.operand) != type || converter.writes != writes) return false;
+  return writes != FLOATBENCH_SIGNIFICANT_DIGITS || converter.takes_digits || converter.digits == digits;
+}
+
+// What every command calls the row of a plugin's converter: "plugin NAME/CONVERTER" (the
+// plugin's name and the converter's, each at most 64 characters).
+inline constexpr std::size_t PluginRowNameSize = sizeof "plugin /" + 2 * 64;
+void NamePluginRow(const Plugin& plugin, const floatbench_converter& converter, char (&name)[PluginRowNameSize]);
 
 // Calls the converter once on the operand into text[0 .. capacity) and checks the contract:
 // the bytes after the capacity untouched, the length within the capacity, the x87 control

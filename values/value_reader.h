@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "common/real10.h"
+#include "values/value_type.h"
 
 namespace floatbench {
-
-enum class ValueType : uint8_t { Real10, Real8, Real4, Int32, Int64, UInt64 };
 
 // The parsed value; only the member of the type asked for is written.
 struct Value {

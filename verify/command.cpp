@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
-#include "cli/result_outputs.h"
+#include "output/result_file.h"
+#include "output/result_outputs.h"
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"

@@ -1,5 +1,5 @@
 // The JSON file of `floatbench verify`: the table's figures, row by row.
-#include "cli/json_writer.h"
+#include "output/json_writer.h"
 #include "judge/tally.h"
 #include "verify/output.h"
 

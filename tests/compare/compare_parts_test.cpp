@@ -25,9 +25,10 @@ constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, Dec
 bool Feeds(InputSet set, const Row& row) {
   const InputSetInfo& info = SetInfo(set);
   switch (Groups[row.group].values) {
-    case Operand::Real8: return info.real8;
-    case Operand::Real10: return info.real10;
-    case Operand::Int32: return info.integers;
+    case ValueType::Real8: return info.real8;
+    case ValueType::Real10: return info.real10;
+    case ValueType::Int32: return info.integers;
+    default: break;  // no row of this command takes the others
   }
   return false;
 }
@@ -151,7 +152,7 @@ TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
   LoadInputSet(RandomInputs);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Row broken{c.name, Digits7, Operand::Real8, false, c.text, nullptr};
+    const Row broken{c.name, Digits7, ValueType::Real8, false, c.text, nullptr};
     const Accuracy accuracy = CheckRow(broken);
     EXPECT_EQ(accuracy.texts, InputCount);
     EXPECT_GT(CorrectShare(accuracy), c.shareAbove);

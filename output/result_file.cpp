@@ -1,6 +1,6 @@
 // Result files through a temporary file and a rename, every write checked through a stdio
 // cookie that keeps the first failure's errno.
-#include "cli/result_file.h"
+#include "output/result_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 
 namespace floatbench {
 

@@ -8,8 +8,7 @@
 #include <span>
 #include <string>
 
-#include "cli/options.h"
-#include "cli/result_file.h"
+#include "output/result_file.h"
 
 namespace floatbench {
 
@@ -19,9 +18,9 @@ struct ResultOutput {
   ResultFile file;
 };
 
-// Proceed; 2 after the usage error "OPTION and OPTION name the same file 'PATH'" for the first
-// two given outputs that name one file (SameResultTarget).
-int CheckResultOutputs(const CommandLineSpec& spec, std::span<const ResultOutput> outputs);
+// The first given output that names the same file as an earlier one (SameResultTarget), with
+// that one in `earlier`; nullptr when no two do. (CheckResultOutputs makes it a usage error.)
+const ResultOutput* SameTargetAsEarlier(std::span<const ResultOutput> outputs, const ResultOutput** earlier);
 
 // Whether a given output is standard output ("-" or the file standard output is).
 bool ResultsOnStandardOutput(std::span<const ResultOutput> outputs);

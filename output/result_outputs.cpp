@@ -1,17 +1,17 @@
-#include "cli/result_outputs.h"
+#include "output/result_outputs.h"
 
 namespace floatbench {
 
-int CheckResultOutputs(const CommandLineSpec& spec, std::span<const ResultOutput> outputs) {
+const ResultOutput* SameTargetAsEarlier(std::span<const ResultOutput> outputs, const ResultOutput** earlier) {
   for (std::size_t b = 0; b < outputs.size(); ++b) {
     if (outputs[b].path.empty()) continue;
     for (std::size_t a = 0; a < b; ++a) {
       if (outputs[a].path.empty() || !SameResultTarget(outputs[a].path.c_str(), outputs[b].path.c_str())) continue;
-      const std::string problem = std::string(outputs[a].option) + " and " + outputs[b].option + " name the same file";
-      return UsageError(spec, problem.c_str(), outputs[b].path.c_str());
+      *earlier = &outputs[a];
+      return &outputs[b];
     }
   }
-  return Proceed;
+  return nullptr;
 }
 
 bool ResultsOnStandardOutput(std::span<const ResultOutput> outputs) {

@@ -1,7 +1,7 @@
 // The CSV writer.
-#include "cli/csv_writer.h"
+#include "output/csv_writer.h"
 
-#include "cli/escape.h"
+#include "output/escape.h"
 
 namespace floatbench {
 

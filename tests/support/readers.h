@@ -1,5 +1,5 @@
-// Strict readers of the files `floatbench compare` writes: any deviation from the grammar fails
-// the parse, so that the tests see every malformed byte.
+// Strict readers of the JSON and SVG files `floatbench compare` and `verify` write: any deviation
+// from the grammar fails the parse, so that the tests see every malformed byte.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace compare_test {
+namespace readers {
 
 // ---- A strict JSON reader: any deviation from the grammar fails the parse ---------------------
 
@@ -324,4 +324,4 @@ inline std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-}  // namespace compare_test
+}  // namespace readers

@@ -1,9 +1,9 @@
 // The JSON writer: separators, line breaks and indentation by container layout.
-#include "cli/json_writer.h"
+#include "output/json_writer.h"
 
 #include <cinttypes>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 
 namespace floatbench {
 

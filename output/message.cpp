@@ -1,10 +1,10 @@
 // The start of the commands' messages and the quoting of what they are about.
-#include "cli/message.h"
+#include "output/message.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 
 namespace floatbench {
 

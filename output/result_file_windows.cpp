@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/message.h"
-#include "cli/result_file.h"
+#include "output/message.h"
+#include "output/result_file.h"
 
 namespace floatbench {
 

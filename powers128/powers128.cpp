@@ -12,7 +12,7 @@
 #include <array>
 
 #include "common/big_integer.h"
-#include "strexact/strexact_internal.h"
+#include "powers128/powers128.h"
 
 namespace floatbench {
 

@@ -1,5 +1,5 @@
 // The escapings, as one table of replaced bytes and hex escapes per escaping.
-#include "cli/escape.h"
+#include "output/escape.h"
 
 #include <cstring>
 
