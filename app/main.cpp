@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/build_info.h"
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
+#include "output/result_file.h"
 #include "compare/compare.h"
 #include "convert/convert.h"
 #include "driver/report.h"

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/message.h"
-#include "cli/result_file.h"
+#include "output/message.h"
+#include "output/result_file.h"
 
 namespace floatbench {
 
@@ -200,6 +200,14 @@ int UsageError(const CommandLineSpec& spec, const char* problem, const char* sub
   }
   std::fprintf(stderr, "%s\n%s", detail, spec.usage);
   return 2;
+}
+
+int CheckResultOutputs(const CommandLineSpec& spec, std::span<const ResultOutput> outputs) {
+  const ResultOutput* earlier = nullptr;
+  const ResultOutput* output = SameTargetAsEarlier(outputs, &earlier);
+  if (output == nullptr) return Proceed;
+  const std::string problem = std::string(earlier->option) + " and " + output->option + " name the same file";
+  return UsageError(spec, problem.c_str(), output->path.c_str());
 }
 
 }  // namespace floatbench

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "output/result_outputs.h"
+
 namespace floatbench {
 
 // One option: `names` as "--json" or "-V,--version"; exactly one of the targets is set.
@@ -62,5 +64,9 @@ const char* NearestName(const std::string& word, std::span<const char* const> na
 // when it is null; values are shortened, see WriteSubject) and the usage text; returns 2.
 int UsageError(const CommandLineSpec& spec, const char* problem, const char* subject = nullptr,
                const char* detail = "");
+
+// Proceed; 2 after the usage error "OPTION and OPTION name the same file 'PATH'" for the first
+// two given result outputs that name one file.
+int CheckResultOutputs(const CommandLineSpec& spec, std::span<const ResultOutput> outputs);
 
 }  // namespace floatbench

@@ -1,7 +1,7 @@
 // The CSV file of `floatbench compare`: one record per set and row, in table order.
 #include <initializer_list>
 
-#include "cli/csv_writer.h"
+#include "output/csv_writer.h"
 #include "compare/output.h"
 #include "compare/results.h"
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 #include "compare/results.h"
-#include "driver/timing.h"
+#include "measure/timing.h"
 
 namespace floatbench::compare {
 

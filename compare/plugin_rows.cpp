@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
 #include "compare/results.h"
 #include "compare/rows.h"
-#include "plugin/command_line.h"
+#include "cli/plugin_loading.h"
 #include "plugin/loader.h"
 
 namespace floatbench::compare {
@@ -28,27 +28,7 @@ struct PluginRowSource {
 PluginRowSource Sources[PluginRowsMax];
 uint32_t SourceCount = 0;
 
-// Room for "plugin NAME/CONVERTER", both names of at most 64 characters.
-char RowNames[PluginRowsMax][160];
-
-bool OperandFor(floatbench_operand operand, Operand* into) {
-  switch (operand) {
-    case FLOATBENCH_REAL8: *into = Operand::Real8; return true;
-    case FLOATBENCH_REAL10: *into = Operand::Real10; return true;
-    case FLOATBENCH_INT32: *into = Operand::Int32; return true;
-    case FLOATBENCH_REAL4:
-    case FLOATBENCH_INT64: break;
-  }
-  return false;
-}
-
-bool DoesTheJob(const floatbench_converter& converter, Operand operand, Group group) {
-  if (Groups[group].values != operand) return false;
-  if (group == Shortest) return converter.writes == FLOATBENCH_SHORTEST;
-  if (group == Integers) return converter.writes == FLOATBENCH_INTEGER;
-  return converter.writes == FLOATBENCH_SIGNIFICANT_DIGITS &&
-         (converter.takes_digits || converter.digits == Groups[group].digits);
-}
+char RowNames[PluginRowsMax][PluginRowNameSize];
 
 void NoteLeftOut(const Plugin& plugin, const floatbench_converter& converter) {
   BeginMessage("compare");
@@ -61,17 +41,15 @@ int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
   const uint32_t rowsBefore = SourceCount;
   for (uint32_t c = 0; c < plugin.info->converter_count; ++c) {
     const floatbench_converter& converter = plugin.info->converters[c];
-    Operand operand;
     bool joined = false;
-    const bool typed = OperandFor(converter.operand, &operand);
-    for (uint32_t g = 0; typed && g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
-      if (!DoesTheJob(converter, operand, group)) continue;
-      char* name = RowNames[SourceCount];
-      std::snprintf(name, sizeof RowNames[0], "plugin %s/%s", plugin.info->name, converter.name);
+      if (!DoesTheJob(converter, Groups[group].values, Groups[group].writes, Groups[group].digits)) continue;
+      char (&name)[PluginRowNameSize] = RowNames[SourceCount];
+      NamePluginRow(plugin, converter, name);
       const uint32_t row = RowCount;
       const int digits = DigitsFor(converter, Groups[group].digits);
-      if (!AddPluginRow(name, group, operand, converter.convert, digits))
+      if (!AddPluginRow(name, group, Groups[group].values, converter.convert, digits))
         return UsageError(spec, "the plugins offer more rows than compare takes: at most",
                           std::to_string(PluginRowsMax).c_str());
       Sources[SourceCount++] = {row, &plugin, &converter, digits};
@@ -86,7 +64,7 @@ int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
 
 bool CheckTexts(void* context, PluginMessage& message) {
   const PluginRowSource& source = *static_cast<const PluginRowSource*>(context);
-  const Operand operand = Rows[source.row].operand;
+  const ValueType operand = Rows[source.row].operand;
   for (uint32_t i = 0; i < InputDistinct; ++i) {
     char input[24];
     ValueText(operand, i, input);

@@ -8,7 +8,7 @@
 #include "common/real8.h"
 #include "compare/inputs.h"
 #include "converters/converters.h"
-#include "driver/measure.h"
+#include "measure/measure.h"
 #include "peers/peers.h"
 #include "r8tostr/r8tostr.h"
 #include "strexact/strexact.h"
@@ -120,38 +120,39 @@ void SampleRow(int32_t* samples, uint32_t count) {
 }
 
 template <const char* (*Operation)(uint32_t)>
-constexpr Row MakeRow(const char* routine, Group group, Operand operand, bool reference = false) {
+constexpr Row MakeRow(const char* routine, Group group, ValueType operand, bool reference = false) {
   return Row{routine, group, operand, reference, Operation, SampleRow<Operation>};
 }
 
 template <const char* (*Operation)(uint32_t)>
-constexpr Row MakeExactRow(const char* routine, Group group, Operand operand) {
+constexpr Row MakeExactRow(const char* routine, Group group, ValueType operand) {
   return Row{routine, group, operand, false, Operation, SampleRow<Operation>, true};
 }
 
 template <uint32_t... Slots>
 constexpr std::array<Row, PluginRowsMax> MakePluginSlots(std::integer_sequence<uint32_t, Slots...>) {
-  return {Row{nullptr, Digits7, Operand::Real8, false, PluginRowText<Slots>, SampleRow<PluginRowText<Slots>>}...};
+  return {Row{nullptr, Digits7, ValueType::Real8, false, PluginRowText<Slots>, SampleRow<PluginRowText<Slots>>}...};
 }
 constexpr std::array<Row, PluginRowsMax> PluginSlots =
     MakePluginSlots(std::make_integer_sequence<uint32_t, PluginRowsMax>());
 
-constexpr Operand Real8 = Operand::Real8;
-constexpr Operand Real10 = Operand::Real10;
-constexpr Operand Int32 = Operand::Int32;
+constexpr ValueType Real8 = ValueType::Real8;
+constexpr ValueType Real10 = ValueType::Real10;
+constexpr ValueType Int32 = ValueType::Int32;
 constexpr bool Reference = true;
+constexpr floatbench_writes Digits = FLOATBENCH_SIGNIFICANT_DIGITS;
 
 }  // namespace
 
 const GroupInfo Groups[GroupCount] = {
-    {"7 digits", Real8, 7},
-    {"15 digits", Real8, 15},
-    {"18 digits", Real8, 18},
-    {"19 digits", Real8, 19},
-    {"shortest", Real8, 0},
-    {"integers", Int32, 0},
-    {"18 digits, x87 extended", Real10, 18},
-    {"19 digits, x87 extended", Real10, 19},
+    {"7 digits", Real8, Digits, 7},
+    {"15 digits", Real8, Digits, 15},
+    {"18 digits", Real8, Digits, 18},
+    {"19 digits", Real8, Digits, 19},
+    {"shortest", Real8, FLOATBENCH_SHORTEST, 0},
+    {"integers", Int32, FLOATBENCH_INTEGER, 0},
+    {"18 digits, x87 extended", Real10, Digits, 18},
+    {"19 digits, x87 extended", Real10, Digits, 19},
 };
 
 namespace {
@@ -250,20 +251,21 @@ std::array<Row, RowsMax> Rows = WithRoomForPlugins();
 const uint32_t BuiltInRowCount = sizeof BuiltInRows / sizeof BuiltInRows[0];
 uint32_t RowCount = BuiltInRowCount;
 
-const void* OperandAddress(Operand operand, uint32_t index) {
+const void* OperandAddress(ValueType operand, uint32_t index) {
   switch (operand) {
-    case Operand::Real8: return &InputReal8[index];
-    case Operand::Real10: return &InputReal10[index];
-    case Operand::Int32: break;
+    case ValueType::Real8: return &InputReal8[index];
+    case ValueType::Real10: return &InputReal10[index];
+    case ValueType::Int32: break;
+    default: break;  // no row of this command takes the others
   }
   return &InputInteger[index];
 }
 
-bool AddPluginRow(const char* routine, Group group, Operand operand, floatbench_convert_fn convert,
+bool AddPluginRow(const char* routine, Group group, ValueType operand, floatbench_convert_fn convert,
                   int digits) {
   if (PluginRowCount == PluginRowsMax) return false;
-  const std::size_t stride = operand == Operand::Real8    ? sizeof InputReal8[0]
-                             : operand == Operand::Real10 ? sizeof InputReal10[0]
+  const std::size_t stride = operand == ValueType::Real8    ? sizeof InputReal8[0]
+                             : operand == ValueType::Real10 ? sizeof InputReal10[0]
                                                           : sizeof InputInteger[0];
   PluginCalls[PluginRowCount] = {convert, digits, static_cast<const unsigned char*>(OperandAddress(operand, 0)), stride};
   Row row = PluginSlots[PluginRowCount++];

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 #include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
-#include "driver/timing.h"
+#include "measure/timing.h"
 
 namespace floatbench::compare {
 

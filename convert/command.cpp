@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
 #include "convert/conversion.h"
 #include "convert/output.h"
 #include "convert/printf_format.h"
 #include "convert/str_value.h"
-#include "plugin/command_line.h"
+#include "cli/plugin_loading.h"
 #include "strfmt/strfmt.h"
 
 namespace floatbench::convert {
@@ -137,17 +137,6 @@ constexpr const char* PluginPrefix = "plugin:";
 // The plugins of --plugin, loaded once for the run.
 Plugin Plugins[PluginsMax];
 
-ValueType TypeOf(floatbench_operand operand) {
-  switch (operand) {
-    case FLOATBENCH_REAL10: return ValueType::Real10;
-    case FLOATBENCH_REAL4: return ValueType::Real4;
-    case FLOATBENCH_INT32: return ValueType::Int32;
-    case FLOATBENCH_INT64: return ValueType::Int64;
-    case FLOATBENCH_REAL8: break;
-  }
-  return ValueType::Real8;
-}
-
 // The job of `plugin:NAME`: NAME looked up in the plugins of --plugin, its operand type, the
 // digit count it takes. Returns Proceed, 1 when a plugin cannot be used, or 2 after a usage error.
 int MakePluginJob(const CommandLineSpec& spec, const std::string& routine, const Options& options,
@@ -182,7 +171,7 @@ int MakePluginJob(const CommandLineSpec& spec, const std::string& routine, const
     return UsageError(spec, "--digits does not apply to", routine.c_str(), ": it writes its own count");
   }
   job.raw = options.raw;
-  job.type = TypeOf(found->operand);
+  job.type = ValueTypeOf(found->operand);
   job.rows[job.rowCount++] = Row{name, Routine::Plugin, nullptr, foundIn, found, digits};
   return Proceed;
 }

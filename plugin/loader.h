@@ -9,6 +9,8 @@
 
 #include <floatbench/plugin.h>
 
+#include "values/value_type.h"
+
 namespace floatbench {
 
 inline constexpr int PluginsMax = 16;
@@ -38,6 +40,12 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message);
 // ...". Until it is set, "floatbench: plugin ...".
 void ReportFaultsFor(const char* command);
 
+#ifdef _WIN32
+// What the Windows fault handler calls just before it ends the process after a crash inside a
+// converter's call (the command's own clean-up, Win32 calls only); nothing until it is set.
+void CleanUpBeforeFaultExit(void (*cleanUp)());
+#endif
+
 // The converter of that name in the plugin, or nullptr.
 const floatbench_converter* FindConverter(const Plugin& plugin, const char* name);
 
@@ -45,6 +53,31 @@ const floatbench_converter* FindConverter(const Plugin& plugin, const char* name
 inline int DigitsFor(const floatbench_converter& converter, int digits) {
   return converter.takes_digits ? digits : converter.digits;
 }
+
+// The program's kind of value for the interface's operand kind.
+constexpr ValueType ValueTypeOf(floatbench_operand operand) {
+  switch (operand) {
+    case FLOATBENCH_REAL10: return ValueType::Real10;
+    case FLOATBENCH_REAL4: return ValueType::Real4;
+    case FLOATBENCH_INT32: return ValueType::Int32;
+    case FLOATBENCH_INT64: return ValueType::Int64;
+    case FLOATBENCH_REAL8: break;
+  }
+  return ValueType::Real8;
+}
+
+// The one rule by which a converter joins a command's rows: a row that writes `writes` texts of
+// `type` values with `digits` significant digits (0 for shortest texts and integers) takes the
+// converters of that operand and kind of text that write that count or take one.
+inline bool DoesTheJob(const floatbench_converter& converter, ValueType type, floatbench_writes writes, int digits) {
+  if (ValueTypeOf(converter.operand) != type || converter.writes != writes) return false;
+  return writes != FLOATBENCH_SIGNIFICANT_DIGITS || converter.takes_digits || converter.digits == digits;
+}
+
+// What every command calls the row of a plugin's converter: "plugin NAME/CONVERTER" (the
+// plugin's name and the converter's, each at most 64 characters).
+inline constexpr std::size_t PluginRowNameSize = sizeof "plugin /" + 2 * 64;
+void NamePluginRow(const Plugin& plugin, const floatbench_converter& converter, char (&name)[PluginRowNameSize]);
 
 // Calls the converter once on the operand into text[0 .. capacity) and checks the contract:
 // the bytes after the capacity untouched, the length within the capacity, the x87 control
@@ -61,7 +94,7 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
 // converter's call gives the message that names the plugin, the converter and the input; any
 // other, one that names the signal (prefixed by `what`). On Windows, which has no fork, the
 // check runs in this process: a crash inside a converter's call writes that message on standard
-// error, removes the result files' temporaries and ends the process with the exception's code.
+// error, calls the clean-up set by CleanUpBeforeFaultExit and ends the process with the exception's code.
 bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* context,
                  const char* what, PluginMessage& message);
 

@@ -1,6 +1,8 @@
 // StrExact: Str's frame, operand evaluation and layout around the exact core.
 #include "strexact/strexact.h"
 
+#include <bit>
+
 #include "strexact/strexact_internal.h"
 #include "strfmt/str_parts.h"
 
@@ -42,10 +44,68 @@ char* WriteExactNumber(char* at, const Real10& v, int d, bool integerMode) {
   return WriteDigits(at, x.digits, x.exponent, d);
 }
 
+// A REAL8 or REAL4 as the x87 load gives it: exact, a denormal normalised, a NaN quiet.
+template <int FractionBits, int ExponentBias>
+Real10 LoadedReal10(uint64_t bits) {
+  constexpr int ExponentBits = FractionBits == 52 ? 11 : 8;
+  constexpr int ExponentMax = (1 << ExponentBits) - 1;
+  const bool negative = (bits >> (FractionBits + ExponentBits)) & 1;
+  const int field = static_cast<int>(bits >> FractionBits) & ExponentMax;
+  const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
+  const uint64_t aligned = fraction << (63 - FractionBits);
+  if (field == ExponentMax) {
+    const uint64_t quiet = fraction != 0 ? uint64_t{1} << 62 : 0;
+    return MakeReal10(negative, Real10ExponentMask, Real10IntegerBit | aligned | quiet);
+  }
+  if (field != 0) return MakeReal10(negative, field - ExponentBias + Real10Bias, Real10IntegerBit | aligned);
+  if (fraction == 0) return MakeReal10(negative, 0, 0);
+  const int lead = std::countl_zero(aligned);
+  return MakeReal10(negative, Real10Bias + 1 - ExponentBias - lead, aligned << lead);
+}
+
+// The number text of a REAL8 or REAL4 from its bits: a normal or subnormal value in real mode
+// straight to the exact core; the rest (zeros, infinities, NaNs, integer mode) as the x87 load
+// would hand it to WriteExactNumber.
+template <int FractionBits, int ExponentBias>
+char* WriteExactBits(char* at, uint64_t bits, int d, bool integerMode) {
+  constexpr int ExponentMax = FractionBits == 52 ? 0x7FF : 0xFF;
+  constexpr int SignShift = FractionBits == 52 ? 63 : 31;
+  const int field = static_cast<int>(bits >> FractionBits) & ExponentMax;
+  const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
+  if (integerMode || field == ExponentMax || (field == 0 && fraction == 0)) [[unlikely]]
+    return WriteExactNumber(at, LoadedReal10<FractionBits, ExponentBias>(bits), d, integerMode);
+  if ((bits >> SignShift) != 0) *at++ = '-';
+  Binary v{(fraction | uint64_t{1} << FractionBits) << (63 - FractionBits), field - ExponentBias};
+  if (field == 0) {  // subnormal: fraction x 2^(1 - bias - fraction bits)
+    const int lead = std::countl_zero(fraction);
+    v = {fraction << lead, 1 - ExponentBias - FractionBits + 63 - lead};
+  }
+  const ExactDecimal x = DecimalOf(v, d);
+  return WriteDigits(at, x.digits, x.exponent, d);
+}
+
 }  // namespace
 
 char* StrExact(const char* format, uint32_t descriptor) {
   return FormatCall(format, descriptor, [] {}, WriteExactNumber);
+}
+
+char* StrExactReal10(const Real10& value, const char* format) {
+  return FormatText(format, [&value](char* at, int digits, bool integerMode) {
+    return WriteExactNumber(at, value, digits, integerMode);
+  });
+}
+
+char* StrExactReal8(Real8 value, const char* format) {
+  return FormatText(format, [value](char* at, int digits, bool integerMode) {
+    return WriteExactBits<52, 1023>(at, value.bits, digits, integerMode);
+  });
+}
+
+char* StrExactReal4(Real4 value, const char* format) {
+  return FormatText(format, [value](char* at, int digits, bool integerMode) {
+    return WriteExactBits<23, 127>(at, value.bits, digits, integerMode);
+  });
 }
 
 }  // namespace floatbench

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
+#include "output/result_file.h"
+#include "output/result_outputs.h"
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"
@@ -134,18 +135,10 @@ bool ParseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t* 
   return true;
 }
 
-// A result file of the run: the option, its path as given, and what it writes.
-struct Output {
-  const char* option;
-  std::string path;
-  void (*write)(std::FILE*, const RunPlan&, const Tally*);
-  ResultFile file;
-};
-
 struct Options {
   std::string count, seed, workers;
   std::vector<std::string> routines, plugins;
-  Output outputs[3] = {{"--json", {}, WriteJson, {}}, {"--csv", {}, WriteCsv, {}}, {"--svg", {}, WriteSvg, {}}};
+  ResultOutput outputs[3] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
 };
 
 // The plan and the worker count of the options, the rows to come; returns Proceed, or 2 after a
@@ -173,15 +166,7 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
     if (NamesPluginRows(name.c_str()) && options.plugins.empty())
       return UsageError(spec, "which plugin? give --plugin PATH for --routine", name.c_str());
   }
-  for (int a = 0; a < 3; ++a) {
-    for (int b = a + 1; b < 3; ++b) {
-      const Output &first = options.outputs[a], &second = options.outputs[b];
-      if (!first.path.empty() && !second.path.empty() && SameResultTarget(first.path.c_str(), second.path.c_str()))
-        return UsageError(spec, (std::string(first.option) + " and " + second.option + " name one file,").c_str(),
-                          second.path.c_str());
-    }
-  }
-  return Proceed;
+  return CheckResultOutputs(spec, options.outputs);
 }
 
 // The rows --routine selects, the default ones without it; the plugins' rows unless a --routine
@@ -238,25 +223,19 @@ int RunVerify(int argc, char** argv) {
 
   // Every file is made before the run, so that a bad path costs no run; one that is standard
   // output sends the table to standard error.
-  std::FILE* table = stdout;
-  for (Output& output : options.outputs) {
-    if (output.path.empty()) continue;
-    if (!output.file.Open("verify", output.path.c_str())) return 1;
-    if (IsStandardOutput(output.path.c_str())) table = stderr;
-  }
+  if (!OpenResultOutputs("verify", options.outputs)) return 1;
+  std::FILE* const table = ResultsOnStandardOutput(options.outputs) ? stderr : stdout;
   if (workerCount == 0) workerCount = UsableProcessors();
   if (uint64_t(workerCount) > plan.count) workerCount = int(plan.count);
   static Tally tallies[RowsMax];
   if (!RunWorkers(plan, workerCount, tallies)) return 1;
   PrintTable(table, plan, tallies);
   int status = FinishTableStream("verify", table) ? 0 : 1;
-  for (Output& output : options.outputs) {
-    if (!output.file.IsOpen()) continue;
-    output.write(output.file.Stream(), plan, tallies);
-    if (!output.file.Commit()) status = 1;
-  }
+  void (*const writers[])(std::FILE*, const RunPlan&, const Tally*) = {WriteJson, WriteCsv, WriteSvg};
+  if (!WriteResultOutputs(options.outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, plan, tallies); }))
+    status = 1;
   const Tally& control = tallies[ControlRow];
-  if (plan.selected[ControlRow] && control.exact != control.inputs) {
+  if (plan.selected[ControlRow] && control.correct != control.texts) {
     BeginMessage("verify");
     std::fputs("the printf control is not exact: the reference is broken\n", stderr);
     status = 1;

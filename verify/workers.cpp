@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "verify/worker_share.h"
 
 namespace floatbench::verify {

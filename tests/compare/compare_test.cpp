@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "tests/compare/expected_rows.h"
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 #include "tests/support/measured_loops.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
 using namespace compare_test;
+using namespace readers;
 
 namespace {
 

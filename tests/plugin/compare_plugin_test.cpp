@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "compare/rows.h"
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 #include "tests/plugin/crash.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
-using namespace compare_test;
+using namespace readers;
 
 namespace {
 
