@@ -26,9 +26,12 @@ namespace floatbench::compare {
 
 namespace {
 
-constexpr const char* UsageText =
-    "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n";
+#define COMPARE_USAGE_LINE                                                                         \
+  "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n" \
+  "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+constexpr const char* UsageLine = COMPARE_USAGE_LINE;
+constexpr const char* UsageText = COMPARE_USAGE_LINE "(floatbench compare --help tells more)\n";
+#undef COMPARE_USAGE_LINE
 
 // The text from column `indent` on, broken at blanks before column 92.
 void PrintWrapped(const char* text, int indent) {
@@ -45,7 +48,7 @@ void PrintWrapped(const char* text, int indent) {
 }
 
 void PrintHelp() {
-  std::fputs(UsageText, stdout);
+  std::fputs(UsageLine, stdout);
   std::printf(
       "\n"
       "Times every routine beside the C runtime's snprintf, std::to_chars and, where the build\n"
@@ -135,7 +138,11 @@ void PrintHelp() {
       "\n"
       "exit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"
       "could not be loaded or broke its contract, or the table or a FILE could not be written; 2 a\n"
-      "usage error.\n");
+      "usage error, among them an --inputs that is neither a set nor a file. A plugin's converter\n"
+      "that crashes in the check before the timing ends the check's child process, and the command\n"
+      "with 1; one that crashes in a timed call ends the command by the crash's signal (139 in a\n"
+      "shell for a segmentation fault). On Windows the check runs in the program itself, and a\n"
+      "crash there ends it with the exception's code (0xC0000005 an access violation).\n");
 }
 
 const char* const SetNames = "pi, random, magnitudes, decimals, extended, all";
@@ -195,7 +202,12 @@ int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::st
     any |= chosen[row];
     groupChosen[table.rows[row].group] |= chosen[row];
   }
-  if (!any) return UsageError(spec, "--filter finds no row name in", filter.c_str());
+  if (!any) {
+    // Rows this build left out may be what the filter was meant for.
+    const char* missing = MissingPeers();
+    const std::string detail = missing == nullptr ? std::string() : std::string("; ") + missing + " of this build";
+    return UsageError(spec, "--filter finds no row name in", filter.c_str(), detail.c_str());
+  }
   for (uint32_t g = 0; g < GroupCount; ++g)
     if (groupChosen[g] && ReferenceRow(table, static_cast<Group>(g)) != table.count)
       chosen[ReferenceRow(table, static_cast<Group>(g))] = true;

@@ -48,7 +48,8 @@ constexpr const char* PrintfDefaultLongFormat = "%.17Lf";
 constexpr const char* UsageText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
     "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
-    "ROUTINE: str strexact r8tostr floattostr dwtoa u64tostr printf all (floatbench convert --help)\n";
+    "ROUTINE: str strexact r8tostr floattostr dwtoa u64tostr printf all, or plugin:NAME\n"
+    "(floatbench convert --help tells more)\n";
 
 constexpr const char* HelpText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
@@ -113,9 +114,13 @@ constexpr const char* HelpText =
     "  mode); infinities \"1.#INF\", \"-1.#INF\"; NaNs \"1.#QNAN\" or \"1.#SNAN\", with '-' for\n"
     "  the sign bit; the encodings the x87 unit rejects \"-1.#QNAN\", as the unit computes them.\n"
     "\n"
-    "exit status: 0 every value converted; 1 a value rejected, or standard input could not be\n"
-    "read or standard output written (a message on standard error says which; the command\n"
-    "stops at the first write that fails); 2 a usage error.\n";
+    "exit status: 0 every value converted; 1 a value rejected, a plugin that could not be loaded\n"
+    "or a converter that broke its contract, or standard input could not be read or standard\n"
+    "output written (a message on standard error says which; the command stops at the first\n"
+    "write that fails); 2 a usage error. A plugin's converter that crashes ends the command,\n"
+    "after the message that names it, by the crash's own signal, which a shell shows as 128 + its\n"
+    "number: 139 a segmentation fault, 135 a bus error, 136 an arithmetic exception, 132 an\n"
+    "illegal instruction; on Windows the exception's code (0xC0000005 an access violation).\n";
 
 void PrintHelp() { std::fputs(HelpText, stdout); }
 
@@ -156,9 +161,11 @@ int MakePluginJob(const CommandLineSpec& spec, const std::string& routine, const
   if (found->takes_digits) {
     char* end = nullptr;
     const long count = std::strtol(options.digits.c_str(), &end, 10);
-    if (options.digits.empty() || *end != '\0' || count < 1 || count > 19)
+    if (options.digits.empty())
       return UsageError(spec, "this converter takes a digit count: give --digits 1 to 19 for",
                         routine.c_str());
+    if (*end != '\0' || count < 1 || count > 19)
+      return UsageError(spec, "--digits takes a count from 1 to 19, not", options.digits.c_str());
     digits = static_cast<int>(count);
   } else if (!options.digits.empty()) {
     return UsageError(spec, "--digits does not apply to", routine.c_str(), ": it writes its own count");

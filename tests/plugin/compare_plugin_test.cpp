@@ -98,10 +98,10 @@ TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
       {PLUGIN_two_of_a_name, ": two converters are named 'scientific'"},
       {PLUGIN_overrun, calls + "wrote past the end of its buffer (capacity 128)" + input},
       {PLUGIN_wrong_length,
-       calls + "returned a length beyond the end of its text (or a text with a zero byte) (capacity 128)" + input},
-      {PLUGIN_changes_control_word, calls + "changed the x87 control word (capacity 128)" + input},
-      {PLUGIN_leaves_a_register, calls + "changed the x87 register stack (capacity 128)" + input},
-      {PLUGIN_changes_sse_rounding, calls + "changed the SSE control register (capacity 128)" + input},
+       calls + "returned a length beyond the end of its text (or a text with a zero byte)" + input},
+      {PLUGIN_changes_control_word, calls + "changed the x87 control word" + input},
+      {PLUGIN_leaves_a_register, calls + "changed the x87 register stack" + input},
+      {PLUGIN_changes_sse_rounding, calls + "changed the SSE control register" + input},
       {PLUGIN_crashes, calls + "crashed (" + CrashName + ") on input 0x4000000000000000", IsolatedCrashExitCode},
   };
   for (const auto& bad : cases) {
