@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "compare/measurement.h"
 #include "compare/output.h"
 #include "compare/plugin_rows.h"
+#include "cli/plugin_loading.h"
 #include "compare/results.h"
 
 namespace floatbench::compare {
@@ -94,6 +96,9 @@ void PrintHelp() {
       "                 process, every call checked (its buffer's bounds, its length, the x87\n"
       "                 and SSE state); one that breaks that or crashes ends the command. Given\n"
       "                 again, it adds a plugin (at most 16)\n"
+      "  --time-limit S a plugin's call, or a round of a plugin row's timed samples, that lasts\n"
+      "                 longer than S seconds (default 10) ends the command with a message\n"
+      "                 naming plugin and converter\n"
       "  --json FILE    also write the figures and the run's context (date, version and commit,\n"
       "                 compiler and flags, processor, counter frequency, kernel, whether the\n"
       "                 raised priority was granted, the options) to FILE as JSON\n"
@@ -103,7 +108,10 @@ void PrintHelp() {
       "                 interrupted leaves it as it was; one that cannot be created stops the\n"
       "                 command before it measures. \"-\" is standard output: the table then goes\n"
       "                 to standard error, as it does for any FILE that is standard output. Two\n"
-      "                 options cannot name the same file.\n"
+      "                 options cannot name the same file, nor one the FILE of --inputs. A\n"
+      "                 symbolic link is written through to its file, which keeps its mode; a\n"
+      "                 FILE that has other hard links gets a new file of its own, the other\n"
+      "                 names keep the old one.\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -177,6 +185,9 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
     const std::string problem = std::string("--inputs takes ") + SetNames + " or a file, not";
     return UsageError(spec, problem.c_str(), options.inputs.c_str(), ": no such set or file");
   }
+  for (const std::string* result : {&options.json, &options.csv, &options.svg})
+    if (!result->empty() && SameResultTarget(result->c_str(), options.inputs.c_str()))
+      return UsageError(spec, "a result file cannot be the file of --inputs", result->c_str());
   if (!ReadInputFile(options.inputs.c_str(), type)) return 1;
   wanted[FileInputs] = true;
   return Proceed;
@@ -248,13 +259,13 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   // The run's figures are large: static storage, not the stack.
   static Run run;
   RunOptions options;
-  std::string repetitions;
+  std::string repetitions, timeLimit;
   ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
   void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
-      ListOption("--plugin", &options.plugins),
+      ListOption("--plugin", &options.plugins), ValueOption("--time-limit", &timeLimit),
       ValueOption("--json", &outputs[0].path),  ValueOption("--csv", &outputs[1].path),
       ValueOption("--svg", &outputs[2].path),
   };
@@ -272,6 +283,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   options.csv = outputs[1].path;
   options.svg = outputs[2].path;
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
+  if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
   bool chosen[RowsMax];
   if (const int status = ChooseRows(spec, run.table, options.filter, chosen); status != Proceed) return status;

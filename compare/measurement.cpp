@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "output/escape.h"
+#include "compare/plugin_rows.h"
 #include "compare/results.h"
 #include "measure/timing.h"
+#include "plugin/loader.h"
 
 namespace floatbench::compare {
 
@@ -31,7 +33,11 @@ void MeasureSet(Run& run, InputSet set, uint32_t repetition, bool progress) {
   LoadInputSet(set);
   if (repetition == 0)
     for (uint32_t row = 0; row < run.table.count; ++row)
-      if (run.selected[set][row]) run.checked[set][row] = CheckRow(run.row(row));
+      if (run.selected[set][row]) {
+        WatchRow(row, "while its texts were judged");
+        run.checked[set][row] = CheckRow(run.row(row));
+        EndRowCalls();
+      }
   for (uint32_t round = 0; round < RoundCount; ++round) {
     if (progress) {
       std::fputs("\r\033[Kcompare: ", stderr);
@@ -43,7 +49,11 @@ void MeasureSet(Run& run, InputSet set, uint32_t repetition, bool progress) {
     const uint32_t first = round * SamplesPerRound;
     SampleIndexStep(IndexSamples + first, SamplesPerRound);
     for (uint32_t row = 0; row < run.table.count; ++row)
-      if (run.selected[set][row]) run.row(row).sample(RowSamples[row] + first, SamplesPerRound);
+      if (run.selected[set][row]) {
+        WatchRow(row, "while it was timed");
+        run.row(row).sample(RowSamples[row] + first, SamplesPerRound);
+        EndRowCalls();
+      }
   }
   if (repetition == 0) run.indexStep[set] = Reduce(IndexSamples);
   for (uint32_t row = 0; row < run.table.count; ++row)

@@ -111,4 +111,9 @@ bool CheckPluginRows(const Run& run, const bool* wanted) {
   return true;
 }
 
+void WatchRow(uint32_t row, const char* doing) {
+  for (uint32_t k = 0; k < SourceCount; ++k)
+    if (Sources[k].row == row) WatchRowCalls(*Sources[k].plugin, *Sources[k].converter, doing);
+}
+
 }  // namespace floatbench::compare

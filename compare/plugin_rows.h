@@ -2,6 +2,7 @@
 // job it does (the same values, the same digits), and its texts are checked in a child process,
 // every call watched, before any row is timed.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,10 @@ int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& p
 // values in a child process, each call checked as plugin/loader.h says. False after the message
 // (naming the plugin, the converter and the input) when one breaks its contract or crashes.
 bool CheckPluginRows(const Run& run, const bool* wanted);
+
+// Around the calls of a row that are not checked one by one (the accuracy pass, the timed
+// samples): for a plugin row, a crash, an exit or an outlasted time limit in between names the
+// plugin and the converter, and what the row was `doing`. EndRowCalls (plugin/loader.h) ends it.
+void WatchRow(uint32_t row, const char* doing);
 
 }  // namespace floatbench::compare

@@ -40,7 +40,8 @@ struct PluginCall {
 };
 PluginCall PluginCalls[PluginRowsMax];
 uint32_t PluginRowCount = 0;
-char PluginBuf[PluginTextMax + 1];
+// Apart from every other row's data, between inaccessible pages (see plugin/loader.h).
+char* const PluginBuf = UncheckedTextBuffer();
 
 // The call through a pointer is the plugin's own cost, as a shared library's function is
 // called; the terminating zero is the cost of a text the other rows' callers can read.
@@ -284,7 +285,7 @@ uint32_t ReferenceRow(const RowTable& table, Group group) {
 
 void ClearTexts() {
   std::memset(OutputBuf, 0, sizeof OutputBuf);
-  std::memset(PluginBuf, 0, sizeof PluginBuf);
+  std::memset(PluginBuf, 0, PluginTextMax + 1);
   std::memset(ResultBuf, 0, sizeof ResultBuf);
 }
 
