@@ -340,7 +340,8 @@ TEST(Compare, AResultFileCannotBeTheFileOfInputs) {
     EXPECT_EQ(result.exitCode, 2) << c[0];
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errorOutput,
-              "floatbench compare: a result file cannot be the file of --inputs '" + c[1] + "'\n" + UsageLines);
+              "floatbench compare: a result file cannot be the file of --inputs '" + c[1] + "'\n" + UsageLines +
+                  "(floatbench compare --help tells more)\n");
   }
   EXPECT_EQ(ReadFile(values), "1.5\n");
   EXPECT_EQ(folder.Files(), (std::vector<std::string>{"link.txt", "vals.txt"}));
