@@ -491,6 +491,12 @@ TEST(VerifyCommand, ResultsToStandardOutputSendTheTableToStandardError) {
   EXPECT_EQ(json.errorOutput, table.output);
   readers::Json parsed;
   EXPECT_TRUE(readers::JsonReader(json.output).Read(&parsed)) << json.output;
+  // Another name of standard output (a pipe here) is standard output too.
+  const ProgramResult device =
+      Verify({"--count", "1000", "--seed", "7", "--routine", "printf", "--json", "/dev/stdout"});
+  ASSERT_EQ(device.exitCode, 0) << device.errorOutput;
+  EXPECT_EQ(device.errorOutput, table.output);
+  EXPECT_EQ(device.output, json.output);
   const ProgramResult csv = Verify({"--count", "1000", "--routine", "printf", "--csv", "-"});
   EXPECT_EQ(csv.exitCode, 0);
   EXPECT_EQ(csv.output.rfind("routine,operand,values,", 0), 0u) << csv.output;
