@@ -189,6 +189,31 @@ const Row& RowOf(RowKind kind, Values values, int digits) {
   return BuiltInRows[0];
 }
 
+// Each built-in row is its routine's as the catalogue names it, on a kind of value the routine
+// takes, and the routine's name selects exactly its rows.
+TEST(Rows, AreTheCataloguesRoutinesNamedAsItNamesThem) {
+  for (const Row& row : BuiltInRows) {
+    const Routine& routine = RoutineOf(row.kind);
+    const std::string shown = row.routine;
+    EXPECT_TRUE(shown == routine.display || shown.rfind(std::string(routine.display) + " ", 0) == 0)
+        << shown << " is no row of " << routine.display;
+    EXPECT_TRUE(routine.Takes(OperandOf(row))) << shown << " " << row.operand;
+    if (routine.digits == DigitsRule::Count) {
+      EXPECT_EQ(row.digits, routine.count) << shown;
+    }
+  }
+  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
+                             RoutineId::Printf}) {
+    const Routine& routine = floatbench::RoutineOf(id);
+    int selected = 0;
+    for (const Row& row : BuiltInRows) {
+      EXPECT_EQ(Selects(routine.name, row), &RoutineOf(row.kind) == &routine) << routine.name << " " << row.routine;
+      selected += Selects(routine.name, row);
+    }
+    EXPECT_GT(selected, 0) << routine.name;
+  }
+}
+
 TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   struct Case {
     const Row& row;
