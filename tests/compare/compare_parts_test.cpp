@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
 #include "compare/results.h"
@@ -75,6 +76,35 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
 
 // On values with random significands some text of every row holds all of the group's digits;
 // on every set the rows of a group agree on the most they write.
+// The catalogue's routines that compare times each have a row in every group whose job their
+// digits and kinds of value say, named as the catalogue names them.
+TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
+  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
+                             RoutineId::Dwtoa}) {
+    const Routine& routine = floatbench::RoutineOf(id);
+    int joined = 0;
+    for (uint32_t g = 0; g < GroupCount; ++g) {
+      const GroupInfo& group = Groups[g];
+      const bool job = group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
+                           ? routine.digits == DigitsRule::TakesCount ||
+                                 (routine.digits == DigitsRule::Count && routine.count == group.digits)
+                           : group.writes == FLOATBENCH_INTEGER && routine.digits == DigitsRule::IntegerDigits;
+      int rows = 0;
+      for (uint32_t r = 0; r < BuildRows.count; ++r) {
+        const Row& row = BuildRows.rows[r];
+        const std::string shown = row.routine;
+        if (row.group != g || (shown != routine.display && shown.rfind(std::string(routine.display) + " ", 0) != 0))
+          continue;
+        ++rows;
+        EXPECT_TRUE(routine.Takes(row.operand)) << shown;
+      }
+      EXPECT_EQ(rows > 0, job) << routine.display << " in " << group.name;
+      joined += rows > 0;
+    }
+    EXPECT_GT(joined, 0) << routine.display;
+  }
+}
+
 TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);

@@ -189,6 +189,31 @@ const Row& RowOf(RowKind kind, Values values, int digits) {
   return BuiltInRows[0];
 }
 
+// Each built-in row is its routine's as the catalogue names it, on a kind of value the routine
+// takes, and the routine's name selects exactly its rows.
+TEST(Rows, AreTheCataloguesRoutinesNamedAsItNamesThem) {
+  for (const Row& row : BuiltInRows) {
+    const Routine& routine = RoutineOf(row.kind);
+    const std::string shown = row.routine;
+    EXPECT_TRUE(shown == routine.display || shown.rfind(std::string(routine.display) + " ", 0) == 0)
+        << shown << " is no row of " << routine.display;
+    EXPECT_TRUE(routine.Takes(OperandOf(row))) << shown << " " << row.operand;
+    if (routine.digits == DigitsRule::Count) {
+      EXPECT_EQ(row.digits, routine.count) << shown;
+    }
+  }
+  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
+                             RoutineId::Printf}) {
+    const Routine& routine = floatbench::RoutineOf(id);
+    int selected = 0;
+    for (const Row& row : BuiltInRows) {
+      EXPECT_EQ(Selects(routine.name, row), &RoutineOf(row.kind) == &routine) << routine.name << " " << row.routine;
+      selected += Selects(routine.name, row);
+    }
+    EXPECT_GT(selected, 0) << routine.name;
+  }
+}
+
 TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   struct Case {
     const Row& row;
@@ -491,6 +516,12 @@ TEST(VerifyCommand, ResultsToStandardOutputSendTheTableToStandardError) {
   EXPECT_EQ(json.errorOutput, table.output);
   readers::Json parsed;
   EXPECT_TRUE(readers::JsonReader(json.output).Read(&parsed)) << json.output;
+  // Another name of standard output (a pipe here) is standard output too.
+  const ProgramResult device =
+      Verify({"--count", "1000", "--seed", "7", "--routine", "printf", "--json", "/dev/stdout"});
+  ASSERT_EQ(device.exitCode, 0) << device.errorOutput;
+  EXPECT_EQ(device.errorOutput, table.output);
+  EXPECT_EQ(device.output, json.output);
   const ProgramResult csv = Verify({"--count", "1000", "--routine", "printf", "--csv", "-"});
   EXPECT_EQ(csv.exitCode, 0);
   EXPECT_EQ(csv.output.rfind("routine,operand,values,", 0), 0u) << csv.output;
