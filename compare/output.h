@@ -7,13 +7,11 @@
 
 namespace floatbench::compare {
 
-void PrintTable(std::FILE* stream);
-void WriteJson(std::FILE* stream);
-void WriteCsv(std::FILE* stream);
-void WriteSvg(std::FILE* stream);
+struct Run;
 
-// What a worst error is when it is no count of units: "not a number" (a text that does not
-// read as one) or "far off"; nullptr for a count.
-const char* NoUnitsKind(uint64_t steps);
+void PrintTable(std::FILE* stream, const Run& run);
+void WriteJson(std::FILE* stream, const Run& run);
+void WriteCsv(std::FILE* stream, const Run& run);
+void WriteSvg(std::FILE* stream, const Run& run);
 
 }  // namespace floatbench::compare

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
 #include "convert/conversion.h"
 #include "convert/output.h"
 #include "convert/printf_format.h"
 #include "convert/str_value.h"
-#include "plugin/command_line.h"
+#include "cli/plugin_loading.h"
 #include "strfmt/strfmt.h"
 
 namespace floatbench::convert {
@@ -48,7 +48,8 @@ constexpr const char* PrintfDefaultLongFormat = "%.17Lf";
 constexpr const char* UsageText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
     "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
-    "ROUTINE: str strexact r8tostr floattostr dwtoa u64tostr printf all (floatbench convert --help)\n";
+    "ROUTINE: str strexact r8tostr floattostr dwtoa u64tostr printf all, or plugin:NAME\n"
+    "(floatbench convert --help tells more)\n";
 
 constexpr const char* HelpText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
@@ -85,6 +86,8 @@ constexpr const char* HelpText =
     "                 real4, int32 or int64; all also takes uint64.\n"
     "  --plugin PATH  plugin:NAME: a plugin to look NAME up in (given again, it adds one)\n"
     "  --digits D     plugin:NAME: the digit count, 1 to 19, for a converter that takes one\n"
+    "  --time-limit S plugin:NAME: a call that lasts longer than S seconds (default 10) ends\n"
+    "                 the run with a message naming plugin, converter and input\n"
     "  --raw          write the texts unchanged; otherwise CR, LF, tab and backslash are\n"
     "                 written as \\r, \\n, \\t and \\\\ so that each text stays on one line.\n"
     "  -h, --help     this help\n"
@@ -113,9 +116,13 @@ constexpr const char* HelpText =
     "  mode); infinities \"1.#INF\", \"-1.#INF\"; NaNs \"1.#QNAN\" or \"1.#SNAN\", with '-' for\n"
     "  the sign bit; the encodings the x87 unit rejects \"-1.#QNAN\", as the unit computes them.\n"
     "\n"
-    "exit status: 0 every value converted; 1 a value rejected, or standard input could not be\n"
-    "read or standard output written (a message on standard error says which; the command\n"
-    "stops at the first write that fails); 2 a usage error.\n";
+    "exit status: 0 every value converted; 1 a value rejected, a plugin that could not be loaded\n"
+    "or a converter that broke its contract, or standard input could not be read or standard\n"
+    "output written (a message on standard error says which; the command stops at the first\n"
+    "write that fails); 2 a usage error. A plugin's converter that crashes ends the command,\n"
+    "after the message that names it, by the crash's own signal, which a shell shows as 128 + its\n"
+    "number: 139 a segmentation fault, 135 a bus error, 136 an arithmetic exception, 132 an\n"
+    "illegal instruction; on Windows the exception's code (0xC0000005 an access violation).\n";
 
 void PrintHelp() { std::fputs(HelpText, stdout); }
 
@@ -123,6 +130,7 @@ struct Options {
   std::string format;
   std::string type;
   std::string digits;
+  std::string timeLimit;
   std::vector<std::string> plugins;
   bool raw = false;
 };
@@ -131,17 +139,6 @@ constexpr const char* PluginPrefix = "plugin:";
 
 // The plugins of --plugin, loaded once for the run.
 Plugin Plugins[PluginsMax];
-
-ValueType TypeOf(floatbench_operand operand) {
-  switch (operand) {
-    case FLOATBENCH_REAL10: return ValueType::Real10;
-    case FLOATBENCH_REAL4: return ValueType::Real4;
-    case FLOATBENCH_INT32: return ValueType::Int32;
-    case FLOATBENCH_INT64: return ValueType::Int64;
-    case FLOATBENCH_REAL8: break;
-  }
-  return ValueType::Real8;
-}
 
 // The job of `plugin:NAME`: NAME looked up in the plugins of --plugin, its operand type, the
 // digit count it takes. Returns Proceed, 1 when a plugin cannot be used, or 2 after a usage error.
@@ -167,15 +164,17 @@ int MakePluginJob(const CommandLineSpec& spec, const std::string& routine, const
   if (found->takes_digits) {
     char* end = nullptr;
     const long count = std::strtol(options.digits.c_str(), &end, 10);
-    if (options.digits.empty() || *end != '\0' || count < 1 || count > 19)
+    if (options.digits.empty())
       return UsageError(spec, "this converter takes a digit count: give --digits 1 to 19 for",
                         routine.c_str());
+    if (*end != '\0' || count < 1 || count > 19)
+      return UsageError(spec, "--digits takes a count from 1 to 19, not", options.digits.c_str());
     digits = static_cast<int>(count);
   } else if (!options.digits.empty()) {
     return UsageError(spec, "--digits does not apply to", routine.c_str(), ": it writes its own count");
   }
   job.raw = options.raw;
-  job.type = TypeOf(found->operand);
+  job.type = ValueTypeOf(found->operand);
   job.rows[job.rowCount++] = Row{name, Routine::Plugin, nullptr, foundIn, found, digits};
   return Proceed;
 }
@@ -338,6 +337,7 @@ int RunConvert(int argc, char** argv) {
       ValueOption("--type", &options.type),
       ValueOption("--digits", &options.digits),
       ListOption("--plugin", &options.plugins),
+      ValueOption("--time-limit", &options.timeLimit),
       FlagOption("--raw", &options.raw),
   };
   const CommandLineSpec spec{"convert", UsageText, PrintHelp, optionSpecs, Arguments::Values};
@@ -345,11 +345,15 @@ int RunConvert(int argc, char** argv) {
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
   if (arguments.empty()) return UsageError(spec, "no routine given");
+  if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
   // The job keeps pointers into the options' texts: both live until the end of the run.
   Job job{};
   if (arguments[0].starts_with(PluginPrefix)) {
     if (const int status = MakePluginJob(spec, arguments[0], options, job); status != Proceed)
       return status;
+    // The lines converted before a call that ends the run go out first (convert has no
+    // result file whose temporary would need removing).
+    CleanUpBeforeFaultExit(FlushOutput);
   } else {
     const RoutineName* routine = FindRoutine(arguments[0]);
     if (routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "convert/output.h"
 
 #include "converters/converters.h"

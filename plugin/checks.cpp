@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 
 namespace floatbench {
@@ -11,7 +12,7 @@ namespace floatbench {
 namespace {
 
 constexpr std::size_t ConverterNameMax = 64;
-constexpr std::size_t GuardBytes = 64;
+constexpr std::size_t GuardBytes = GuardBandBytes;
 constexpr unsigned char GuardByte = 0xA5;
 constexpr std::size_t CapacityMax = 4096;
 
@@ -74,13 +75,51 @@ FloatingState SaveFloatingState() {
 const char* volatile CrashPlugin;
 const char* volatile CrashConverter;
 const char* volatile CrashInput;
+const char* volatile CrashStage;
 const char* volatile FaultCommand = nullptr;
+volatile unsigned long CallSerial;
+char TimeLimitText[48] = "took longer than 10 s";
+volatile unsigned TimeLimitSeconds = PluginTimeLimitDefault;
 
 void Say(PluginMessage& message, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(message.text, sizeof message.text, format, arguments);
   va_end(arguments);
+}
+
+namespace {
+
+bool IsBareName(const char* path) {
+#ifdef _WIN32
+  return std::strpbrk(path, "/\\:") == nullptr;
+#else
+  return std::strchr(path, '/') == nullptr;
+#endif
+}
+
+bool IsFileHere(const char* path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::string PathToOpen(const char* path) {
+  if (!IsBareName(path) || !IsFileHere(path)) return path;
+#ifdef _WIN32
+  return std::string(".\\") + path;
+#else
+  return std::string("./") + path;
+#endif
+}
+
+void AddPathHint(const char* path, PluginMessage& message) {
+  if (!IsBareName(path) || IsFileHere(path)) return;
+  const std::size_t length = std::strlen(message.text);
+  std::snprintf(message.text + length, sizeof message.text - length,
+                "; there is no file %s in the current folder: give the plugin's path (build/%s, for instance)",
+                path, path);
 }
 
 void ReportFaultsFor(const char* command) { FaultCommand = command; }
@@ -114,7 +153,56 @@ bool CheckDescription(const char* path, const floatbench_plugin_info* info, Plug
   return true;
 }
 
-void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) {
+void (*volatile FaultCleanUp)() = nullptr;
+
+void CleanUpBeforeFaultExit(void (*cleanUp)()) { FaultCleanUp = cleanUp; }
+
+void SetPluginTimeLimit(unsigned seconds) {
+  TimeLimitSeconds = seconds;
+  std::snprintf(TimeLimitText, sizeof TimeLimitText, "took longer than %u s", seconds);
+}
+
+unsigned PluginTimeLimit() { return TimeLimitSeconds; }
+
+namespace {
+FloatingState RowCallsState;
+}  // namespace
+
+bool BandIntact(const unsigned char* band) {
+  for (std::size_t i = 0; i < GuardBytes; ++i)
+    if (band[i] != GuardByte) return false;
+  return true;
+}
+
+void PrepareGuardBand(unsigned char* band) { std::memset(band, GuardByte, GuardBytes); }
+
+const char* RowCallsFault(const unsigned char* band) {
+  if (CrashConverter == nullptr) return nullptr;
+  const FloatingState after = SaveFloatingState();
+  const FloatingState& before = RowCallsState;
+  const char* fault = nullptr;
+  if (!BandIntact(band)) fault = "wrote before the start of its buffer";
+  else if (after.control != before.control) fault = "changed the x87 control word";
+  else if (after.top != before.top || after.tags != before.tags) fault = "changed the x87 register stack";
+  else if ((after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl)) fault = "changed the SSE control register";
+  return fault;
+}
+
+void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, const char* doing) {
+  RowCallsState = SaveFloatingState();
+  CrashPlugin = plugin.path;
+  CrashInput = nullptr;
+  CrashStage = doing;
+  CallSerial = CallSerial + 1;
+  CrashConverter = converter.name;
+}
+
+void ForgetRowCalls() {
+  CrashConverter = nullptr;
+  CrashStage = nullptr;
+}
+
+void ComposeCrashMessage(const char* happened, const char* fault, bool alone, PluginMessage& message) {
   std::size_t length = 0;
   const auto append = [&](const char* part) {
     while (part != nullptr && *part != '\0' && length + 2 < sizeof message.text) message.text[length++] = *part++;
@@ -127,10 +215,28 @@ void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) 
     }
     append(": ");
   }
-  for (const char* part : {"plugin ", static_cast<const char*>(CrashPlugin), ", converter '",
-                           static_cast<const char*>(CrashConverter), "': crashed (", fault, ") on input ",
-                           static_cast<const char*>(CrashInput)})
-    append(part);
+  const char* converter = CrashConverter;
+  append("plugin ");
+  append(CrashPlugin);
+  if (converter != nullptr) {
+    append(", converter '");
+    append(converter);
+    append("'");
+  }
+  append(": ");
+  append(happened);
+  if (fault != nullptr) {
+    append(" (");
+    append(fault);
+    append(")");
+  }
+  if (const char* input = converter != nullptr ? CrashInput : nullptr) {
+    append(" on input ");
+    append(input);
+  } else {
+    append(" ");
+    append(CrashStage);
+  }
   message.text[length++] = '\n';
   message.text[length] = '\0';
 }
@@ -138,16 +244,19 @@ void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) 
 bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
                    const void* operand, int digits, const char* input, char* text,
                    std::size_t capacity, PluginMessage& message) {
-  static unsigned char buffer[CapacityMax + GuardBytes];
+  static unsigned char guarded[GuardBytes + CapacityMax + GuardBytes];
+  unsigned char* const buffer = guarded + GuardBytes;
   if (capacity > CapacityMax) capacity = CapacityMax;
   // Zeros where the text may go, so that a length beyond what was written shows; a pattern
-  // after it, so that a write past the capacity shows.
+  // before and after it, so that a write outside the capacity shows.
+  std::memset(guarded, GuardByte, GuardBytes);
   std::memset(buffer, 0, capacity);
   std::memset(buffer + capacity, GuardByte, GuardBytes);
   const FloatingState before = SaveFloatingState();
   CrashPlugin = plugin.path;
-  CrashConverter = converter.name;
   CrashInput = input;
+  CallSerial = CallSerial + 1;
+  CrashConverter = converter.name;
   const std::size_t length =
       converter.convert(operand, DigitsFor(converter, digits), reinterpret_cast<char*>(buffer), capacity);
   CrashConverter = nullptr;
@@ -156,6 +265,8 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   for (std::size_t i = capacity; i < capacity + GuardBytes && fault == nullptr; ++i)
     if (buffer[i] != GuardByte) fault = "wrote past the end of its buffer";
   if (fault == nullptr && length > capacity) fault = "returned a length beyond its buffer";
+  const bool pastCapacity = fault != nullptr;  // the two faults the capacity explains
+  if (fault == nullptr && !BandIntact(guarded)) fault = "wrote before the start of its buffer";
   if (fault == nullptr && std::memchr(buffer, '\0', length) != nullptr)
     fault = "returned a length beyond the end of its text (or a text with a zero byte)";
   if (fault == nullptr && after.control != before.control) fault = "changed the x87 control word";
@@ -164,8 +275,11 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   if (fault == nullptr && (after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl))
     fault = "changed the SSE control register";
   if (fault != nullptr) {
-    Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
-        converter.name, fault, capacity, input);
+    if (pastCapacity)
+      Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
+          converter.name, fault, capacity, input);
+    else
+      Say(message, "plugin %s, converter '%s': %s on input %s", plugin.path, converter.name, fault, input);
     // Put the caller's state back, so that a report of the fault is all the damage.
     asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(before.control), "m"(before.mxcsr));
     return false;

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
+#include "cli/plugin_loading.h"
+#include "output/result_file.h"
+#include "output/result_outputs.h"
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"
@@ -76,6 +78,10 @@ void PrintHelp() {
       "                  or at 7, 15, 18 and 19 digits for one that takes the count. Each call\n"
       "                  is checked as floatbench convert checks it; the converters left out are\n"
       "                  named on standard error\n"
+      "  --time-limit S  a plugin's call that lasts longer than S seconds (default 10) ends the\n"
+      "                  run with a message naming plugin, converter and input; a worker that\n"
+      "                  reports no progress for twice that long (stopped, or stuck outside a\n"
+      "                  call) ends it too\n"
       "  --json FILE     also write the figures to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
@@ -83,7 +89,10 @@ void PrintHelp() {
       "                  its worst text is\n"
       "                  Each FILE is written once the run is complete, so that a run that fails\n"
       "                  leaves it as it was. FILE - is standard output, and the table then goes\n"
-      "                  to standard error; no two options may name the same FILE.\n"
+      "                  to standard error; no two options may name the same FILE. A symbolic\n"
+      "                  link is written through to its file, which keeps its mode; a FILE that\n"
+      "                  has other hard links gets a new file of its own, the other names keep\n"
+      "                  the old one.\n"
       "  -h, --help      this help\n"
       "\n"
       "rows and the ranges drawn; values: table, what Str$ scales by one entry of its power table\n"
@@ -101,8 +110,8 @@ void PrintHelp() {
       "    beyond the table the same digits at a power of ten of the range (\"123e-4000\")\n"
       "  3 within 4 units in the last place of a halfway point of the row's last digit\n"
       "  2 within 4096 units in the last place of a power of ten\n"
-      "  2 whole numbers of 1 to 53 bits (1 to 64 for REAL10); beyond the table, where none\n"
-      "    lies, uniform bit patterns\n"
+      "  2 whole numbers of 1 to 53 bits (1 to 64 for REAL10, 1 to 24 for REAL4); beyond the\n"
+      "    table, where none lies, uniform bit patterns\n"
       "  2 subnormals where the row takes them, uniform bit patterns otherwise\n"
       "  Signs are random; a draw outside the range is drawn again.\n"
       "\n"
@@ -110,16 +119,16 @@ void PrintHelp() {
       "9.99e5 and 1.00e6, are one unit apart); worse (or not a number); not read back: texts that\n"
       "strtold (comma read as point) does not read whole to within one unit of the correctly\n"
       "rounded digits; round trip: the share of texts that the C library reads back to the operand\n"
-      "itself (strtold for a REAL10, strtod for a REAL8, comma read as point). The worst case gives\n"
-      "the input's bits as floatbench convert takes them (REAL10: 0x, sign and exponent,\n"
-      "significand; REAL8: 0x and 16 hex digits; REAL4: 0x and 8), the routine's text and the\n"
-      "correctly rounded text. fallbacks: StrExact's conversions that took its exact big-integer\n"
+      "itself (strtold for a REAL10, strtod for a REAL8, strtof for a REAL4, comma read as point).\n"
+      "The worst case gives the input's bits as floatbench convert takes them (REAL10: 0x, sign and\n"
+      "exponent, significand; REAL8: 0x and 16 hex digits; REAL4: 0x and 8), the routine's text and\n"
+      "the correctly rounded text. fallbacks: StrExact's conversions that took its exact big-integer\n"
       "path, the values too close to a rounding boundary for its fast path to decide.\n"
       "\n"
       "exit status: 0 done; 1 the run failed (a plugin could not be loaded, a pipe or worker could\n"
-      "not be made, a worker died, a plugin's converter broke its contract, the table or a FILE\n"
-      "could not be written, the printf control was not exact); 2 a usage error (a plugin none of\n"
-      "whose converters verify can judge among them).\n",
+      "not be made, a worker died, a plugin's converter broke its contract or crashed, which ends\n"
+      "its worker, the table or a FILE could not be written, the printf control was not exact); 2\n"
+      "a usage error (a plugin none of whose converters verify can judge among them).\n",
       stdout);
 }
 
@@ -134,18 +143,10 @@ bool ParseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t* 
   return true;
 }
 
-// A result file of the run: the option, its path as given, and what it writes.
-struct Output {
-  const char* option;
-  std::string path;
-  void (*write)(std::FILE*, const RunPlan&, const Tally*);
-  ResultFile file;
-};
-
 struct Options {
-  std::string count, seed, workers;
+  std::string count, seed, workers, timeLimit;
   std::vector<std::string> routines, plugins;
-  Output outputs[3] = {{"--json", {}, WriteJson, {}}, {"--csv", {}, WriteCsv, {}}, {"--svg", {}, WriteSvg, {}}};
+  ResultOutput outputs[3] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
 };
 
 // The plan and the worker count of the options, the rows to come; returns Proceed, or 2 after a
@@ -173,15 +174,7 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
     if (NamesPluginRows(name.c_str()) && options.plugins.empty())
       return UsageError(spec, "which plugin? give --plugin PATH for --routine", name.c_str());
   }
-  for (int a = 0; a < 3; ++a) {
-    for (int b = a + 1; b < 3; ++b) {
-      const Output &first = options.outputs[a], &second = options.outputs[b];
-      if (!first.path.empty() && !second.path.empty() && SameResultTarget(first.path.c_str(), second.path.c_str()))
-        return UsageError(spec, (std::string(first.option) + " and " + second.option + " name one file,").c_str(),
-                          second.path.c_str());
-    }
-  }
-  return Proceed;
+  return CheckResultOutputs(spec, options.outputs);
 }
 
 // The rows --routine selects, the default ones without it; the plugins' rows unless a --routine
@@ -222,6 +215,7 @@ int RunVerify(int argc, char** argv) {
       ListOption("--routine", &options.routines),
       ValueOption("--workers", &options.workers),
       ListOption("--plugin", &options.plugins),
+      ValueOption("--time-limit", &options.timeLimit),
       ValueOption("--json", &options.outputs[0].path),
       ValueOption("--csv", &options.outputs[1].path),
       ValueOption("--svg", &options.outputs[2].path),
@@ -233,30 +227,25 @@ int RunVerify(int argc, char** argv) {
   RunPlan plan;
   int workerCount = 0;
   if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
+  if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
   if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
 
   // Every file is made before the run, so that a bad path costs no run; one that is standard
   // output sends the table to standard error.
-  std::FILE* table = stdout;
-  for (Output& output : options.outputs) {
-    if (output.path.empty()) continue;
-    if (!output.file.Open("verify", output.path.c_str())) return 1;
-    if (IsStandardOutput(output.path.c_str())) table = stderr;
-  }
+  if (!OpenResultOutputs("verify", options.outputs)) return 1;
+  std::FILE* const table = ResultsOnStandardOutput(options.outputs) ? stderr : stdout;
   if (workerCount == 0) workerCount = UsableProcessors();
   if (uint64_t(workerCount) > plan.count) workerCount = int(plan.count);
   static Tally tallies[RowsMax];
   if (!RunWorkers(plan, workerCount, tallies)) return 1;
   PrintTable(table, plan, tallies);
   int status = FinishTableStream("verify", table) ? 0 : 1;
-  for (Output& output : options.outputs) {
-    if (!output.file.IsOpen()) continue;
-    output.write(output.file.Stream(), plan, tallies);
-    if (!output.file.Commit()) status = 1;
-  }
+  void (*const writers[])(std::FILE*, const RunPlan&, const Tally*) = {WriteJson, WriteCsv, WriteSvg};
+  if (!WriteResultOutputs(options.outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, plan, tallies); }))
+    status = 1;
   const Tally& control = tallies[ControlRow];
-  if (plan.selected[ControlRow] && control.exact != control.inputs) {
+  if (plan.selected[ControlRow] && control.correct != control.texts) {
     BeginMessage("verify");
     std::fputs("the printf control is not exact: the reference is broken\n", stderr);
     status = 1;

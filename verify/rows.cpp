@@ -39,9 +39,10 @@ void CopyText(const char* from, char* to) {
 char* StrText(const Row& row, const VerifyInput& input) {
   char* (*const routine)(const char*, uint32_t) = IsStr(row.kind) ? Str : StrExact;
   switch (OperandOf(row)) {
-    case Operand::Real10: return CallOnList(routine, ListOf(input.real10), row.format);
-    case Operand::Real8: return CallOnList(routine, ListOf(input.real8), row.format);
-    case Operand::Real4: break;
+    case ValueType::Real10: return CallOnList(routine, ListOf(input.real10), row.format);
+    case ValueType::Real8: return CallOnList(routine, ListOf(input.real8), row.format);
+    case ValueType::Real4: break;
+    default: break;  // no row of this command takes the others
   }
   return CallOnList(routine, ListOf(input.real4), row.format);
 }
@@ -75,17 +76,17 @@ bool RoutineNamed(const char* name) {
 // routines, StrExact and the plugins' converters among them, take every finite value of their
 // operand, subnormals included.
 InputRange RangeOf(const Row& row) {
-  const Operand operand = OperandOf(row);
+  const ValueType operand = OperandOf(row);
   if (IsStr(row.kind)) {
     const ExponentSpan table{int(std::ceil((row.digits - 156) * Log2Of10)),
                              int(std::floor((row.digits + 143) * Log2Of10)) - 1};
     if (row.values == Values::Beyond)
-      return {Operand::Real10, row.digits, {{Real10Normals.low, table.low - 1}, {table.high + 1, Real10Normals.high}},
+      return {ValueType::Real10, row.digits, {{Real10Normals.low, table.low - 1}, {table.high + 1, Real10Normals.high}},
               2, true, true, row.digits == 19};
     return {operand, row.digits, {table, {}}, 1, false, false, row.digits == 19};
   }
-  const ExponentSpan normals = operand == Operand::Real10  ? Real10Normals
-                               : operand == Operand::Real8 ? Real8Normals
+  const ExponentSpan normals = operand == ValueType::Real10  ? Real10Normals
+                               : operand == ValueType::Real8 ? Real8Normals
                                                            : Real4Normals;
   return {operand, row.digits, {normals, {}}, 1, true, false, false};
 }

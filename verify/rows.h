@@ -19,10 +19,10 @@ constexpr bool IsStrExact(RowKind kind) {
   return kind == RowKind::StrExactReal10 || kind == RowKind::StrExactReal8 || kind == RowKind::StrExactReal4;
 }
 // The operand of a built-in row's routine (a plugin's row has its converter's).
-constexpr Operand OperandOf(RowKind kind) {
-  return kind == RowKind::StrReal10 || kind == RowKind::StrExactReal10 ? Operand::Real10
-         : kind == RowKind::StrExactReal4                              ? Operand::Real4
-                                                                       : Operand::Real8;
+constexpr ValueType OperandOf(RowKind kind) {
+  return kind == RowKind::StrReal10 || kind == RowKind::StrExactReal10 ? ValueType::Real10
+         : kind == RowKind::StrExactReal4                              ? ValueType::Real4
+                                                                       : ValueType::Real8;
 }
 
 // Which of the operand's values a row draws: those Str$ scales by one entry of its table, the
@@ -46,11 +46,8 @@ struct Row {
 };
 
 // The operand the row's routine takes.
-inline Operand OperandOf(const Row& row) {
-  if (row.kind != RowKind::Plugin) return OperandOf(row.kind);
-  return row.converter->operand == FLOATBENCH_REAL10 ? Operand::Real10
-         : row.converter->operand == FLOATBENCH_REAL4 ? Operand::Real4
-                                                      : Operand::Real8;
+inline ValueType OperandOf(const Row& row) {
+  return row.kind == RowKind::Plugin ? ValueTypeOf(row.converter->operand) : OperandOf(row.kind);
 }
 
 // The built-in rows: Str$'s and StrExact's, then the other routines'; the last, printf, is the

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,10 @@ TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
     const char* path;
     const char* says;
   } rows[] = {
-      {PLUGIN_overrun, "wrote past the end of its buffer"},
-      {PLUGIN_wrong_length, "returned a length beyond the end of its text"},
+      // The capacity is named where it explains the fault.
+      {PLUGIN_overrun, "wrote past the end of its buffer (capacity 64)"},
+      {PLUGIN_underruns, "wrote before the start of its buffer"},
+      {PLUGIN_wrong_length, "returned a length beyond the end of its text (or a text with a zero byte)"},
       {PLUGIN_changes_control_word, "changed the x87 control word"},
       {PLUGIN_leaves_a_register, "changed the x87 register stack"},
       {PLUGIN_changes_sse_rounding, "changed the SSE control register"},
@@ -123,10 +126,8 @@ TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
                                text, 64, message))
         << row.path;
     const std::string said = message.text;
-    EXPECT_NE(said.find(row.path), std::string::npos) << said;
-    EXPECT_NE(said.find("converter 'scientific'"), std::string::npos) << said;
-    EXPECT_NE(said.find(row.says), std::string::npos) << said;
-    EXPECT_NE(said.find("on input 0x3FB999999999999A"), std::string::npos) << said;
+    EXPECT_EQ(said, std::string("plugin ") + row.path + ", converter 'scientific': " + row.says +
+                        " on input 0x3FB999999999999A");
     // The caller's state is put back after the fault.
     uint16_t control;
     asm volatile("fnstcw %0" : "=m"(control));
@@ -196,6 +197,30 @@ TEST(PluginsCommand, ListsEachPluginOrSaysWhyNot) {
   EXPECT_EQ(result.output, "");
 }
 
+// A bare file name is the file in the current folder, as it is typed there; a bare name that is
+// none there gets the advice to give a path.
+TEST(PluginsCommand, ABareNameIsTheFileInTheCurrentFolder) {
+  const std::filesystem::path plugin(PLUGIN_none);
+  const std::string name = plugin.filename().string();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(plugin.parent_path());
+  const ProgramResult here = RunProgram({FLOATBENCH_BINARY, "plugins", name});
+  std::filesystem::current_path(plugin.parent_path().parent_path());
+  const ProgramResult elsewhere = RunProgram({FLOATBENCH_BINARY, "plugins", name});
+  std::filesystem::current_path(before);
+
+  EXPECT_EQ(here.exitCode, 0) << here.errorOutput;
+  EXPECT_EQ(here.output, "plugin test (" + name + "), ABI version 1: 1 converter\n"
+                         "  scientific               real8   significant digits, d = 1 to 19 given by the caller\n");
+  EXPECT_EQ(elsewhere.exitCode, 1);
+  EXPECT_EQ(elsewhere.output, "");
+  const std::string start = "floatbench plugins: plugin " + name + ": cannot be loaded: ";
+  const std::string hint = "; there is no file " + name +
+                           " in the current folder: give the plugin's path (build/" + name + ", for instance)\n";
+  EXPECT_EQ(elsewhere.errorOutput.substr(0, start.size()), start) << elsewhere.errorOutput;
+  EXPECT_TRUE(elsewhere.errorOutput.ends_with(hint)) << elsewhere.errorOutput;
+}
+
 TEST(ConvertWithAPlugin, ConvertsEachValueThroughTheCheckedCall) {
   ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin",
                                      PLUGIN_none, "--digits", "7", "3.14159", "0x400921FB54442D18"});
@@ -211,7 +236,7 @@ TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterA
   } rows[] = {
       {PLUGIN_overrun, "': wrote past the end of its buffer (capacity 128) on input 0x3FF0000000000000",
        false},
-      {PLUGIN_leaves_a_register, "': changed the x87 register stack (capacity 128) on input 0x3FF0000000000000",
+      {PLUGIN_leaves_a_register, "': changed the x87 register stack on input 0x3FF0000000000000",
        false},
       {PLUGIN_crashes, std::string("': crashed (") + CrashName + ") on input 0x4000000000000000", true},
   };
@@ -225,21 +250,72 @@ TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterA
   }
 }
 
+// Whatever ends the run inside the plugin's code (a crash, abort(), a stack overflow, exit(), a
+// call that outlasts the time limit, a start-up or a description that crashes or exits), the
+// message names the plugin (and the converter and the input where there is one), the exit
+// status is a failure, and the lines converted before the failing call are written.
+TEST(ConvertWithAPlugin, WhateverEndsThePluginsCodeIsNamedAfterTheLinesBeforeIt) {
+  const std::string before = "1.000000e+00\n";
+  const std::string onTwo = ", converter 'scientific': ";
+  const struct {
+    const char* path;
+    std::string output, says;
+    int exitCode;
+  } rows[] = {
+      {PLUGIN_crashes, before, onTwo + "crashed (" + CrashName + ") on input 0x4000000000000000", CrashExitCode},
+      {PLUGIN_exits, before, onTwo + "called exit on input 0x4000000000000000", 1},
+      {PLUGIN_exits_when_loaded, "", ": called exit while it was loaded", 1},
+      {PLUGIN_crashes_when_loaded, "", std::string(": crashed (") + CrashName + ") while it was loaded", CrashExitCode},
+      {PLUGIN_bad_name_pointer, "", std::string(": crashed (") + CrashName + ") while its description was read",
+       CrashExitCode},
+#ifndef _WIN32
+      {PLUGIN_aborts, before, onTwo + "crashed (aborted) on input 0x4000000000000000", -1},
+      {PLUGIN_overflows_stack, before, onTwo + "crashed (segmentation fault) on input 0x4000000000000000", -1},
+      {PLUGIN_loops, before, onTwo + "took longer than 1 s on input 0x4000000000000000", 1},
+#endif
+  };
+  for (const auto& row : rows) {
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin", row.path,
+                                             "--digits", "7", "--time-limit", "1", "1", "2", "3"});
+    EXPECT_EQ(result.exitCode, row.exitCode) << row.path;
+    EXPECT_EQ(result.output, row.output) << row.path;
+    EXPECT_EQ(result.errorOutput, std::string("floatbench convert: plugin ") + row.path + row.says + "\n");
+  }
+}
+
 TEST(ConvertWithAPlugin, UsageErrors) {
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"plugin:scientific", "1"},                                    // no --plugin
-           {"plugin:scientific", "--plugin", PLUGIN_none, "1"},           // no --digits
-           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "20", "1"},
-           {"plugin:other", "--plugin", PLUGIN_none, "--digits", "7", "1"},
-           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--type", "real4", "1"},
-           {"str", "--plugin", PLUGIN_none, "1"},
-       }) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;  // the first line; the usage text follows
+  };
+  const Case cases[] = {
+      {{"plugin:scientific", "1"}, "which plugin? give --plugin PATH for 'plugin:scientific'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "1"},
+       "this converter takes a digit count: give --digits 1 to 19 for 'plugin:scientific'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "20", "1"},
+       "--digits takes a count from 1 to 19, not '20'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "25", "1"},
+       "--digits takes a count from 1 to 19, not '25'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7x", "1"},
+       "--digits takes a count from 1 to 19, not '7x'"},
+      {{"plugin:other", "--plugin", PLUGIN_none, "--digits", "7", "1"},
+       "no plugin given offers a converter named 'other'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--type", "real4", "1"},
+       "--format and --type do not apply to 'plugin:scientific': a plugin's converter has its own"},
+      {{"str", "--plugin", PLUGIN_none, "1"}, "--plugin and --digits apply to plugin:NAME only, not to 'str'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "0", "1"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '0'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "1.5", "1"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '1.5'"},
+  };
+  for (const Case& c : cases) {
     std::vector<std::string> command = {FLOATBENCH_BINARY, "convert"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     const ProgramResult result = RunProgram(command);
-    EXPECT_EQ(result.exitCode, 2) << arguments[0] << " " << arguments.size();
+    EXPECT_EQ(result.exitCode, 2) << c.message;
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errorOutput.rfind("floatbench convert: ", 0), 0u) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput.substr(0, result.errorOutput.find('\n')), "floatbench convert: " + c.message);
+    EXPECT_TRUE(result.errorOutput.ends_with("\n(floatbench convert --help tells more)\n")) << result.errorOutput;
   }
   const ProgramResult result = RunProgram(
       {FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin", PLUGIN_other_abi, "--digits", "7", "1"});

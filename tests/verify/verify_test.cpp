@@ -1,5 +1,4 @@
-// `floatbench verify`: its digit classifier, exact references, read-back check and input mix
-// called directly, and the command through the built program: its table, JSON, progress,
+// `floatbench verify`: its input mix and judgement called directly, and the command through the built program: its table, JSON, progress,
 // options and failures.
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -18,13 +17,12 @@
 #include <tuple>
 #include <vector>
 
-#include "verify/digits.h"
+#include "judge/reference.h"
 #include "verify/inputs.h"
-#include "verify/reference.h"
 #include "verify/rows.h"
 #include "verify/tally.h"
 #include "verify/verify.h"
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/values.h"
@@ -46,127 +44,13 @@ std::string Reference(const Real10& value, int count) {
   return text;
 }
 
-TEST(Classifier, CountsStepsOnTheGridOfTheReferencesDigits) {
-  struct Case {
-    const char* text;
-    const char* reference;
-    uint64_t steps;
-  };
-  const Case cases[] = {
-      {"3.141593", "3.141593e+00", 0},
-      {"3.141592", "3.141593e+00", 1},
-      {"3.141594", "3.141593e+00", 1},
-      {"3.141595", "3.141593e+00", 2},
-      {"-3.141594", "-3.141593e+00", 1},
-      {"3.141593e+01", "3.141593e+00", 9000000},
-      // Carry across a power of ten: the neighbours of 10^6 at seven digits.
-      {"1.000000e+06", "9.999999e+05", 1},
-      {"9.999999e+05", "1.000000e+06", 1},
-      {"1000000.0", "9.999999e+05", 1},
-      {"999999.9", "1.000000e+06", 1},
-      {"9.999998e+05", "1.000000e+06", 2},
-      {"1.000001e+06", "9.999999e+05", 2},
-      {"9.999999e-04", "1.000000e-03", 1},
-      {"0.001000000", "1.000000e-03", 0},
-      {"1.0000000e+01", "1.000000e+01", 0},  // the zero a carry appends
-      // Comma separator.
-      {"3,14159265358979", "3.14159265358979e+00", 0},
-      {"1,79769313486232e+308", "1.79769313486232e+308", 0},
-      {"0,000123456789012346", "1.23456789012346e-04", 0},
-      {"-1,5e-005", "-1.50000000000000e-05", 0},
-      // Trimmed zeros and whole numbers written in full.
-      {"0.5", "5.000000e-01", 0},
-      {"0.30103", "3.010300e-01", 0},
-      {"1200", "1.200000e+03", 0},
-      {"1e+015", "1.00000000000000e+15", 0},
-      {"123456789012345", "1.23456789012345e+14", 0},
-      {"8", "8.000000e+00", 0},
-      // Not the same number at all.
-      {"-3.141593", "3.141593e+00", FarOff},
-      {"0.0", "3.141593e+00", FarOff},
-      {"3.1415927", "3.141593e+00", FarOff},  // more digits than the grid holds
-      {"1.#INF", "1.000000e+00", Unreadable},
-      {"0.1.0000000", "1.000000e-01", Unreadable},
-      {"01.0000000", "1.000000e+00", 0},
-      {"", "1.000000e+00", Unreadable},
-      {"-", "1.000000e+00", Unreadable},
-      {"12a", "1.200000e+01", Unreadable},
-      {"1.5e+", "1.500000e+00", Unreadable},
-  };
-  for (const Case& c : cases) EXPECT_EQ(StepsApart(c.text, c.reference), c.steps) << c.text << " vs " << c.reference;
-}
-
-TEST(Classifier, JudgesAtTheDigitsWrittenWhereThereAreMore) {
-  struct Case {
-    const char* text;
-    int digits, count;
-  };
-  const Case cases[] = {
-      {"123456789012345", 7, 15}, {"4503599627370495", 7, 16}, {"12345678", 7, 8},
-      {"1.0000000e+01", 7, 7},    {"0.30103", 7, 7},           {"1000000000000000", 7, 7},
-  };
-  for (const Case& c : cases) {
-    DecimalText decimal;
-    ASSERT_TRUE(ReadDecimalText(c.text, &decimal)) << c.text;
-    EXPECT_EQ(CompareCount(decimal, c.digits), c.count) << c.text;
-  }
-}
-
-TEST(Classifier, ReadsSignDigitsAndExponent) {
-  DecimalText decimal;
-  ASSERT_TRUE(ReadDecimalText("-0,000123450e+003", &decimal));
-  EXPECT_TRUE(decimal.negative);
-  EXPECT_EQ(decimal.exponent, -1);
-  EXPECT_EQ(decimal.written, 6);
-  EXPECT_EQ(decimal.significant, 5);
-  EXPECT_EQ(std::string(decimal.digits, decimal.written), "123450");
-}
-
-TEST(Reference, IsTheCorrectlyRoundedDigitsTiesToEven) {
-  const Real10 ln2{0xB17217F7D1CF79AC, 0x3FFE};  // 0.69314718055994530942869...
-  const Real10 pi{0xC90FDAA22168C235, 0x4000};
-  const Real10 eighth{0x8000000000000000, 0x3FFC};
-  EXPECT_EQ(Reference(ln2, 19), "6.931471805599453094e-01");
-  EXPECT_EQ(Reference(pi, 18), "3.14159265358979324e+00");
-  EXPECT_EQ(Reference(eighth, 2), "1.2e-01");
-  EXPECT_EQ(Reference(0.1, 17), "1.0000000000000001e-01");
-  EXPECT_EQ(Reference(FromBits(1), 15), "4.94065645841247e-324");
-  EXPECT_EQ(Reference(1234567.5, 7), "1.234568e+06");
-  EXPECT_EQ(Reference(1234568.5, 7), "1.234568e+06");
-  EXPECT_EQ(Reference(1e22, 1), "1e+22");
-}
-
-TEST(ReadBack, AcceptsTextsWithinOneUnitOfTheReference) {
-  struct Case {
-    const char* text;
-    const char* reference;
-    bool within;
-  };
-  const Case cases[] = {
-      {"3,14159265358979", "3.14159265358979e+00", true},
-      {"3.14159265358978", "3.14159265358979e+00", true},
-      {"3.14159265358977", "3.14159265358979e+00", false},
-      {"9.999999e+05", "1.000000e+06", true},
-      {"9.999998e+05", "1.000000e+06", false},
-      {"1000001.0", "1.000000e+06", true},
-      {"-2.500001", "-2.500000e+00", true},
-      {"-2.500002", "-2.500000e+00", false},
-      {"0.6931471805599453095", "6.931471805599453094e-01", true},
-      {"0.6931471805599453096", "6.931471805599453094e-01", false},
-      {"1.#INF", "1.000000e+00", false},
-      {"0.1.0000000", "1.000000e-01", false},
-      {"", "1.000000e+00", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReadsBack(c.text, c.reference), c.within) << c.text << " vs " << c.reference;
-}
-
 // Str$ with 19 and 7 digits within its table and beyond it, and the routines that take every
 // REAL8.
-constexpr InputRange Str19Real10{Operand::Real10, 19, {{-455, 537}, {}}, 1, false, false, true};
-constexpr InputRange Str7Real10{Operand::Real10, 7, {{-494, 497}, {}}, 1, false, false, false};
-constexpr InputRange Str19Beyond{Operand::Real10, 19, {{-16382, -456}, {538, 16383}}, 2, true, true, true};
-constexpr InputRange Str7Beyond{Operand::Real10, 7, {{-16382, -495}, {498, 16383}}, 2, true, true, false};
-constexpr InputRange AllReal8{Operand::Real8, 15, {{-1022, 1023}, {}}, 1, true, false, false};
+constexpr InputRange Str19Real10{ValueType::Real10, 19, {{-455, 537}, {}}, 1, false, false, true};
+constexpr InputRange Str7Real10{ValueType::Real10, 7, {{-494, 497}, {}}, 1, false, false, false};
+constexpr InputRange Str19Beyond{ValueType::Real10, 19, {{-16382, -456}, {538, 16383}}, 2, true, true, true};
+constexpr InputRange Str7Beyond{ValueType::Real10, 7, {{-16382, -495}, {498, 16383}}, 2, true, true, false};
+constexpr InputRange AllReal8{ValueType::Real8, 15, {{-1022, 1023}, {}}, 1, true, false, false};
 
 TEST(InputMix, RowsHaveTheRangesTheHelpStates) {
   const auto rangeOf = [](Values values, int digits) {
@@ -272,7 +156,7 @@ TEST(InputMix, StrExactsRealFourRowsTakeTheWholeRange) {
   InputRange range{};
   for (const Row& row : BuiltInRows)
     if (row.kind == RowKind::StrExactReal4 && row.digits == 9) range = RangeOf(row);
-  ASSERT_EQ(range.operand, Operand::Real4);
+  ASSERT_EQ(range.operand, ValueType::Real4);
   int lowest = 0, highest = 0, subnormals = 0, whole = 0;
   for (uint64_t index = 0; index < 20000; ++index) {
     const VerifyInput input = DrawInput(range, 5, 7, index);
@@ -329,7 +213,7 @@ TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   for (const Case& c : cases) {
     Tally tally{};
     Judge(c.row, VerifyInput{c.real10, c.real8, 0}, 0, tally);
-    EXPECT_EQ(tally.inputs, 1u);
+    EXPECT_EQ(tally.texts, 1u);
     EXPECT_EQ(tally.roundTrips, c.roundTrips) << c.row.routine << " " << c.row.digits << " " << c.real8;
   }
   // A REAL4 is read back by strtof: 3.141593 is a float of its own, 3.14159274 is pi's.
@@ -337,7 +221,7 @@ TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   for (const auto& [digits, roundTrips] : {std::pair{7, 0u}, std::pair{9, 1u}}) {
     Tally tally{};
     Judge(RowOf(RowKind::StrExactReal4, Values::Every, digits), VerifyInput{none, 0, pi4}, 0, tally);
-    EXPECT_EQ(tally.exact, 1u) << digits;
+    EXPECT_EQ(tally.correct, 1u) << digits;
     EXPECT_EQ(tally.roundTrips, roundTrips) << digits;
   }
 }
@@ -349,7 +233,7 @@ TEST(Judge, NamesARealFourByItsEightHexDigits) {
   row.format = "%7f";
   Tally tally{};
   Judge(row, VerifyInput{{}, 0, std::nextafter(1.5f, 0.0f)}, 0, tally);
-  EXPECT_EQ(tally.exact, 0u);
+  EXPECT_EQ(tally.correct, 0u);
   EXPECT_STREQ(tally.worstInput, "0x3FBFFFFF");
   EXPECT_STREQ(tally.worstText, "1.500000");
   EXPECT_STREQ(tally.worstReference, "1.49999988e+00");
@@ -509,16 +393,16 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
   const std::vector<std::string> lines = Lines(result.output);
   const std::vector<std::string> worst(lines.begin() + 28, lines.end());
 
-  compare_test::Json json;
-  const std::string jsonText = compare_test::ReadFile(folder / "v.json");
-  ASSERT_TRUE(compare_test::JsonReader(jsonText).Read(&json)) << jsonText;
+  readers::Json json;
+  const std::string jsonText = readers::ReadFile(folder / "v.json");
+  ASSERT_TRUE(readers::JsonReader(jsonText).Read(&json)) << jsonText;
   EXPECT_EQ(json["count"].number, 1000);
   EXPECT_EQ(json["seed"].number, 7);
-  const std::vector<compare_test::Json>& rows = json["rows"].items;
+  const std::vector<readers::Json>& rows = json["rows"].items;
   ASSERT_EQ(rows.size(), table.size());
 
   std::vector<std::vector<std::string>> csv;
-  ASSERT_TRUE(compare_test::ReadCsv(compare_test::ReadFile(folder / "v.csv"), &csv));
+  ASSERT_TRUE(readers::ReadCsv(readers::ReadFile(folder / "v.csv"), &csv));
   ASSERT_EQ(csv.size(), table.size() + 1);
   EXPECT_EQ(csv[0], (std::vector<std::string>{"routine", "operand", "values", "digits", "seed", "inputs",
                                               "correctly_rounded", "share", "one_unit_off", "worse", "not_read_back",
@@ -529,7 +413,7 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
     // fallbacks
     const std::vector<std::string>& t = table[r];
     ASSERT_EQ(t.size(), 12u) << r;
-    const compare_test::Json& row = rows[r];
+    const readers::Json& row = rows[r];
     EXPECT_EQ(row["routine"].text, t[0]);
     EXPECT_EQ(row["operand"].text, t[1]);
     EXPECT_EQ(row["values"].text, t[2]);
@@ -540,7 +424,7 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
     EXPECT_EQ(row["roundTrips"].number, std::round(row["roundTripShare"].number * 10)) << r;  // of 1000
     // Only StrExact's rows count a fallback: "-", null and an empty field for the others.
     if (t[0] == "StrExact") EXPECT_EQ(row["fallbacks"].number, std::stod(t[11])) << r;
-    else EXPECT_TRUE(t[11] == "-" && row["fallbacks"].kind == compare_test::Json::Null) << r;
+    else EXPECT_TRUE(t[11] == "-" && row["fallbacks"].kind == readers::Json::Null) << r;
 
     const std::vector<std::string>& c = csv[r + 1];
     ASSERT_EQ(c.size(), 18u);
@@ -552,11 +436,11 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
     EXPECT_EQ(std::stod(c[11]), row["roundTrips"].number);
     EXPECT_EQ(c[12], t[10]);
     EXPECT_EQ(c[13], t[11] == "-" ? "" : t[11]);
-    if (row["worst"].kind == compare_test::Json::Null) {
+    if (row["worst"].kind == readers::Json::Null) {
       EXPECT_EQ(worst[r].substr(36), "none: every text correctly rounded");
       EXPECT_EQ((std::vector<std::string>(c.begin() + 14, c.end())), std::vector<std::string>(4, ""));
     } else {
-      const compare_test::Json& w = row["worst"];
+      const readers::Json& w = row["worst"];
       EXPECT_EQ(std::stod(c[14]), w["steps"].number);
       EXPECT_EQ(c[15], w["input"].text);
       EXPECT_EQ(c[16], w["text"].text);
@@ -569,9 +453,9 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
 
   // The chart: well-formed, with a line per row (its name) under the heading of its digits,
   // two bars' worth of titles naming the row, and the figures as the table shows them.
-  std::vector<compare_test::XmlElement> elements;
-  const std::string svg = compare_test::ReadFile(folder / "v.svg");
-  ASSERT_TRUE(compare_test::XmlReader(svg).Read(&elements)) << svg;
+  std::vector<readers::XmlElement> elements;
+  const std::string svg = readers::ReadFile(folder / "v.svg");
+  ASSERT_TRUE(readers::XmlReader(svg).Read(&elements)) << svg;
   ASSERT_FALSE(elements.empty());
   EXPECT_EQ(elements[0].name, "svg");
   // Each row's line: its name, then the share, under the latest "N digits" heading.
@@ -593,10 +477,10 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
         << t[0] << " " << t[2] << " " << t[3];
   EXPECT_EQ(shown.size(), table.size());
   int worstTitles = 0;
-  for (const compare_test::XmlElement& element : elements)
+  for (const readers::XmlElement& element : elements)
     worstTitles += element.name == "title" && element.text.find(": worst ") != std::string::npos;
   int rowsWithAWorst = 0;
-  for (const compare_test::Json& row : rows) rowsWithAWorst += row["worst"].kind != compare_test::Json::Null;
+  for (const readers::Json& row : rows) rowsWithAWorst += row["worst"].kind != readers::Json::Null;
   EXPECT_EQ(worstTitles, rowsWithAWorst);
 }
 
@@ -605,8 +489,8 @@ TEST(VerifyCommand, ResultsToStandardOutputSendTheTableToStandardError) {
   const ProgramResult json = Verify({"--count", "1000", "--seed", "7", "--routine", "printf", "--json", "-"});
   ASSERT_EQ(json.exitCode, 0) << json.errorOutput;
   EXPECT_EQ(json.errorOutput, table.output);
-  compare_test::Json parsed;
-  EXPECT_TRUE(compare_test::JsonReader(json.output).Read(&parsed)) << json.output;
+  readers::Json parsed;
+  EXPECT_TRUE(readers::JsonReader(json.output).Read(&parsed)) << json.output;
   const ProgramResult csv = Verify({"--count", "1000", "--routine", "printf", "--csv", "-"});
   EXPECT_EQ(csv.exitCode, 0);
   EXPECT_EQ(csv.output.rfind("routine,operand,values,", 0), 0u) << csv.output;
@@ -620,9 +504,10 @@ TEST(VerifyCommand, TwoOptionsThatNameOneFileAreAUsageError) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--json", folder / "a", "--csv", folder / "a"}, "--json and --csv name one file, '" + folder / "a" + "'"},
-      {{"--json", folder / "a", "--svg", folder.path() + "/./a"}, "--json and --svg name one file, '"},
-      {{"--csv", "-", "--svg", "-"}, "--csv and --svg name one file, '-'"},
+      {{"--json", folder / "a", "--csv", folder / "a"}, "--json and --csv name the same file '" + folder / "a" + "'"},
+      {{"--json", folder / "a", "--svg", folder.path() + "/./a"}, "--json and --svg name the same file '"},
+      {{"--csv", "-", "--svg", "-"}, "--csv and --svg name the same file '-'"},
+      {{"--csv", "/dev/stdout", "--svg", "-"}, "--csv and --svg name the same file '-'"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -644,21 +529,21 @@ TEST(VerifyCommand, WithStandardOutputClosedAResultFileHoldsOnlyItsOwnText) {
       BrokenOutput::Closed);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write to standard output: Bad file descriptor\n");
-  compare_test::Json json;
-  const std::string text = compare_test::ReadFile(folder / "v.json");
-  EXPECT_TRUE(compare_test::JsonReader(text).Read(&json)) << text;
+  readers::Json json;
+  const std::string text = readers::ReadFile(folder / "v.json");
+  EXPECT_TRUE(readers::JsonReader(text).Read(&json)) << text;
 }
 
 TEST(VerifyCommand, BeyondRowsShowStrsTextsOutsideItsTable) {
   // Their worst cases lie outside the table's reach: far below 10^-143 or above 10^155.
   const ProgramResult result = Verify({"--count", "20000", "--routine", "str-beyond", "--json", "-"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  compare_test::Json json;
-  ASSERT_TRUE(compare_test::JsonReader(result.output).Read(&json));
+  readers::Json json;
+  ASSERT_TRUE(readers::JsonReader(result.output).Read(&json));
   ASSERT_EQ(json["rows"].items.size(), 4u);
-  for (const compare_test::Json& row : json["rows"].items) {
+  for (const readers::Json& row : json["rows"].items) {
     EXPECT_EQ(row["values"].text, "beyond");
-    ASSERT_NE(row["worst"].kind, compare_test::Json::Null);
+    ASSERT_NE(row["worst"].kind, readers::Json::Null);
     const std::string input = row["worst"]["input"].text;
     ASSERT_EQ(input.size(), 22u) << input;
     const int field = std::stoi(input.substr(2, 4), nullptr, 16) & 0x7FFF;
@@ -669,15 +554,15 @@ TEST(VerifyCommand, BeyondRowsShowStrsTextsOutsideItsTable) {
 TEST(VerifyCommand, StrExactRowsAreCorrectlyRoundedOnEveryOperand) {
   const ProgramResult result = Verify({"--count", "4000", "--routine", "strexact", "--json", "-"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  compare_test::Json json;
-  ASSERT_TRUE(compare_test::JsonReader(result.output).Read(&json));
+  readers::Json json;
+  ASSERT_TRUE(readers::JsonReader(result.output).Read(&json));
   ASSERT_EQ(json["rows"].items.size(), 57u);
-  for (const compare_test::Json& row : json["rows"].items) {
+  for (const readers::Json& row : json["rows"].items) {
     const std::string name = row["operand"].text + " " + std::to_string(int(row["digits"].number));
     EXPECT_EQ(row["routine"].text, "StrExact");
     EXPECT_EQ(row["correctlyRounded"].number, 4000) << name;
-    EXPECT_EQ(row["worst"].kind, compare_test::Json::Null) << name;
-    EXPECT_EQ(row["fallbacks"].kind, compare_test::Json::Number) << name;
+    EXPECT_EQ(row["worst"].kind, readers::Json::Null) << name;
+    EXPECT_EQ(row["fallbacks"].kind, readers::Json::Number) << name;
   }
 }
 
