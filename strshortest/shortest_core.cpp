@@ -2,6 +2,8 @@
 // rounding interval in a scale where the interval is 1 to 10 units wide; the candidates are the
 // two multiples of ten around the value, then the two integers around it. Each is tested against
 // the interval's ends on the product, and where the product is too close to tell, exactly.
+#include <bit>
+
 #include "common/big_integer.h"
 #include "common/wide_multiply.h"
 #include "powers128/powers128.h"
@@ -21,27 +23,37 @@ constexpr UInt128 One = UInt128{1} << FractionBits;
 // (below 2^-127 relative) and the truncations, each under one unit.
 constexpr uint64_t Error = 4;
 
-// sign(a x 2^twos - n x 10^tens), exactly: the powers of five and two with negative exponents
-// moved to the other side. Within the REAL10 range the products stay within ExactLimbs (as those
-// of StrExact's fallback: 5^4952 times 66 bits, 2^11500 times 72 bits).
-[[gnu::noinline]] int CompareExactly(UInt128 a, int twos, UInt128 n, int tens) {
-  using Exact = BigInteger<ExactLimbs>;
-  ++ShortestExactCount;
+// sign(a x 2^twos - n x 10^tens), exactly, in `Limbs` limbs: the powers of five and two with
+// negative exponents moved to the other side.
+template <int Limbs>
+int CompareIn(UInt128 a, int twos, UInt128 n, int tens) {
+  using Exact = BigInteger<Limbs>;
   Exact left = Exact::Of(a);
   Exact right = Exact::Of(n);
   if (tens >= 0) {
     right.MultiplyByPow5(tens);
-    twos -= tens;
   } else {
     left.MultiplyByPow5(-tens);
-    twos -= tens;
   }
+  twos -= tens;
   if (twos >= 0) {
     left.ShiftLeft(twos);
   } else {
     right.ShiftLeft(-twos);
   }
   return left < right ? -1 : left == right ? 0 : 1;
+}
+
+// The same in four limbs where both sides fit them (a below 2^66 and n below 2^72, 5^f below
+// 2^(3f)): values near 1, where these comparisons come most often, as the products there are
+// often exact and land on an end. Elsewhere within the REAL10 range the products stay within
+// ExactLimbs (as those of StrExact's fallback: 5^4952 times 66 bits, 2^11500 times 72 bits).
+[[gnu::noinline]] int CompareExactly(UInt128 a, int twos, UInt128 n, int tens) {
+  ++ShortestExactCount;
+  const int fives = tens < 0 ? -tens : tens;
+  const int shift = twos - tens < 0 ? tens - twos : twos - tens;
+  if (72 + 3 * fives + shift <= 4 * 64) return CompareIn<4>(a, twos, n, tens);
+  return CompareIn<ExactLimbs>(a, twos, n, tens);
 }
 
 // floor(n / 10) for n < 2^72, by multiply-high: the quotient of n / 2^8 by 10, then of its
@@ -70,8 +82,11 @@ ShortestDecimal Trimmed(UInt128 n, int k) {
     n = q;
     ++k;
   }
-  int count = 1;
-  while (count < 21 && n >= Pow10Wide.value[count]) ++count;
+  // floor(log10 2^(bits - 1)) + 1 digits (1233 / 4096 just above log10 2), or one more.
+  const auto high = static_cast<uint64_t>(n >> 64);
+  const int bits = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<uint64_t>(n));
+  int count = ((bits - 1) * 1233 >> 12) + 1;
+  count += n >= Pow10Wide.value[count];
   return {n, count, k + count - 1};
 }
 
