@@ -32,6 +32,18 @@ int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& pat
   return Proceed;
 }
 
+int CheckResultsBesidePlugins(const CommandLineSpec& spec, std::span<const ResultOutput> outputs,
+                              const std::vector<std::string>& plugins) {
+  if (plugins.empty()) return Proceed;
+  for (const ResultOutput& output : outputs)
+    if (!output.path.empty() && SameResultTarget(output.path.c_str(), "-"))
+      return UsageError(spec,
+                        "with --plugin the results cannot go to standard output, where a plugin's own "
+                        "output would land among them: give a file, not",
+                        output.path.c_str());
+  return Proceed;
+}
+
 int SetTimeLimit(const CommandLineSpec& spec, const std::string& seconds) {
   if (seconds.empty()) return Proceed;
   constexpr unsigned long Most = 86400;

@@ -1,10 +1,12 @@
 // The plugins a command's --plugin options name, loaded as every command loads them (on
 // Windows with the result files' temporaries removed when a converter's fault ends the process).
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
+#include "output/result_outputs.h"
 #include "plugin/loader.h"
 
 namespace floatbench {
@@ -18,5 +20,11 @@ int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& pat
 // call (SetPluginTimeLimit) before any plugin is loaded. Empty: the default stays. Returns
 // Proceed, or 2 after a usage error for a value that is no whole number from 1 to 86400.
 int SetTimeLimit(const CommandLineSpec& spec, const std::string& seconds);
+
+// Results on standard output ("-", or the file standard output is) beside --plugin: a usage
+// error (2), as a plugin's own writes to standard output would land among them. Proceed
+// otherwise.
+int CheckResultsBesidePlugins(const CommandLineSpec& spec, std::span<const ResultOutput> outputs,
+                              const std::vector<std::string>& plugins);
 
 }  // namespace floatbench

@@ -30,7 +30,7 @@ set(Allowed
   "plugins:common cli output plugin"
   "app:common cli compare convert driver output plugins verify"
   "bench:common console converters peers r8tostr strexact strfmt strshortest"
-  "fuzz:catalogue common convert converters r8tostr strfmt values"
+  "fuzz:catalogue common compare convert converters plugin r8tostr strfmt values"
 )
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "CheckLayering.cmake: give -DROOT=the source folder")

@@ -111,7 +111,7 @@ void PrintHelp() {
       "                 options cannot name the same file, nor one the FILE of --inputs. A\n"
       "                 symbolic link is written through to its file, which keeps its mode; a\n"
       "                 FILE that has other hard links gets a new file of its own, the other\n"
-      "                 names keep the old one.\n"
+      "                 names keep the old one. With --plugin no FILE may be standard output.\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -283,6 +283,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   options.csv = outputs[1].path;
   options.svg = outputs[2].path;
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
+  if (const int status = CheckResultsBesidePlugins(spec, outputs, options.plugins); status != Proceed) return status;
   if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
   bool chosen[RowsMax];

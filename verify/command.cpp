@@ -92,7 +92,7 @@ void PrintHelp() {
       "                  to standard error; no two options may name the same FILE. A symbolic\n"
       "                  link is written through to its file, which keeps its mode; a FILE that\n"
       "                  has other hard links gets a new file of its own, the other names keep\n"
-      "                  the old one.\n"
+      "                  the old one. With --plugin no FILE may be standard output.\n"
       "  -h, --help      this help\n"
       "\n"
       "rows and the ranges drawn; values: table, what Str$ scales by one entry of its power table\n"
@@ -227,6 +227,8 @@ int RunVerify(int argc, char** argv) {
   RunPlan plan;
   int workerCount = 0;
   if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
+  if (const int status = CheckResultsBesidePlugins(spec, options.outputs, options.plugins); status != Proceed)
+    return status;
   if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
   if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;

@@ -63,9 +63,16 @@ TEST(Escape, EachEscapingOnTheBytesItTouches) {
       {Escaping::Line, bytes, std::string("a\"b\\\\c\\r\\n\\t\x01\x7F\xC3\xA9'&<>")},
       {Escaping::Message, bytes, std::string("a\"b\\\\c\\r\\n\\t\\x01\\x7F\xC3\xA9'&<>")},
       {Escaping::Quoted, bytes, "a\\\"b\\\\c\\x0D\\x0A\\x09\\x01\\x7F\\xC3\\xA9'&<>"},
-      {Escaping::Json, bytes, "a\\\"b\\\\c\\u000D\\u000A\\u0009\\u0001\\u007F\\u00C3\\u00A9'&<>"},
+      {Escaping::Json, bytes, "a\\\"b\\\\c\\u000D\\u000A\\u0009\\u0001\\u007F\xC3\xA9'&<>"},
       {Escaping::Csv, bytes, std::string("a\"\"b\\c\r\n\t\x01\x7F\xC3\xA9'&<>")},
-      {Escaping::Xml, bytes, std::string("a&quot;b\\c\r\n\t\x01\x7F\xC3\xA9&apos;&amp;&lt;&gt;")},
+      {Escaping::Xml, bytes, std::string("a&quot;b\\c\r\n\t\xEF\xBF\xBD\x7F\xC3\xA9&apos;&amp;&lt;&gt;")},
+      // Valid UTF-8 stays (2, 3 and 4 bytes); each byte of an invalid sequence (a lone lead or
+      // continuation byte, an overlong form, a surrogate, beyond U+10FFFF, one cut short) is
+      // the replacement character.
+      {Escaping::Json, "d\xC3\xA9\xE2\x80\xA6\xF0\x9F\x98\x80", "d\xC3\xA9\xE2\x80\xA6\xF0\x9F\x98\x80"},
+      {Escaping::Json, "\xC3.\x80\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE2\x80",
+       "\\uFFFD.\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD"},
+      {Escaping::Xml, "\x1B[1m\xFF\xE2\x80\xA6", "\xEF\xBF\xBD[1m\xEF\xBF\xBD\xE2\x80\xA6"},
   };
   for (const Case& c : cases) {
     MemoryStream out;

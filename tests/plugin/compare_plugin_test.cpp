@@ -266,6 +266,12 @@ TEST(CompareWithAPlugin, UsageErrors) {
        "two plugins are named 'test'"},
       {tooMany, "at most 16 plugins, not '17'"},
       {{FLOATBENCH_BINARY, "compare", "--plugin"}, "--plugin"},
+      // A plugin's own writes to standard output would land among the results there.
+      {{FLOATBENCH_BINARY, "compare", "--plugin", PLUGIN_none, "--json", "-"},
+       "with --plugin the results cannot go to standard output, where a plugin's own output would land among "
+       "them: give a file, not '-'\n"},
+      {{FLOATBENCH_BINARY, "compare", "--plugin", PLUGIN_none, "--time-limit", "0"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '0'\n"},
   };
   for (const auto& usage : cases) {
     const ProgramResult result = RunProgram(usage.command);

@@ -277,6 +277,11 @@ TEST(VerifyWithAPlugin, UsageErrors) {
       {{"--plugin", PLUGIN_none, "--plugin", PLUGIN_other_kinds},
        "two plugins offer the rows of 'plugin test/scientific'"},
       {seventeen, "at most 16 plugins, not '17'"},
+      {{"--plugin", PLUGIN_none, "--csv", "-"},
+       "with --plugin the results cannot go to standard output, where a plugin's own output would land among "
+       "them: give a file, not '-'\n"},
+      {{"--plugin", PLUGIN_none, "--time-limit", "x"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not 'x'\n"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = Verify(c.arguments);
