@@ -59,8 +59,6 @@ TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
   EXPECT_NE(result.output.find("  " + PluginRow), std::string::npos) << result.output;
 }
 
-// Each kind of converter in the group of its job, judged on every value of the set; the kinds no
-// group takes named and left out.
 // A plugin that sets the process's locale to a German one (a decimal comma) changes none of
 // compare's texts: its JSON stays JSON, its CSV records keep their width, its rows their figures.
 TEST(CompareWithAPlugin, APluginThatSetsTheLocaleChangesNoText) {
@@ -80,11 +78,15 @@ TEST(CompareWithAPlugin, APluginThatSetsTheLocaleChangesNoText) {
   for (const Json& group : document["inputSets"].items.at(0)["groups"].items)
     for (const Json& row : group["rows"].items) {
       EXPECT_EQ(row["correct"].number, row["texts"].number) << row["routine"].text;
-      EXPECT_GT(row["ns"].number, 0) << row["routine"].text;
+      // A figure, not a text: "83,20" would have broken the document (the figure itself may be 0
+      // on a loaded machine, where no sample is accepted).
+      EXPECT_EQ(row["ns"].kind, Json::Number) << row["routine"].text;
     }
   EXPECT_EQ(result.output.find("0,"), std::string::npos) << result.output;
 }
 
+// Each kind of converter in the group of its job, judged on every value of the set; the kinds no
+// group takes named and left out.
 TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
   TempFolder folder;
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--filter", "plugin",
