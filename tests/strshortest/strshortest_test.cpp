@@ -12,10 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "common/int128.h"
 #include "strshortest/strshortest_internal.h"
+#include "tests/support/program_runner.h"
 
 using namespace floatbench;
 
@@ -306,6 +309,32 @@ TEST(StrShortest, LayoutsAndSpecialTexts) {
                            Row10{{0x4000000000000000, 0x3FFF}, "-1.#QNAN"}}) {
     EXPECT_EQ(std::string(StrShortestReal10(row.value)), row.text);
   }
+}
+
+// --- machine code -------------------------------------------------------------------------------
+
+// The library never needs the floating-point units or a division instruction, its exact
+// comparisons included.
+TEST(StrShortestCode, HasNoDivisionAndNoFloatingPointInstruction) {
+  const ProgramResult listing = RunProgram(
+      {FLOATBENCH_OBJDUMP, "-dC", "-M", "intel", "--no-show-raw-insn", STRSHORTEST_LIBRARY});
+  ASSERT_EQ(listing.exitCode, 0) << listing.errorOutput;
+  for (const char* routine : {"<floatbench::StrShortestReal10(", "<floatbench::StrShortestReal8(",
+                              "<floatbench::StrShortestReal4(", "<floatbench::ShortestOf("}) {
+    EXPECT_NE(listing.output.find(routine), std::string::npos) << routine;
+  }
+  const std::regex instruction(R"(^\s+[0-9a-f]+:\s+((?:(?:rep[a-z]*|lock|data16|cs|ds|notrack|bnd)\s+)*)([a-z0-9]+))");
+  const std::regex forbidden(
+      R"(^(i?div|f[a-z0-9]*|v?cvt[a-z0-9]*|v?(add|sub|mul|div|sqrt|min|max|round|rcp|rsqrt|cmp[a-z]*|u?comi|hadd|hsub|addsub|dp|fn?m(add|sub)[0-9]*)(ss|sd|ps|pd))$)");
+  std::istringstream lines(listing.output);
+  int instructions = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (!std::regex_search(line, match, instruction)) continue;
+    ++instructions;
+    EXPECT_FALSE(std::regex_match(match[2].str(), forbidden)) << line;
+  }
+  EXPECT_GT(instructions, 200);
 }
 
 }  // namespace
