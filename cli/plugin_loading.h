@@ -21,10 +21,12 @@ int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& pat
 // Proceed, or 2 after a usage error for a value that is no whole number from 1 to 86400.
 int SetTimeLimit(const CommandLineSpec& spec, const std::string& seconds);
 
-// Results on standard output ("-", or the file standard output is) beside --plugin: a usage
-// error (2), as a plugin's own writes to standard output would land among them. Proceed
-// otherwise.
-int CheckResultsBesidePlugins(const CommandLineSpec& spec, std::span<const ResultOutput> outputs,
-                              const std::vector<std::string>& plugins);
+// With plugins given and a result going to standard output ("-", or the file standard output
+// is): that result's path becomes "-" and standard output is set aside for the results
+// (SetStandardOutputAside), so that a plugin's own writes to standard output go to standard
+// error rather than among them. Before the plugins are loaded. False after a message when
+// standard output cannot be set aside.
+bool KeepResultsFromPlugins(const char* command, std::span<ResultOutput> outputs,
+                            const std::vector<std::string>& plugins);
 
 }  // namespace floatbench

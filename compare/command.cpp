@@ -283,7 +283,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   options.csv = outputs[1].path;
   options.svg = outputs[2].path;
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
-  if (const int status = CheckResultsBesidePlugins(spec, outputs, options.plugins); status != Proceed) return status;
+  if (!KeepResultsFromPlugins("compare", outputs, options.plugins)) return 1;
   if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
   bool chosen[RowsMax];

@@ -76,6 +76,9 @@ mode_t CreatedFileMode() {
   return 0666 & ~mask;
 }
 
+// The descriptor "-" writes through: standard output's, or the one SetStandardOutputAside kept.
+int ResultsStandardOutput = STDOUT_FILENO;
+
 // Gives the file the owner and group of the one it replaces where this process may (root may;
 // others may keep a group they belong to); where not, it stays this process's, as a new file.
 void KeepOwner(int descriptor, const struct stat& replaced) {
@@ -92,6 +95,20 @@ volatile pid_t TemporariesOwner;
 constexpr int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT};
 
 }  // namespace
+
+bool SetStandardOutputAside() {
+  std::fflush(stdout);
+  const int kept = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) return false;
+  if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    const int error = errno;
+    close(kept);
+    errno = error;
+    return false;
+  }
+  ResultsStandardOutput = kept;
+  return true;
+}
 
 void RemoveUncommittedTemporaries() {
   if (getpid() == TemporariesOwner)
@@ -166,7 +183,7 @@ bool ResultFile::Open(const char* command, const char* path) {
   if (IsStandardOutput(path)) {
     // A descriptor of its own, so that closing the file leaves standard output open.
     temporary_.clear();
-    descriptor_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    descriptor_ = fcntl(ResultsStandardOutput, F_DUPFD_CLOEXEC, 0);
   } else if (const int error = FollowTarget(path, &target); error != 0) {
     return Fail(error);
   } else if (target.inPlace) {
@@ -258,7 +275,7 @@ struct FileIdentity {
 
 bool IdentityOf(const char* path, FileIdentity* identity) {
   struct stat status;
-  if (IsStandardOutput(path) ? fstat(STDOUT_FILENO, &status) == 0 : stat(path, &status) == 0) {
+  if (IsStandardOutput(path) ? fstat(ResultsStandardOutput, &status) == 0 : stat(path, &status) == 0) {
     *identity = {status.st_dev, status.st_ino, {}};
     return true;
   }

@@ -227,8 +227,7 @@ int RunVerify(int argc, char** argv) {
   RunPlan plan;
   int workerCount = 0;
   if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
-  if (const int status = CheckResultsBesidePlugins(spec, options.outputs, options.plugins); status != Proceed)
-    return status;
+  if (!KeepResultsFromPlugins("verify", options.outputs, options.plugins)) return 1;
   if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
   if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;

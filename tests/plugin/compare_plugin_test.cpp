@@ -59,6 +59,19 @@ TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
   EXPECT_NE(result.output.find("  " + PluginRow), std::string::npos) << result.output;
 }
 
+// What a plugin writes to standard output itself goes to standard error when the results go
+// to standard output: never among them.
+TEST(CompareWithAPlugin, APluginsOwnOutputStaysOutOfResultsOnStandardOutput) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--filter",
+                                           "plugin|^R8ToStr$", "--plugin", PLUGIN_prints, "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  EXPECT_TRUE(JsonReader(result.output).Read(&document)) << result.output;
+  EXPECT_EQ(result.output.find("chatter"), std::string::npos);
+  EXPECT_NE(result.errorOutput.find("chatter while loaded\n"), std::string::npos) << result.errorOutput;
+  EXPECT_NE(result.errorOutput.find("  " + PluginRow), std::string::npos) << "the table: " << result.errorOutput;
+}
+
 // A plugin that sets the process's locale to a German one (a decimal comma) changes none of
 // compare's texts: its JSON stays JSON, its CSV records keep their width, its rows their figures.
 TEST(CompareWithAPlugin, APluginThatSetsTheLocaleChangesNoText) {
@@ -268,10 +281,6 @@ TEST(CompareWithAPlugin, UsageErrors) {
        "two plugins are named 'test'"},
       {tooMany, "at most 16 plugins, not '17'"},
       {{FLOATBENCH_BINARY, "compare", "--plugin"}, "--plugin"},
-      // A plugin's own writes to standard output would land among the results there.
-      {{FLOATBENCH_BINARY, "compare", "--plugin", PLUGIN_none, "--json", "-"},
-       "with --plugin the results cannot go to standard output, where a plugin's own output would land among "
-       "them: give a file, not '-'\n"},
       {{FLOATBENCH_BINARY, "compare", "--plugin", PLUGIN_none, "--time-limit", "0"},
        "--time-limit takes a whole number of seconds from 1 to 86400, not '0'\n"},
   };

@@ -766,6 +766,17 @@ TEST(VerifyCommand, AWorkerThatDiesEndsTheRunAtOnce) {
   EXPECT_EQ(run.Output("err"), "floatbench verify: worker 2 of 2 died of signal 9 (Killed)\n");
 }
 
+// A stack limit too tight for the exact references: the run does not start, and says why and
+// what to do, rather than lose a worker to SIGSEGV.
+TEST(VerifyCommand, AStackLimitTooTightIsNamedBeforeTheRun) {
+  const ProgramResult result =
+      RunProgram({"/bin/sh", "-c", std::string("ulimit -s 64 && exec '") + FLOATBENCH_BINARY + "' verify --count 1000"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errorOutput, "floatbench verify: the stack limit (ulimit -s) is 64 KB, below the 1024 KB the "
+                                "workers' exact references may need: raise it (ulimit -s 8192) and run again\n");
+}
+
 TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
   const ProgramResult result = Verify({"--help"});
   EXPECT_EQ(result.exitCode, 0);
