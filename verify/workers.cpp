@@ -193,7 +193,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
     polls[workerCount + w] = {workers[w].errorFd, POLLIN, 0};
   }
   std::vector<std::string> said(static_cast<std::size_t>(workerCount));
-  if (showProgress) DrawProgress(0, total, &shown);
+  if (showProgress) DrawProgress(plan, 0, total, &shown);
   while (open > 0) {
     if (poll(polls, nfds_t(2 * workerCount), -1) < 0) {
       if (errno == EINTR) continue;
@@ -218,7 +218,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
           Merge(tallies[message.row], message.tally);
           ++workers[w].rowsDone;
         }
-        if (showProgress) DrawProgress(done, total, &shown);
+        if (showProgress) DrawProgress(plan, done, total, &shown);
         continue;
       }
       // The end of its pipe: the worker has ended, done or not. One that has not done its work

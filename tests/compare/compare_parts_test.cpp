@@ -11,6 +11,7 @@
 
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
+#include "compare/output.h"
 #include "compare/results.h"
 #include "compare/rows.h"
 #include "judge/digits.h"
@@ -241,6 +242,43 @@ TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
   EXPECT_DOUBLE_EQ(one.cycles, 100);
   EXPECT_EQ(one.median, 104);
   EXPECT_EQ(one.minimum, 90);
+}
+
+// A row whose figures vary across the repetitions by more than 5 % of their mean is named with
+// its set and group, and what to do; within 5 % nothing is said.
+TEST(CompareStatistics, AGroupThatVariesAcrossRepetitionsIsNamed) {
+  const uint32_t first = 0;  // and another row of its group
+  uint32_t second = 1;
+  while (second < RowCount && Rows[second].group != Rows[first].group) ++second;
+  ASSERT_LT(second, RowCount);
+  const auto warning = [&](const int32_t (&steady)[3], const int32_t (&varying)[3]) {
+    Repetitions = 3;
+    Measured[RandomInputs] = true;
+    Selected[RandomInputs][first] = Selected[RandomInputs][second] = true;
+    for (uint32_t r = 0; r < 3; ++r) {
+      Runs[r][RandomInputs][first] = {steady[r], steady[r], steady[r], 990};
+      Runs[r][RandomInputs][second] = {varying[r], varying[r], varying[r], 990};
+    }
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&text, &size);
+    const bool warned = WarnOfVariation(stream);
+    std::fclose(stream);
+    const std::string said = text;
+    std::free(text);
+    Repetitions = 1;
+    Measured[RandomInputs] = Selected[RandomInputs][first] = Selected[RandomInputs][second] = false;
+    EXPECT_EQ(warned, !said.empty());
+    return said;
+  };
+  // sd 20 on a mean of 100: 20 %.
+  EXPECT_EQ(warning({100, 100, 100}, {100, 120, 80}),
+            std::string("floatbench compare: inputs random, group ") + Groups[Rows[0].group].name +
+                ": the figures of '" + Rows[second].routine +
+                "' vary by 20.0 % of their mean across the 3 repetitions (more than 5 %): read its ratios with "
+                "care; pin the run to one idle core (taskset -c 2 floatbench compare ...) or give more "
+                "--repetitions\n");
+  EXPECT_EQ(warning({100, 102, 98}, {200, 204, 196}), "");  // 2 %
 }
 
 }  // namespace

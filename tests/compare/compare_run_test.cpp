@@ -179,6 +179,23 @@ TEST(ComparePiRun, JsonCarriesTheRunContext) {
   EXPECT_EQ(options["svg"].text, run.folder + "/pi.svg");
 }
 
+// The table's head names what the figures depend on besides the code: the counter's frequency,
+// the processor and whether the raised priority was granted, as the JSON's context has them.
+TEST(ComparePiRun, TableHeadNamesTheCounterTheProcessorAndThePriority) {
+  const PiRun& run = ThePiRun();
+  ASSERT_TRUE(run.jsonParsed);
+  const Json& context = run.document["context"];
+  const std::string second = run.table.substr(0, run.table.find('\n', run.table.find('\n') + 1) + 1);
+  char counter[96];
+  std::snprintf(counter, sizeof counter,
+                "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
+                context["tscGigahertz"].number);
+  EXPECT_EQ(second, std::string(counter) + "processor: " + context["cpu"].text +
+                        (context["raisedPriority"].boolean
+                             ? "; raised priority granted\n"
+                             : "; raised priority refused (other work may take turns with the timed calls)\n"));
+}
+
 // Like against like: within a group every row's own text of pi holds the same significant
 // digits, the group's count (pi's digits have no zero at the end of any of them), and so does
 // the most any of its texts holds.

@@ -309,12 +309,18 @@ std::string ProgressOnATerminal(std::vector<std::string> arguments) {
   return shown;
 }
 
+// The line gives the share done, the row under way, the time gone (and, after a second, the
+// time left), within 79 columns, and is cleared at the end.
 TEST(VerifyCommand, ShowsProgressOnlyOnATerminal) {
-  const std::string shown =
-      ProgressOnATerminal({FLOATBENCH_BINARY, "verify", "--count", "50000", "--routine", "printf"});
-  EXPECT_EQ(shown.rfind("\rverify [" + std::string(40, '.') + "]   0 %", 0), 0u) << shown;
-  EXPECT_NE(shown.find("\rverify [########################################] 100 %"), std::string::npos) << shown;
-  EXPECT_EQ(shown.substr(shown.size() - 62), "\r" + std::string(60, ' ') + "\r");  // cleared at the end
+  const std::string shown = ProgressOnATerminal(
+      {FLOATBENCH_BINARY, "verify", "--count", "50000", "--routine", "r8tostr", "--routine", "printf"});
+  const std::string first = "verify   0 %, row 1 of 2: R8ToStr REAL8 all 15, 0:00";
+  EXPECT_EQ(shown.rfind("\r" + first + std::string(79 - first.size(), ' '), 0), 0u) << shown;
+  // The second row is under way from half the inputs on (the workers' progress comes in steps).
+  EXPECT_TRUE(std::regex_search(shown, std::regex("\rverify  [5-9][0-9] %, row 2 of 2: printf \"%\\.16e\" REAL8 all 17, ")))
+      << shown;
+  EXPECT_NE(shown.find("\rverify 100 %, row 2 of 2: printf \"%.16e\" REAL8 all 17, "), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 81), "\r" + std::string(79, ' ') + "\r");  // cleared at the end
 }
 
 TEST(VerifyCommand, OtherSeedsOtherInputs) {
