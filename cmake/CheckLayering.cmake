@@ -23,7 +23,7 @@ set(Allowed
   "cli:common output plugin"
   "driver:common console converters measure r8tostr strfmt values"
   "convert:common cli converters output plugin r8tostr strexact strfmt values"
-  "verify:common cli converters judge output plugin r8tostr strexact strfmt values"
+  "verify:common cli converters judge measure output plugin r8tostr strexact strfmt values"
   "compare:common cli converters judge measure output peers plugin r8tostr strexact strfmt values"
   "plugins:common cli output plugin"
   "app:common cli compare convert driver output plugins verify"

@@ -19,15 +19,7 @@ void OptionalString(JsonWriter& json, const char* key, const std::string& value)
 
 void WriteContext(JsonWriter& json) {
   json.Key("context").BeginObject();
-  json.Key("date").String(Context.date);
-  json.Key("version").String(Context.version);
-  json.Key("commit").String(Context.commit);
-  json.Key("compiler").String(Context.compiler);
-  json.Key("buildType").String(Context.buildType);
-  json.Key("flags").String(Context.flags);
-  json.Key("cpu").String(Context.cpu);
-  json.Key("kernel").String(Context.kernel);
-  json.Key("tscGigahertz").Fixed(TscGigahertz, 4);
+  WriteRunContext(json, Context, TscGigahertz);
   json.Key("raisedPriority").Bool(Context.raisedPriority);
   json.Key("options").BeginObject(JsonLayout::Inline);
   const RunOptions& options = Context.options;
@@ -89,6 +81,7 @@ void WriteRow(JsonWriter& json, InputSet set, uint32_t row) {
 void WriteJson(std::FILE* stream) {
   JsonWriter json(stream);
   json.BeginObject();
+  json.Key("schemaVersion").Number(ResultSchemaVersion);
   WriteContext(json);
   json.Key("samplesPerRow").Number(SampleCount);
   json.Key("repetitions").Number(Repetitions);

@@ -156,6 +156,7 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
 TEST(ComparePiRun, JsonCarriesTheRunContext) {
   const PiRun& run = ThePiRun();
   ASSERT_TRUE(run.jsonParsed);
+  EXPECT_EQ(run.json.rfind("{\n  \"schemaVersion\": 1,\n  \"context\": {\n", 0), 0u) << run.json;
   const Json& context = run.document["context"];
   EXPECT_TRUE(std::regex_match(context["date"].text, std::regex(R"(20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
       << context["date"].text;

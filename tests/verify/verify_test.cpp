@@ -389,6 +389,42 @@ std::vector<std::vector<std::string>> TableRows(const std::string& table) {
   return rows;
 }
 
+// The JSON file carries the run's context as compare's does: the schema's version, when, with
+// what build, on what machine, with which options.
+TEST(VerifyCommand, JsonCarriesTheSchemaVersionAndTheRunContext) {
+  const TempFolder folder;
+  const ProgramResult result = Verify({"--count", "100", "--seed", "7", "--routine", "printf", "--routine",
+                                       "r8tostr", "--workers", "2", "--json", folder / "v.json"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  readers::Json json;
+  const std::string text = readers::ReadFile(folder / "v.json");
+  ASSERT_TRUE(readers::JsonReader(text).Read(&json)) << text;
+  EXPECT_EQ(text.rfind("{\n  \"schemaVersion\": 1,\n  \"context\": {\n", 0), 0u) << text;
+  const readers::Json& context = json["context"];
+  EXPECT_TRUE(std::regex_match(context["date"].text, std::regex(R"(20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+      << context["date"].text;
+  EXPECT_EQ(context["version"].text, FLOATBENCH_VERSION);
+  EXPECT_FALSE(context["commit"].text.empty());
+  EXPECT_EQ(context["compiler"].text.rfind(FLOATBENCH_COMPILER, 0), 0u) << context["compiler"].text;
+  EXPECT_EQ(context["buildType"].text, FLOATBENCH_BUILD_TYPE);
+  EXPECT_NE(context["flags"].text.find("-Wall"), std::string::npos) << context["flags"].text;
+  EXPECT_NE(context["cpu"].text, "");
+  EXPECT_EQ(context["kernel"].text.rfind("Linux ", 0), 0u) << context["kernel"].text;
+  EXPECT_GT(context["tscGigahertz"].number, 0.1);
+  EXPECT_LT(context["tscGigahertz"].number, 10.0);
+  const readers::Json& options = context["options"];
+  EXPECT_EQ(options["count"].number, 100);
+  EXPECT_EQ(options["seed"].number, 7);
+  ASSERT_EQ(options["routines"].items.size(), 2u);
+  EXPECT_EQ(options["routines"].items[0].text, "printf");
+  EXPECT_EQ(options["routines"].items[1].text, "r8tostr");
+  EXPECT_EQ(options["workers"].number, 2);
+  EXPECT_TRUE(options["plugins"].items.empty());
+  EXPECT_EQ(options["json"].text, folder / "v.json");
+  EXPECT_EQ(options["csv"].kind, readers::Json::Null);
+  EXPECT_EQ(options["svg"].kind, readers::Json::Null);
+}
+
 TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
   const TempFolder folder;
   const ProgramResult result = Verify({"--count", "1000", "--seed", "7", "--json", folder / "v.json", "--csv",
