@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/build_info.h"
+#include "cli/c_locale.h"
 #include "output/message.h"
 #include "cli/options.h"
 #include "output/result_file.h"
@@ -104,6 +105,7 @@ void HoldClosedStandardDescriptors() {
 
 int Main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
+  UseTheCLocale();
   bool version = false;
   const OptionSpec options[] = {FlagOption("-V,--version", &version)};
   const CommandLineSpec spec{nullptr, UsageText, PrintHelp, options, Arguments::CommandFirst};

@@ -1,7 +1,9 @@
 #include "cli/plugin_loading.h"
 
 #include <cstdio>
+#include <string>
 
+#include "cli/c_locale.h"
 #include "output/message.h"
 #include "output/result_file.h"
 
@@ -11,18 +13,33 @@ int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& pat
   if (paths.size() > PluginsMax)
     return UsageError(spec, "at most 16 plugins, not", std::to_string(paths.size()).c_str());
   ReportFaultsFor(spec.command);
-#ifdef _WIN32
-  // A fault inside a converter ends this process at once there (no fork to isolate it in).
+  // A crash, an exit or an outlasted time limit in a plugin's code ends this process at once.
   CleanUpBeforeFaultExit(RemoveUncommittedTemporaries);
-#endif
   for (std::size_t i = 0; i < paths.size(); ++i) {
     PluginMessage message{};
-    if (!LoadPlugin(paths[i].c_str(), plugins[i], message)) {
+    const bool loaded = LoadPlugin(paths[i].c_str(), plugins[i], message);
+#ifdef _WIN32
+    // The library's start-up ran on this thread: a setlocale there changed this thread's locale
+    // (the C runtime's is per thread here), which goes back to C.
+    UseTheCLocale();
+#endif
+    if (!loaded) {
       BeginMessage(spec.command);
       std::fprintf(stderr, "%s\n", message.text);
       return 1;
     }
   }
+  return Proceed;
+}
+
+int SetTimeLimit(const CommandLineSpec& spec, const std::string& seconds) {
+  if (seconds.empty()) return Proceed;
+  constexpr unsigned long Most = 86400;
+  const bool digits = seconds.size() <= 5 && seconds.find_first_not_of("0123456789") == std::string::npos;
+  const unsigned long value = digits ? std::stoul(seconds) : 0;
+  if (value < 1 || value > Most)
+    return UsageError(spec, "--time-limit takes a whole number of seconds from 1 to 86400, not", seconds.c_str());
+  SetPluginTimeLimit(static_cast<unsigned>(value));
   return Proceed;
 }
 

@@ -14,4 +14,9 @@ namespace floatbench {
 // REASON" on standard error for the first that cannot be loaded.
 int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& paths, Plugin* plugins);
 
+// --time-limit SECONDS of the commands that call plugins: sets the time limit of a plugin's
+// call (SetPluginTimeLimit) before any plugin is loaded. Empty: the default stays. Returns
+// Proceed, or 2 after a usage error for a value that is no whole number from 1 to 86400.
+int SetTimeLimit(const CommandLineSpec& spec, const std::string& seconds);
+
 }  // namespace floatbench

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "compare/measurement.h"
 #include "compare/output.h"
 #include "compare/plugin_rows.h"
+#include "cli/plugin_loading.h"
 #include "compare/results.h"
 
 namespace floatbench::compare {
@@ -94,6 +96,9 @@ void PrintHelp() {
       "                 process, every call checked (its buffer's bounds, its length, the x87\n"
       "                 and SSE state); one that breaks that or crashes ends the command. Given\n"
       "                 again, it adds a plugin (at most 16)\n"
+      "  --time-limit S a plugin's call, or a round of a plugin row's timed samples, that lasts\n"
+      "                 longer than S seconds (default 10) ends the command with a message\n"
+      "                 naming plugin and converter\n"
       "  --json FILE    also write the figures and the run's context (date, version and commit,\n"
       "                 compiler and flags, processor, counter frequency, kernel, whether the\n"
       "                 raised priority was granted, the options) to FILE as JSON\n"
@@ -103,7 +108,10 @@ void PrintHelp() {
       "                 interrupted leaves it as it was; one that cannot be created stops the\n"
       "                 command before it measures. \"-\" is standard output: the table then goes\n"
       "                 to standard error, as it does for any FILE that is standard output. Two\n"
-      "                 options cannot name the same file.\n"
+      "                 options cannot name the same file, nor one the FILE of --inputs. A\n"
+      "                 symbolic link is written through to its file, which keeps its mode; a\n"
+      "                 FILE that has other hard links gets a new file of its own, the other\n"
+      "                 names keep the old one.\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -177,15 +185,18 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
     const std::string problem = std::string("--inputs takes ") + SetNames + " or a file, not";
     return UsageError(spec, problem.c_str(), options.inputs.c_str(), ": no such set or file");
   }
+  for (const std::string* result : {&options.json, &options.csv, &options.svg})
+    if (!result->empty() && SameResultTarget(result->c_str(), options.inputs.c_str()))
+      return UsageError(spec, "a result file cannot be the file of --inputs", result->c_str());
   if (!ReadInputFile(options.inputs.c_str(), type)) return 1;
   wanted[FileInputs] = true;
   return Proceed;
 }
 
 // The rows of --filter into `chosen`, with the snprintf row of each group that has one.
-int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* chosen) {
+int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::string& filter, bool* chosen) {
   if (filter.empty()) {
-    for (uint32_t row = 0; row < RowCount; ++row) chosen[row] = true;
+    for (uint32_t row = 0; row < table.count; ++row) chosen[row] = true;
     return Proceed;
   }
   std::regex pattern;
@@ -197,10 +208,10 @@ int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* cho
   }
   bool any = false;
   bool groupChosen[GroupCount] = {};
-  for (uint32_t row = 0; row < RowCount; ++row) {
-    chosen[row] = std::regex_search(Rows[row].routine, pattern);
+  for (uint32_t row = 0; row < table.count; ++row) {
+    chosen[row] = std::regex_search(table.rows[row].routine, pattern);
     any |= chosen[row];
-    groupChosen[Rows[row].group] |= chosen[row];
+    groupChosen[table.rows[row].group] |= chosen[row];
   }
   if (!any) {
     // Rows this build left out may be what the filter was meant for.
@@ -209,8 +220,8 @@ int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* cho
     return UsageError(spec, "--filter finds no row name in", filter.c_str(), detail.c_str());
   }
   for (uint32_t g = 0; g < GroupCount; ++g)
-    if (groupChosen[g] && ReferenceRow(static_cast<Group>(g)) != RowCount)
-      chosen[ReferenceRow(static_cast<Group>(g))] = true;
+    if (groupChosen[g] && ReferenceRow(table, static_cast<Group>(g)) != table.count)
+      chosen[ReferenceRow(table, static_cast<Group>(g))] = true;
   return Proceed;
 }
 
@@ -224,14 +235,14 @@ bool Feeds(const InputSetInfo& set, ValueType values) {
   return false;
 }
 
-// Selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
-bool SelectRows(const bool* wanted, const bool* chosen) {
+// run.selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
+bool SelectRows(Run& run, const bool* wanted, const bool* chosen) {
   bool any = false;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
-    for (uint32_t row = 0; row < RowCount; ++row) {
-      Selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[Rows[row].group].values);
-      any |= Selected[s][row];
+    for (uint32_t row = 0; row < run.table.count; ++row) {
+      run.selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[run.row(row).group].values);
+      any |= run.selected[s][row];
     }
   }
   return any;
@@ -245,14 +256,16 @@ namespace floatbench {
 
 int RunCompare(int argc, char** argv, const BuildInfo& build) {
   using namespace compare;
+  // The run's figures are large: static storage, not the stack.
+  static Run run;
   RunOptions options;
-  std::string repetitions;
+  std::string repetitions, timeLimit;
   ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
-  void (*const writers[])(std::FILE*) = {WriteJson, WriteCsv, WriteSvg};
+  void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
-      ListOption("--plugin", &options.plugins),
+      ListOption("--plugin", &options.plugins), ValueOption("--time-limit", &timeLimit),
       ValueOption("--json", &outputs[0].path),  ValueOption("--csv", &outputs[1].path),
       ValueOption("--svg", &outputs[2].path),
   };
@@ -264,51 +277,52 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     const std::string problem = "--repetitions takes a count from 1 to " + std::to_string(RepetitionsMax) + ", not";
     return UsageError(spec, problem.c_str(), repetitions.c_str());
   }
-  Repetitions = options.repetitions;
+  run.repetitions = options.repetitions;
   if (const int status = CheckResultOutputs(spec, outputs); status != Proceed) return status;
   options.json = outputs[0].path;
   options.csv = outputs[1].path;
   options.svg = outputs[2].path;
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
-  if (const int status = AddPluginRows(spec, options.plugins); status != Proceed) return status;
+  if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
+  if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
   bool chosen[RowsMax];
-  if (const int status = ChooseRows(spec, options.filter, chosen); status != Proceed) return status;
+  if (const int status = ChooseRows(spec, run.table, options.filter, chosen); status != Proceed) return status;
   if (options.inputs.empty()) options.inputs = "all";
   bool wanted[InputSetCount] = {};
   if (const int status = ChooseSets(spec, options, wanted); status != Proceed) return status;
-  if (!SelectRows(wanted, chosen))
+  if (!SelectRows(run, wanted, chosen))
     return UsageError(spec, "no row that --filter finds takes the values of --inputs", options.inputs.c_str());
 
   // Every file is created before measuring, so that a bad path costs no run.
   if (!OpenResultOutputs("compare", outputs)) return 1;
   ResultFile table;
   if (!toStandardOutput && !table.Open("compare", "-")) return 1;
-  if (!CheckPluginRows(wanted)) return 1;
+  if (!CheckPluginRows(run, wanted)) return 1;
   if (const char* missing = MissingPeers()) {
     BeginMessage("compare");
     std::fprintf(stderr, "%s\n", missing);
   }
 
   const bool showProgress = isatty(STDERR_FILENO);
-  TscGigahertz = MeasureTscGigahertz();
-  GatherContext(build, options);
+  run.tscGigahertz = MeasureTscGigahertz();
+  GatherContext(build, options, run.context);
   Progress progress{std::chrono::steady_clock::now(), 0, 0};
-  for (uint32_t s = 0; s < InputSetCount; ++s) progress.setsTotal += wanted[s] ? Repetitions : 0;
-  for (uint32_t repetition = 0; repetition < Repetitions; ++repetition)
+  for (uint32_t s = 0; s < InputSetCount; ++s) progress.setsTotal += wanted[s] ? run.repetitions : 0;
+  for (uint32_t repetition = 0; repetition < run.repetitions; ++repetition)
     for (uint32_t s = 0; s < InputSetCount; ++s)
-      if (wanted[s]) MeasureSet(static_cast<InputSet>(s), repetition, showProgress ? &progress : nullptr);
+      if (wanted[s]) MeasureSet(run, static_cast<InputSet>(s), repetition, showProgress ? &progress : nullptr);
   if (showProgress) std::fputs("\r\033[K", stderr);
 
   // The files first: a reader of the table that goes away (a closed pipe) ends the program.
-  int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream); }) ? 0 : 1;
+  int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, run); }) ? 0 : 1;
   if (toStandardOutput) {
-    PrintTable(stderr);
+    PrintTable(stderr, run);
     if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;
   } else {
-    PrintTable(table.Stream());
+    PrintTable(table.Stream(), run);
     if (!table.Commit()) status = 1;
   }
-  WarnOfVariation(stderr);
+  WarnOfVariation(stderr, run);
   return status;
 }
 

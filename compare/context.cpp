@@ -5,12 +5,10 @@
 
 namespace floatbench::compare {
 
-CompareContext Context;
-
-void GatherContext(const BuildInfo& build, const RunOptions& options) {
-  GatherRunContext(build, Context);
-  Context.raisedPriority = RaisedPriorityGranted();
-  Context.options = options;
+void GatherContext(const BuildInfo& build, const RunOptions& options, CompareContext& context) {
+  GatherRunContext(build, context);
+  context.raisedPriority = RaisedPriorityGranted();
+  context.options = options;
 }
 
 }  // namespace floatbench::compare

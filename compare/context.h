@@ -24,10 +24,8 @@ struct CompareContext : RunContext {
   RunOptions options;
 };
 
-extern CompareContext Context;
-
-// Fills Context (the frequency is TscGigahertz, measured apart). Probes the raised priority by
+// Fills the context (the counter's frequency is measured apart). Probes the raised priority by
 // taking it and giving it back.
-void GatherContext(const BuildInfo& build, const RunOptions& options);
+void GatherContext(const BuildInfo& build, const RunOptions& options, CompareContext& context);
 
 }  // namespace floatbench::compare

@@ -251,16 +251,19 @@ bool ReadInputFile(const char* path, ValueType type) {
     CannotRead(path, errno);
     return false;
   }
-  // A line longer than any value text is refused whole; its first bytes are shown.
-  static char line[ValueTextMax + 2];
+  // A line longer than any value text is refused whole; its first bytes are shown. Its bytes
+  // are counted, not searched for a zero: a zero byte is part of the line, as convert reads it.
+  static char line[ValueTextMax + 1];
   bool good = true;
   long number = 0;
-  while (good && std::fgets(line, sizeof line, file) != nullptr) {
+  for (int c = std::getc(file); good && c != EOF; c = std::getc(file)) {
     ++number;
-    std::size_t length = std::strlen(line);
-    const bool ended = length > 0 && line[length - 1] == '\n';
-    if (ended) --length;
-    if (!ended && !std::feof(file)) {
+    std::size_t length = 0;
+    for (; c != EOF && c != '\n'; c = std::getc(file)) {
+      if (length == sizeof line) break;
+      line[length++] = static_cast<char>(c);
+    }
+    if (length == sizeof line) {
       FileProblem(path, number, line, length, "longer than 4096 characters");
       good = false;
       break;

@@ -86,6 +86,8 @@ constexpr const char* HelpText =
     "                 real4, int32 or int64; all also takes uint64.\n"
     "  --plugin PATH  plugin:NAME: a plugin to look NAME up in (given again, it adds one)\n"
     "  --digits D     plugin:NAME: the digit count, 1 to 19, for a converter that takes one\n"
+    "  --time-limit S plugin:NAME: a call that lasts longer than S seconds (default 10) ends\n"
+    "                 the run with a message naming plugin, converter and input\n"
     "  --raw          write the texts unchanged; otherwise CR, LF, tab and backslash are\n"
     "                 written as \\r, \\n, \\t and \\\\ so that each text stays on one line.\n"
     "  -h, --help     this help\n"
@@ -128,6 +130,7 @@ struct Options {
   std::string format;
   std::string type;
   std::string digits;
+  std::string timeLimit;
   std::vector<std::string> plugins;
   bool raw = false;
 };
@@ -334,6 +337,7 @@ int RunConvert(int argc, char** argv) {
       ValueOption("--type", &options.type),
       ValueOption("--digits", &options.digits),
       ListOption("--plugin", &options.plugins),
+      ValueOption("--time-limit", &options.timeLimit),
       FlagOption("--raw", &options.raw),
   };
   const CommandLineSpec spec{"convert", UsageText, PrintHelp, optionSpecs, Arguments::Values};
@@ -341,11 +345,15 @@ int RunConvert(int argc, char** argv) {
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
   if (arguments.empty()) return UsageError(spec, "no routine given");
+  if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
   // The job keeps pointers into the options' texts: both live until the end of the run.
   Job job{};
   if (arguments[0].starts_with(PluginPrefix)) {
     if (const int status = MakePluginJob(spec, arguments[0], options, job); status != Proceed)
       return status;
+    // The lines converted before a call that ends the run go out first (convert has no
+    // result file whose temporary would need removing).
+    CleanUpBeforeFaultExit(FlushOutput);
   } else {
     const RoutineName* routine = FindRoutine(arguments[0]);
     if (routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());

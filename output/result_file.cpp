@@ -3,8 +3,12 @@
 #include "output/result_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <cerrno>
 #include <csignal>
@@ -17,11 +21,52 @@ namespace floatbench {
 namespace {
 
 // The temporary file's name: hidden, in the target's folder (a rename never crosses file
-// systems), unique by mkstemp's six letters.
-std::string TemporaryBeside(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  const std::string folder = slash == nullptr ? std::string() : std::string(path, slash + 1);
-  return folder + "." + (slash == nullptr ? path : slash + 1) + ".XXXXXX";
+// systems), unique by mkstemp's six letters. A name too long to take the dot and the suffix is
+// cut short in the temporary's name.
+std::string TemporaryBeside(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  constexpr std::size_t Suffix = sizeof ".." "XXXXXX" - 1;
+  return folder + "." + name.substr(0, NAME_MAX - Suffix) + ".XXXXXX";
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where a result file's name leads: a regular file (or none yet) at `file`, reached through
+// every symbolic link on the way, to be replaced whole; or something to write in place. The
+// links of /proc (/dev/stdout and its kin lead there) name an open file rather than a path, so
+// whatever they lead to is written in place. 0, or errno when the name cannot be followed.
+struct ResultTarget {
+  std::string file;
+  bool inPlace = false;
+  bool exists = false;
+  struct stat status {};
+};
+
+int FollowTarget(const char* path, ResultTarget* target) {
+  target->file = path;
+  for (int links = 0;; ++links) {
+    if (lstat(target->file.c_str(), &target->status) != 0) return errno == ENOENT ? 0 : errno;
+    target->exists = true;
+    if (S_ISREG(target->status.st_mode)) return 0;
+    struct statfs folder;
+    if (!S_ISLNK(target->status.st_mode) ||
+        (statfs(FolderOf(target->file).c_str(), &folder) == 0 && folder.f_type == PROC_SUPER_MAGIC)) {
+      target->inPlace = true;
+      return 0;
+    }
+    if (links == 40) return ELOOP;  // the kernel's own limit
+    std::string next(PATH_MAX, '\0');
+    const ssize_t length = readlink(target->file.c_str(), next.data(), next.size());
+    if (length < 0) return errno;
+    next.resize(static_cast<std::size_t>(length));
+    target->file = next[0] == '/' ? next : FolderOf(target->file) + "/" + next;
+    target->exists = false;
+  }
 }
 
 // The mode a file created by open(2) would get: mkstemp creates it readable by its owner only.
@@ -31,19 +76,31 @@ mode_t CreatedFileMode() {
   return 0666 & ~mask;
 }
 
+// Gives the file the owner and group of the one it replaces where this process may (root may;
+// others may keep a group they belong to); where not, it stays this process's, as a new file.
+void KeepOwner(int descriptor, const struct stat& replaced) {
+  if (fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0 &&
+      fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) != 0)
+    return;
+}
+
 // The temporary files that exist, for the signal handler (which reads them only), and the
 // process they are of: a forked child that inherits the handler leaves them alone.
 constexpr int TemporariesMax = 8;
 const char* volatile Temporaries[TemporariesMax];
 volatile pid_t TemporariesOwner;
-constexpr int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT};
 
 }  // namespace
 
-void ResultFile::RemoveTemporaries(int signal) {
+void RemoveUncommittedTemporaries() {
   if (getpid() == TemporariesOwner)
     for (const char* volatile& name : Temporaries)
       if (const char* path = name) unlink(path);
+}
+
+void ResultFile::RemoveTemporaries(int signal) {
+  RemoveUncommittedTemporaries();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -55,6 +112,9 @@ void ResultFile::Register(bool registered) {
   if (registered && !handling) {
     handling = true;
     TemporariesOwner = getpid();
+    // A write past the file-size limit then fails with EFBIG, reported as any failed write,
+    // rather than end the process with the temporary left.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (const int signal : Interruptions) {
       struct sigaction action {};
       sigaction(signal, nullptr, &action);
@@ -102,19 +162,32 @@ bool ResultFile::Open(const char* command, const char* path) {
   command_ = command;
   path_ = path;
   error_ = 0;
-  struct stat target;
+  ResultTarget target;
   if (IsStandardOutput(path)) {
     // A descriptor of its own, so that closing the file leaves standard output open.
     temporary_.clear();
     descriptor_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  } else if (stat(path, &target) == 0 && !S_ISREG(target.st_mode)) {
+  } else if (const int error = FollowTarget(path, &target); error != 0) {
+    return Fail(error);
+  } else if (target.inPlace) {
     temporary_.clear();
     descriptor_ = open(path, O_WRONLY | O_CLOEXEC);
+    // A regular file reached through /proc is another open file's: written after what it holds,
+    // as a stream would be, never over it.
+    struct stat opened;
+    if (descriptor_ >= 0 && fstat(descriptor_, &opened) == 0 && S_ISREG(opened.st_mode))
+      fcntl(descriptor_, F_SETFL, O_APPEND);
   } else {
-    temporary_ = TemporaryBeside(path);
+    target_ = target.file;
+    temporary_ = TemporaryBeside(target_);
     descriptor_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (descriptor_ < 0 && errno == EACCES && target.exists) return FailFolder(target_);
     if (descriptor_ >= 0) Register(true);
-    if (descriptor_ >= 0 && fchmod(descriptor_, CreatedFileMode()) != 0) {
+    // The file that is replaced keeps its owner where this process may give it, and its mode;
+    // a new one gets the mode open(2) would give it (mkstemp makes it its owner's alone).
+    if (descriptor_ >= 0 && target.exists) KeepOwner(descriptor_, target.status);
+    const mode_t mode = target.exists ? target.status.st_mode & 07777 : CreatedFileMode();
+    if (descriptor_ >= 0 && fchmod(descriptor_, mode) != 0) {
       const int error = errno;
       Discard();
       return Fail(error);
@@ -139,7 +212,7 @@ bool ResultFile::Commit() {
   const bool closed = std::fclose(stream_) == 0;  // writes out the buffer, then CloseCookie
   stream_ = nullptr;
   if (!closed && error_ == 0) error_ = errno != 0 ? errno : EIO;
-  if (error_ == 0 && !temporary_.empty() && std::rename(temporary_.c_str(), path_) != 0)
+  if (error_ == 0 && !temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0)
     error_ = errno;
   if (error_ != 0) {
     Discard();
@@ -148,6 +221,17 @@ bool ResultFile::Commit() {
   Register(false);
   temporary_.clear();
   return true;
+}
+
+bool ResultFile::FailFolder(const std::string& file) {
+  BeginMessage(command_);
+  std::fputs("cannot write ", stderr);
+  WriteSubject(path_);
+  std::fputs(": its folder ", stderr);
+  WriteSubject(FolderOf(file).c_str());
+  std::fputs(" cannot be written, and the file is replaced whole through a new file beside it;"
+             " write it in a folder you may write in\n", stderr);
+  return false;
 }
 
 void ResultFile::Discard() {

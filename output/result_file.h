@@ -1,9 +1,13 @@
 // A result file (--json FILE and the like), written whole or not at all: under a temporary name
 // beside it, renamed onto it once complete, so that a run that fails leaves an older file as it
-// was, and one that is interrupted (SIGINT, SIGTERM, SIGHUP, SIGPIPE) leaves no temporary file
-// either. A target that exists and is no regular file (a terminal, a pipe, /dev/stdout) is
-// written in place, and "-" is standard output. Every write is checked; the first failure is
-// the one reported. Also: the check of what a command printed on standard output.
+// was, and one that is interrupted (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT) leaves no
+// temporary file either. A file larger than the process may write (ulimit -f) fails as any
+// write does. A symbolic link is followed: the file it leads to is the one replaced, keeping
+// its mode (and its owner where the process may give it). A hard link is broken by the rename:
+// the name gets the new file, the other names keep the old one. A target that is no regular
+// file (a terminal, a pipe, a device, /dev/stdout and the other links of /proc) is written in
+// place, and "-" is standard output. Every write is checked; the first failure is the one
+// reported. Also: the check of what a command printed on standard output.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -38,9 +42,11 @@ class ResultFile {
   void Register(bool registered);
   static int CloseCookie(void* self);
   bool Fail(int error);
+  bool FailFolder(const std::string& file);
 
   const char* command_ = nullptr;
   const char* path_ = nullptr;
+  std::string target_;     // the file renamed onto: the path, or where its symbolic links lead
   std::string temporary_;  // empty when the target is written in place
   std::FILE* stream_ = nullptr;
   int descriptor_ = -1;
@@ -69,11 +75,10 @@ bool FinishStandardOutput(const char* command);
 // without a message (there is nowhere left to write one).
 bool FinishTableStream(const char* command, std::FILE* stream);
 
-#ifdef _WIN32
-// Closes and removes the temporary files of the result files not yet committed, for a process
-// that ends at once, without unwinding: a crash inside a plugin's converter ends it so (there
-// is no fork to isolate the converter's calls in). Win32 calls only, none of the C runtime's.
+// Removes the temporary files of the result files not yet committed (Windows: closes them
+// first), for a process that ends at once, without unwinding: a plugin's converter that
+// crashes or calls exit ends it so. Async-signal-safe (Win32 calls only on Windows); in a
+// forked child it leaves the parent's files alone.
 void RemoveUncommittedTemporaries();
-#endif
 
 }  // namespace floatbench

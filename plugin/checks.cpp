@@ -12,7 +12,7 @@ namespace floatbench {
 namespace {
 
 constexpr std::size_t ConverterNameMax = 64;
-constexpr std::size_t GuardBytes = 64;
+constexpr std::size_t GuardBytes = GuardBandBytes;
 constexpr unsigned char GuardByte = 0xA5;
 constexpr std::size_t CapacityMax = 4096;
 
@@ -75,7 +75,11 @@ FloatingState SaveFloatingState() {
 const char* volatile CrashPlugin;
 const char* volatile CrashConverter;
 const char* volatile CrashInput;
+const char* volatile CrashStage;
 const char* volatile FaultCommand = nullptr;
+volatile unsigned long CallSerial;
+char TimeLimitText[48] = "took longer than 10 s";
+volatile unsigned TimeLimitSeconds = PluginTimeLimitDefault;
 
 void Say(PluginMessage& message, const char* format, ...) {
   va_list arguments;
@@ -149,7 +153,56 @@ bool CheckDescription(const char* path, const floatbench_plugin_info* info, Plug
   return true;
 }
 
-void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) {
+void (*volatile FaultCleanUp)() = nullptr;
+
+void CleanUpBeforeFaultExit(void (*cleanUp)()) { FaultCleanUp = cleanUp; }
+
+void SetPluginTimeLimit(unsigned seconds) {
+  TimeLimitSeconds = seconds;
+  std::snprintf(TimeLimitText, sizeof TimeLimitText, "took longer than %u s", seconds);
+}
+
+unsigned PluginTimeLimit() { return TimeLimitSeconds; }
+
+namespace {
+FloatingState RowCallsState;
+}  // namespace
+
+bool BandIntact(const unsigned char* band) {
+  for (std::size_t i = 0; i < GuardBytes; ++i)
+    if (band[i] != GuardByte) return false;
+  return true;
+}
+
+void PrepareGuardBand(unsigned char* band) { std::memset(band, GuardByte, GuardBytes); }
+
+const char* RowCallsFault(const unsigned char* band) {
+  if (CrashConverter == nullptr) return nullptr;
+  const FloatingState after = SaveFloatingState();
+  const FloatingState& before = RowCallsState;
+  const char* fault = nullptr;
+  if (!BandIntact(band)) fault = "wrote before the start of its buffer";
+  else if (after.control != before.control) fault = "changed the x87 control word";
+  else if (after.top != before.top || after.tags != before.tags) fault = "changed the x87 register stack";
+  else if ((after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl)) fault = "changed the SSE control register";
+  return fault;
+}
+
+void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, const char* doing) {
+  RowCallsState = SaveFloatingState();
+  CrashPlugin = plugin.path;
+  CrashInput = nullptr;
+  CrashStage = doing;
+  CallSerial = CallSerial + 1;
+  CrashConverter = converter.name;
+}
+
+void ForgetRowCalls() {
+  CrashConverter = nullptr;
+  CrashStage = nullptr;
+}
+
+void ComposeCrashMessage(const char* happened, const char* fault, bool alone, PluginMessage& message) {
   std::size_t length = 0;
   const auto append = [&](const char* part) {
     while (part != nullptr && *part != '\0' && length + 2 < sizeof message.text) message.text[length++] = *part++;
@@ -162,10 +215,28 @@ void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) 
     }
     append(": ");
   }
-  for (const char* part : {"plugin ", static_cast<const char*>(CrashPlugin), ", converter '",
-                           static_cast<const char*>(CrashConverter), "': crashed (", fault, ") on input ",
-                           static_cast<const char*>(CrashInput)})
-    append(part);
+  const char* converter = CrashConverter;
+  append("plugin ");
+  append(CrashPlugin);
+  if (converter != nullptr) {
+    append(", converter '");
+    append(converter);
+    append("'");
+  }
+  append(": ");
+  append(happened);
+  if (fault != nullptr) {
+    append(" (");
+    append(fault);
+    append(")");
+  }
+  if (const char* input = converter != nullptr ? CrashInput : nullptr) {
+    append(" on input ");
+    append(input);
+  } else {
+    append(" ");
+    append(CrashStage);
+  }
   message.text[length++] = '\n';
   message.text[length] = '\0';
 }
@@ -173,16 +244,19 @@ void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) 
 bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
                    const void* operand, int digits, const char* input, char* text,
                    std::size_t capacity, PluginMessage& message) {
-  static unsigned char buffer[CapacityMax + GuardBytes];
+  static unsigned char guarded[GuardBytes + CapacityMax + GuardBytes];
+  unsigned char* const buffer = guarded + GuardBytes;
   if (capacity > CapacityMax) capacity = CapacityMax;
   // Zeros where the text may go, so that a length beyond what was written shows; a pattern
-  // after it, so that a write past the capacity shows.
+  // before and after it, so that a write outside the capacity shows.
+  std::memset(guarded, GuardByte, GuardBytes);
   std::memset(buffer, 0, capacity);
   std::memset(buffer + capacity, GuardByte, GuardBytes);
   const FloatingState before = SaveFloatingState();
   CrashPlugin = plugin.path;
-  CrashConverter = converter.name;
   CrashInput = input;
+  CallSerial = CallSerial + 1;
+  CrashConverter = converter.name;
   const std::size_t length =
       converter.convert(operand, DigitsFor(converter, digits), reinterpret_cast<char*>(buffer), capacity);
   CrashConverter = nullptr;
@@ -192,6 +266,7 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
     if (buffer[i] != GuardByte) fault = "wrote past the end of its buffer";
   if (fault == nullptr && length > capacity) fault = "returned a length beyond its buffer";
   const bool pastCapacity = fault != nullptr;  // the two faults the capacity explains
+  if (fault == nullptr && !BandIntact(guarded)) fault = "wrote before the start of its buffer";
   if (fault == nullptr && std::memchr(buffer, '\0', length) != nullptr)
     fault = "returned a length beyond the end of its text (or a text with a zero byte)";
   if (fault == nullptr && after.control != before.control) fault = "changed the x87 control word";

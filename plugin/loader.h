@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 #include <floatbench/plugin.h>
 
@@ -40,10 +43,41 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message);
 // ...". Until it is set, "floatbench: plugin ...".
 void ReportFaultsFor(const char* command);
 
-#ifdef _WIN32
-// What the Windows fault handler calls just before it ends the process after a crash inside a
-// converter's call (the command's own clean-up, Win32 calls only); nothing until it is set.
+// How long one call of a converter (or one round of a row's timed samples in compare) may
+// last before the program ends it with a message naming plugin, converter and input: far more
+// than any real converter takes. SetPluginTimeLimit changes it (seconds, at least 1).
+inline constexpr unsigned PluginTimeLimitDefault = 10;
+void SetPluginTimeLimit(unsigned seconds);
+unsigned PluginTimeLimit();
+
+// What the program calls just before it ends at once after a crash, an exit or an outlasted
+// time limit in a plugin's code (the command's own clean-up: the result files' temporaries,
+// convert's lines converted before the failing call); async-signal-safe (Win32 calls only on
+// Windows). Nothing until it is set.
 void CleanUpBeforeFaultExit(void (*cleanUp)());
+
+// Around calls of a converter that are not checked one by one (compare's accuracy pass and
+// its timed samples, the watch set outside the timed window): a crash, an exit or a stretch
+// that outlasts the time limit in between is reported naming the plugin, the converter and
+// `doing` ("while it was timed").
+// EndRowCalls then checks what such calls may break unseen (the guard band before the unchecked
+// buffer, the x87 and SSE state) and ends the program with a message naming plugin and
+// converter when one is broken.
+void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, const char* doing);
+void EndRowCalls();
+
+// The text buffer of the calls that are not checked one by one (compare's judging and timing
+// of a plugin row): PluginTextMax + 1 bytes in a mapping of their own, apart from every other
+// data, that end where an inaccessible page begins (a write past them faults at once) and begin
+// after a guard band that EndRowCalls checks, after an inaccessible page. Mapped at the first
+// call; one that cannot be mapped ends the program with a message.
+char* UncheckedTextBuffer();
+
+#ifndef _WIN32
+// For a process forked to call converters (verify's workers; RunIsolated's child does it
+// itself), first thing: it ends with its parent, and the watchdog of the time limit runs in it
+// too. False when the parent has ended already.
+bool WatchPluginsInChild(pid_t parent);
 #endif
 
 // The converter of that name in the plugin, or nullptr.

@@ -9,6 +9,7 @@
 
 #include "output/message.h"
 #include "cli/options.h"
+#include "cli/plugin_loading.h"
 #include "output/result_file.h"
 #include "output/result_outputs.h"
 #include "verify/output.h"
@@ -78,6 +79,10 @@ void PrintHelp() {
       "                  or at 7, 15, 18 and 19 digits for one that takes the count. Each call\n"
       "                  is checked as floatbench convert checks it; the converters left out are\n"
       "                  named on standard error\n"
+      "  --time-limit S  a plugin's call that lasts longer than S seconds (default 10) ends the\n"
+      "                  run with a message naming plugin, converter and input; a worker that\n"
+      "                  reports no progress for twice that long (stopped, or stuck outside a\n"
+      "                  call) ends it too\n"
       "  --json FILE     also write the figures and the run's context (date, build, processor,\n"
       "                  counter frequency, kernel, options) to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
@@ -86,7 +91,10 @@ void PrintHelp() {
       "                  its worst text is\n"
       "                  Each FILE is written once the run is complete, so that a run that fails\n"
       "                  leaves it as it was. FILE - is standard output, and the table then goes\n"
-      "                  to standard error; no two options may name the same FILE.\n"
+      "                  to standard error; no two options may name the same FILE. A symbolic\n"
+      "                  link is written through to its file, which keeps its mode; a FILE that\n"
+      "                  has other hard links gets a new file of its own, the other names keep\n"
+      "                  the old one.\n"
       "  -h, --help      this help\n"
       "\n"
       "rows and the ranges drawn; values: table, what Str$ scales by one entry of its power table\n"
@@ -138,7 +146,7 @@ bool ParseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t* 
 }
 
 struct Options {
-  std::string count, seed, workers;
+  std::string count, seed, workers, timeLimit;
   std::vector<std::string> routines, plugins;
   ResultOutput outputs[3] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
 };
@@ -209,6 +217,7 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
       ListOption("--routine", &options.routines),
       ValueOption("--workers", &options.workers),
       ListOption("--plugin", &options.plugins),
+      ValueOption("--time-limit", &options.timeLimit),
       ValueOption("--json", &options.outputs[0].path),
       ValueOption("--csv", &options.outputs[1].path),
       ValueOption("--svg", &options.outputs[2].path),
@@ -220,6 +229,7 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
   RunPlan plan;
   int workerCount = 0;
   if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
+  if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
   if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "output/message.h"
+#include "plugin/loader.h"
 #include "verify/worker_share.h"
 
 namespace floatbench::verify {
@@ -134,6 +136,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   Worker workers[WorkersMax];
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t parent = getpid();
   for (int w = 0; w < workerCount; ++w) {
     int ends[2], errorEnds[2];
     const bool piped = pipe(ends) == 0;
@@ -158,6 +161,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       return false;
     }
     if (pid == 0) {
+      if (!WatchPluginsInChild(parent)) _exit(1);  // no worker outlives the command
       close(ends[0]);
       close(errorEnds[0]);
       for (int earlier = 0; earlier < w; ++earlier) {
@@ -193,9 +197,25 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
     polls[workerCount + w] = {workers[w].errorFd, POLLIN, 0};
   }
   std::vector<std::string> said(static_cast<std::size_t>(workerCount));
+  // A worker sends progress at least every second: one silent for twice the plugins' time
+  // limit is stopped, or stuck where no time limit reaches.
+  const auto silenceLimit = std::chrono::seconds(2 * PluginTimeLimit());
+  std::vector<std::chrono::steady_clock::time_point> heard(static_cast<std::size_t>(workerCount),
+                                                            std::chrono::steady_clock::now());
   if (showProgress) DrawProgress(plan, 0, total, &shown);
   while (open > 0) {
-    if (poll(polls, nfds_t(2 * workerCount), -1) < 0) {
+    const int ready = poll(polls, nfds_t(2 * workerCount), 1000);
+    const auto now = std::chrono::steady_clock::now();
+    for (int w = 0; w < workerCount; ++w) {
+      if (polls[w].fd < 0 || now - heard[w] < silenceLimit) continue;
+      StopWorkers(workers, workerCount);
+      if (showProgress) ClearProgress();
+      BeginMessage("verify");
+      std::fprintf(stderr, "worker %d of %d reported no progress for %u s (stopped, or stuck): ended\n", w + 1,
+                   workerCount, 2 * PluginTimeLimit());
+      return false;
+    }
+    if (ready < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
       StopWorkers(workers, workerCount);
@@ -213,6 +233,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       if (polls[w].fd < 0 || polls[w].revents == 0) continue;
       WorkerMessage message;
       if (ReadMessage(polls[w].fd, &message)) {
+        heard[w] = now;
         done += message.done;
         if (message.kind == RowDone) {
           Merge(tallies[message.row], message.tally);

@@ -21,6 +21,8 @@ using namespace floatbench::compare;
 
 namespace {
 
+const RowTable BuildRows = RowsOfThisBuild();
+
 constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
 
 bool Feeds(InputSet set, const Row& row) {
@@ -79,8 +81,8 @@ TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
     LoadInputSet(set);
     int most[GroupCount];
     for (int& count : most) count = -1;
-    for (uint32_t r = 0; r < RowCount; ++r) {
-      const Row& row = Rows[r];
+    for (uint32_t r = 0; r < BuildRows.count; ++r) {
+      const Row& row = BuildRows.rows[r];
       if (!Feeds(set, row)) continue;
       SCOPED_TRACE(std::string(SetInfo(set).name) + ": " + row.routine);
       const Accuracy accuracy = CheckRow(row);
@@ -100,8 +102,8 @@ TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
 TEST(CompareRows, EveryPeerTextIsJudgedRight) {
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);
-    for (uint32_t r = 0; r < RowCount; ++r) {
-      const Row& row = Rows[r];
+    for (uint32_t r = 0; r < BuildRows.count; ++r) {
+      const Row& row = BuildRows.rows[r];
       if (!Feeds(set, row) || !IsPeer(row)) continue;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
@@ -167,7 +169,7 @@ TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
 TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
   LoadInputSet(RandomInputs);
   InputReal8[0] = -0.0;
-  const Row& str = Rows[1];  // Str$ "%7f" REAL8
+  const Row& str = BuildRows.rows[1];  // Str$ "%7f" REAL8
   ASSERT_STREQ(str.routine, "Str$ \"%7f\" REAL8");
   char reference[48];
   for (const char* zero : {"0.0", "0e+00", "-0.000000e+00", "0", "-0"})
@@ -185,15 +187,15 @@ TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
 // that do not read back, are wrong.
 TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   LoadInputSet(PiInputs);
-  uint32_t shortest = RowCount;
-  for (uint32_t r = 0; r < RowCount; ++r)
-    if (Rows[r].group == Shortest) shortest = r;
-  ASSERT_LT(shortest, RowCount);
+  uint32_t shortest = BuildRows.count;
+  for (uint32_t r = 0; r < BuildRows.count; ++r)
+    if (BuildRows.rows[r].group == Shortest) shortest = r;
+  ASSERT_LT(shortest, BuildRows.count);
   char reference[48];
-  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.141592653589793", reference), 0u);
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.141592653589793", reference), 0u);
   EXPECT_STREQ(reference, "3.141592653589793e+00");
-  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.1415926535897931", reference), FarOff);
-  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.14159265358979", reference), 3u);  // 3.141592653589790
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.1415926535897931", reference), FarOff);
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.14159265358979", reference), 3u);  // 3.141592653589790
 }
 
 // Integers are judged on all their digits.
@@ -201,8 +203,8 @@ TEST(CompareRows, AnIntegerTextMustHoldAllItsDigits) {
   LoadInputSet(MagnitudeInputs);
   InputInteger[0] = -2147483647 - 1;
   const Row* dwtoa = nullptr;
-  for (uint32_t r = 0; r < RowCount; ++r)
-    if (std::strcmp(Rows[r].routine, "dwtoa") == 0) dwtoa = &Rows[r];
+  for (uint32_t r = 0; r < BuildRows.count; ++r)
+    if (std::strcmp(BuildRows.rows[r].routine, "dwtoa") == 0) dwtoa = &BuildRows.rows[r];
   ASSERT_NE(dwtoa, nullptr);
   char reference[48];
   EXPECT_EQ(JudgeText(*dwtoa, 0, "-2147483648", reference), 0u);
@@ -223,13 +225,14 @@ TEST(CompareStatistics, StudentT975MatchesTheTables) {
 }
 
 TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
-  Repetitions = 3;
+  static compare::Run run;
+  run.repetitions = 3;
   const int32_t cycles[] = {100, 110, 120};
   const int32_t medians[] = {104, 112, 125};
   const int32_t minimums[] = {90, -3, 95};
   const uint32_t accepted[] = {900, 380, 600};
-  for (uint32_t r = 0; r < 3; ++r) Runs[r][RandomInputs][0] = {cycles[r], medians[r], minimums[r], accepted[r]};
-  const Summary summary = Summarise(RandomInputs, 0);
+  for (uint32_t r = 0; r < 3; ++r) run.figures[r][RandomInputs][0] = {cycles[r], medians[r], minimums[r], accepted[r]};
+  const Summary summary = Summarise(run, RandomInputs, 0);
   EXPECT_DOUBLE_EQ(summary.cycles, 110);
   EXPECT_DOUBLE_EQ(summary.deviation, 10);
   EXPECT_NEAR(summary.high - summary.cycles, 4.302653 * 10 / std::sqrt(3.0), 0.0001);
@@ -237,8 +240,8 @@ TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
   EXPECT_EQ(summary.median, 112);
   EXPECT_EQ(summary.minimum, -3);
   EXPECT_EQ(summary.accepted, 380u);
-  Repetitions = 1;
-  const Summary one = Summarise(RandomInputs, 0);
+  run.repetitions = 1;
+  const Summary one = Summarise(run, RandomInputs, 0);
   EXPECT_DOUBLE_EQ(one.cycles, 100);
   EXPECT_EQ(one.median, 104);
   EXPECT_EQ(one.minimum, 90);
@@ -247,34 +250,33 @@ TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
 // A row whose figures vary across the repetitions by more than 5 % of their mean is named with
 // its set and group, and what to do; within 5 % nothing is said.
 TEST(CompareStatistics, AGroupThatVariesAcrossRepetitionsIsNamed) {
+  static compare::Run run;
   const uint32_t first = 0;  // and another row of its group
   uint32_t second = 1;
-  while (second < RowCount && Rows[second].group != Rows[first].group) ++second;
-  ASSERT_LT(second, RowCount);
+  while (second < run.table.count && run.row(second).group != run.row(first).group) ++second;
+  ASSERT_LT(second, run.table.count);
   const auto warning = [&](const int32_t (&steady)[3], const int32_t (&varying)[3]) {
-    Repetitions = 3;
-    Measured[RandomInputs] = true;
-    Selected[RandomInputs][first] = Selected[RandomInputs][second] = true;
+    run.repetitions = 3;
+    run.measured[RandomInputs] = true;
+    run.selected[RandomInputs][first] = run.selected[RandomInputs][second] = true;
     for (uint32_t r = 0; r < 3; ++r) {
-      Runs[r][RandomInputs][first] = {steady[r], steady[r], steady[r], 990};
-      Runs[r][RandomInputs][second] = {varying[r], varying[r], varying[r], 990};
+      run.figures[r][RandomInputs][first] = {steady[r], steady[r], steady[r], 990};
+      run.figures[r][RandomInputs][second] = {varying[r], varying[r], varying[r], 990};
     }
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* stream = open_memstream(&text, &size);
-    const bool warned = WarnOfVariation(stream);
+    const bool warned = WarnOfVariation(stream, run);
     std::fclose(stream);
     const std::string said = text;
     std::free(text);
-    Repetitions = 1;
-    Measured[RandomInputs] = Selected[RandomInputs][first] = Selected[RandomInputs][second] = false;
     EXPECT_EQ(warned, !said.empty());
     return said;
   };
   // sd 20 on a mean of 100: 20 %.
   EXPECT_EQ(warning({100, 100, 100}, {100, 120, 80}),
-            std::string("floatbench compare: inputs random, group ") + Groups[Rows[0].group].name +
-                ": the figures of '" + Rows[second].routine +
+            std::string("floatbench compare: inputs random, group ") + Groups[run.row(first).group].name +
+                ": the figures of '" + run.row(second).routine +
                 "' vary by 20.0 % of their mean across the 3 repetitions (more than 5 %): read its ratios with "
                 "care; pin the run to one idle core (taskset -c 2 floatbench compare ...) or give more "
                 "--repetitions\n");

@@ -233,6 +233,9 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
   for (int k = 0; k < 1025; ++k) tooMany += std::to_string(k) + "\n";
   const Case cases[] = {
       {"1.5\nabc\n", "real8", "'" + path + "' line 2: 'abc': "},
+      // A zero byte is part of its line, as convert reads it.
+      {std::string("1.5\0garbage\n", 12), "real8", "'" + path + "' line 1: '1.5\\x00garbage': not a number"},
+      {std::string("1\n\0\n", 5), "real8", "'" + path + "' line 2: '\\x00': not a number"},
       {"1.5\n\n2\n", "real8", "'" + path + "' line 2: '': empty\n"},
       {"inf\n", "real8", "'" + path + "' line 1: 'inf': not finite: the rows time digits\n"},
       {"nan\n", "real10", "'" + path + "' line 1: 'nan': not finite: the rows time digits\n"},
@@ -322,6 +325,26 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
   EXPECT_EQ(regex.exitCode, 2);
   EXPECT_EQ(regex.errorOutput.rfind("floatbench compare: --filter takes a regular expression, not 'Str((': ", 0), 0u)
       << regex.errorOutput;
+}
+
+TEST(Compare, AResultFileCannotBeTheFileOfInputs) {
+  const TempFolder folder;
+  const std::string values = folder / "vals.txt";
+  std::ofstream(values) << "1.5\n";
+  ASSERT_EQ(symlink(values.c_str(), (folder / "link.txt").c_str()), 0);
+  const std::vector<std::string> cases[] = {
+      {"--csv", values}, {"--json", folder.path() + "/./vals.txt"}, {"--svg", folder / "link.txt"}};
+  for (const std::vector<std::string>& c : cases) {
+    const ProgramResult result =
+        RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", values, "--filter", "^dwtoa$", c[0], c[1]});
+    EXPECT_EQ(result.exitCode, 2) << c[0];
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput,
+              "floatbench compare: a result file cannot be the file of --inputs '" + c[1] + "'\n" + UsageLines +
+                  "(floatbench compare --help tells more)\n");
+  }
+  EXPECT_EQ(ReadFile(values), "1.5\n");
+  EXPECT_EQ(folder.Files(), (std::vector<std::string>{"link.txt", "vals.txt"}));
 }
 
 TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {

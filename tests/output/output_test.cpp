@@ -295,6 +295,131 @@ TEST(ResultFile, AnInterruptedChildLeavesItsParentsTemporaryFile) {
   EXPECT_EQ(folder.Files(), std::vector<std::string>{"out"});
 }
 
+// What a result file's commit leaves behind a name: the file's text, whether the name is still a
+// symbolic link, and the mode.
+struct Left {
+  std::string text;
+  bool link;
+  mode_t mode;
+};
+
+Left LeftAt(const std::string& path) {
+  struct stat name, file;
+  const bool link = lstat(path.c_str(), &name) == 0 && S_ISLNK(name.st_mode);
+  return {ReadFile(path), link, stat(path.c_str(), &file) == 0 ? file.st_mode & 07777 : 0};
+}
+
+bool WriteResult(const std::string& path, const char* text) {
+  ResultFile file;
+  if (!file.Open("test", path.c_str())) return false;
+  std::fputs(text, file.Stream());
+  return file.Commit();
+}
+
+TEST(ResultFile, ASymbolicLinkIsWrittenThroughAndTheFileKeepsItsMode) {
+  const TempFolder folder;
+  std::ofstream(folder / "real.json") << "old\n";
+  ASSERT_EQ(chmod((folder / "real.json").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real.json", (folder / "link.json").c_str()), 0);         // relative
+  ASSERT_EQ(symlink((folder / "link.json").c_str(), (folder / "chain.json").c_str()), 0);  // to a link
+  ASSERT_EQ(symlink("made.json", (folder / "dangling.json").c_str()), 0);     // to no file yet
+  ASSERT_EQ(link((folder / "real.json").c_str(), (folder / "hard.json").c_str()), 0);
+
+  ASSERT_TRUE(WriteResult(folder / "chain.json", "through two links\n"));
+  EXPECT_EQ(LeftAt(folder / "chain.json").link, true);
+  EXPECT_EQ(LeftAt(folder / "link.json").link, true);
+  const Left real = LeftAt(folder / "real.json");
+  EXPECT_EQ(real.text, "through two links\n");
+  EXPECT_FALSE(real.link);
+  EXPECT_EQ(real.mode, 0640u);
+  // The rename breaks a hard link: the other name keeps the old text.
+  EXPECT_EQ(ReadFile(folder / "hard.json"), "old\n");
+
+  const mode_t mask = umask(022);
+  const bool made = WriteResult(folder / "dangling.json", "new\n");
+  umask(mask);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(LeftAt(folder / "dangling.json").link, true);
+  EXPECT_EQ(ReadFile(folder / "made.json"), "new\n");
+  EXPECT_EQ(LeftAt(folder / "made.json").mode, 0644u);
+  EXPECT_EQ(folder.Files(), (std::vector<std::string>{"chain.json", "dangling.json", "hard.json", "link.json",
+                                                       "made.json", "real.json"}));
+
+  ASSERT_EQ(symlink("loop.json", (folder / "loop.json").c_str()), 0);
+  EXPECT_FALSE(WriteResult(folder / "loop.json", "never\n"));
+  EXPECT_EQ(LeftAt(folder / "loop.json").link, true);
+  unlink((folder / "loop.json").c_str());
+}
+
+TEST(ResultFile, AReplacedFileKeepsItsOwnerWhereTheProcessMayGiveIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file another owner";
+  const TempFolder folder;
+  const std::string path = folder / "owned.csv";
+  std::ofstream(path) << "old\n";
+  ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
+  ASSERT_TRUE(WriteResult(path, "new\n"));
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 1234u);
+  EXPECT_EQ(info.st_gid, 5678u);
+}
+
+// /dev/stdout leads to /proc/self/fd/1, a link that names an open file rather than a path: what
+// it leads to is written in place, after what that open file holds (here a file of the test's
+// own stands for standard output, and a link in the test's folder for /dev/stdout).
+TEST(ResultFile, ALinkOfProcIsWrittenInPlace) {
+  const TempFolder folder;
+  const int open = ::open((folder / "redirected").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(open, 0);
+  ASSERT_EQ(write(open, "table\n", 6), 6);
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(open);
+  ASSERT_EQ(symlink(descriptor.c_str(), (folder / "stdout").c_str()), 0);
+  EXPECT_TRUE(WriteResult(folder / "stdout", "{\"one\": 1}\n"));
+  EXPECT_TRUE(WriteResult(descriptor, "{\"two\": 2}\n"));
+  close(open);
+  EXPECT_EQ(ReadFile(folder / "redirected"), "table\n{\"one\": 1}\n{\"two\": 2}\n");
+  EXPECT_TRUE(LeftAt(folder / "stdout").link);
+  EXPECT_EQ(folder.Files(), (std::vector<std::string>{"redirected", "stdout"}));
+}
+
+TEST(ResultFile, ANameTooLongForTheTemporarysSuffixStillWorks) {
+  const TempFolder folder;
+  const std::string path = folder / std::string(255, 'n');
+  ASSERT_TRUE(WriteResult(path, "long\n"));
+  EXPECT_EQ(ReadFile(path), "long\n");
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{std::string(255, 'n')});
+}
+
+// A file that may be written in a folder that may not: the file cannot be replaced whole there,
+// and the message says why and what to do. (Root writes in any folder: the check runs in a child
+// that is another user.)
+TEST(ResultFile, AFolderThatCannotBeWrittenIsNamedWithWhatToDo) {
+  const TempFolder folder;
+  const std::string path = folder / "result.json";
+  std::ofstream(path) << "old\n";
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+  const std::string said = folder.path() + ".said";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int error = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(error, STDERR_FILENO);
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+    ResultFile file;
+    _exit(file.Open("test", path.c_str()) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder.path().c_str(), 0700);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFile(said), "floatbench test: cannot write '" + path + "': its folder '" + folder.path() +
+                                "' cannot be written, and the file is replaced whole through a new file "
+                                "beside it; write it in a folder you may write in\n");
+  unlink(said.c_str());
+  EXPECT_EQ(ReadFile(path), "old\n");
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"result.json"});
+}
+
 TEST(ResultFile, TwoPathsOfOneFileAreTheSameTarget) {
   const TempFolder folder;
   std::ofstream(folder / "there") << "x";

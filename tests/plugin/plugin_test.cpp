@@ -110,6 +110,7 @@ TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
   } rows[] = {
       // The capacity is named where it explains the fault.
       {PLUGIN_overrun, "wrote past the end of its buffer (capacity 64)"},
+      {PLUGIN_underruns, "wrote before the start of its buffer"},
       {PLUGIN_wrong_length, "returned a length beyond the end of its text (or a text with a zero byte)"},
       {PLUGIN_changes_control_word, "changed the x87 control word"},
       {PLUGIN_leaves_a_register, "changed the x87 register stack"},
@@ -249,6 +250,39 @@ TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterA
   }
 }
 
+// Whatever ends the run inside the plugin's code (a crash, abort(), a stack overflow, exit(), a
+// call that outlasts the time limit, a start-up or a description that crashes or exits), the
+// message names the plugin (and the converter and the input where there is one), the exit
+// status is a failure, and the lines converted before the failing call are written.
+TEST(ConvertWithAPlugin, WhateverEndsThePluginsCodeIsNamedAfterTheLinesBeforeIt) {
+  const std::string before = "1.000000e+00\n";
+  const std::string onTwo = ", converter 'scientific': ";
+  const struct {
+    const char* path;
+    std::string output, says;
+    int exitCode;
+  } rows[] = {
+      {PLUGIN_crashes, before, onTwo + "crashed (" + CrashName + ") on input 0x4000000000000000", CrashExitCode},
+      {PLUGIN_exits, before, onTwo + "called exit on input 0x4000000000000000", 1},
+      {PLUGIN_exits_when_loaded, "", ": called exit while it was loaded", 1},
+      {PLUGIN_crashes_when_loaded, "", std::string(": crashed (") + CrashName + ") while it was loaded", CrashExitCode},
+      {PLUGIN_bad_name_pointer, "", std::string(": crashed (") + CrashName + ") while its description was read",
+       CrashExitCode},
+#ifndef _WIN32
+      {PLUGIN_aborts, before, onTwo + "crashed (aborted) on input 0x4000000000000000", -1},
+      {PLUGIN_overflows_stack, before, onTwo + "crashed (segmentation fault) on input 0x4000000000000000", -1},
+      {PLUGIN_loops, before, onTwo + "took longer than 1 s on input 0x4000000000000000", 1},
+#endif
+  };
+  for (const auto& row : rows) {
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin", row.path,
+                                             "--digits", "7", "--time-limit", "1", "1", "2", "3"});
+    EXPECT_EQ(result.exitCode, row.exitCode) << row.path;
+    EXPECT_EQ(result.output, row.output) << row.path;
+    EXPECT_EQ(result.errorOutput, std::string("floatbench convert: plugin ") + row.path + row.says + "\n");
+  }
+}
+
 TEST(ConvertWithAPlugin, UsageErrors) {
   struct Case {
     std::vector<std::string> arguments;
@@ -269,6 +303,10 @@ TEST(ConvertWithAPlugin, UsageErrors) {
       {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--type", "real4", "1"},
        "--format and --type do not apply to 'plugin:scientific': a plugin's converter has its own"},
       {{"str", "--plugin", PLUGIN_none, "1"}, "--plugin and --digits apply to plugin:NAME only, not to 'str'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "0", "1"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '0'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "1.5", "1"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '1.5'"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> command = {FLOATBENCH_BINARY, "convert"};
