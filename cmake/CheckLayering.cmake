@@ -25,7 +25,7 @@ set(Allowed
   "catalogue:common converters r8tostr strexact strfmt values"
   "driver:common console converters measure r8tostr strfmt values"
   "convert:catalogue common cli output plugin strfmt values"
-  "verify:catalogue common cli judge output plugin strexact values"
+  "verify:catalogue common cli judge measure output plugin strexact values"
   "compare:common cli converters judge measure output peers plugin r8tostr strexact strfmt values"
   "plugins:common cli output plugin"
   "app:common cli compare convert driver output plugins verify"

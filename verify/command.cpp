@@ -15,6 +15,7 @@
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"
+#include "measure/counter_clock.h"
 
 namespace floatbench::verify {
 
@@ -82,7 +83,8 @@ void PrintHelp() {
       "                  run with a message naming plugin, converter and input; a worker that\n"
       "                  reports no progress for twice that long (stopped, or stuck outside a\n"
       "                  call) ends it too\n"
-      "  --json FILE     also write the figures to FILE as JSON\n"
+      "  --json FILE     also write the figures and the run's context (date, build, processor,\n"
+      "                  counter frequency, kernel, options) to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
       "                  shares of correctly rounded, 1 unit off and worse texts, and how far off\n"
@@ -206,7 +208,7 @@ int SelectRows(const CommandLineSpec& spec, const Options& options, RunPlan& pla
 
 namespace floatbench {
 
-int RunVerify(int argc, char** argv) {
+int RunVerify(int argc, char** argv, const BuildInfo& build) {
   using namespace verify;
   Options options;
   const OptionSpec optionSpecs[] = {
@@ -238,6 +240,16 @@ int RunVerify(int argc, char** argv) {
   std::FILE* const table = ResultsOnStandardOutput(options.outputs) ? stderr : stdout;
   if (workerCount == 0) workerCount = UsableProcessors();
   if (uint64_t(workerCount) > plan.count) workerCount = int(plan.count);
+  if (!options.outputs[0].path.empty()) {  // the JSON file's context; the counter takes 100 ms
+    GatherRunContext(build, Context);
+    Context.tscGigahertz = MeasureTscGigahertz();
+    Context.workers = workerCount;
+    Context.routines = options.routines;
+    Context.plugins = options.plugins;
+    Context.json = options.outputs[0].path;
+    Context.csv = options.outputs[1].path;
+    Context.svg = options.outputs[2].path;
+  }
   static Tally tallies[RowsMax];
   if (!RunWorkers(plan, workerCount, tallies)) return 1;
   PrintTable(table, plan, tallies);
