@@ -95,7 +95,8 @@ same-texts:
 	bash tests/ports/same_texts.sh $(BUILD)/floatbench $(I686_BUILD)/floatbench \
 	  $(WIN64_BUILD)/floatbench.exe $(WIN32_BUILD)/floatbench.exe
 
-# Every finite REAL4 through StrExact at 9 and 7 digits against glibc's snprintf, on all cores
+# Every finite REAL4 through StrExact at 9 and 7 digits against glibc's snprintf and through
+# StrShortest against std::to_chars's shortest digits, on all cores
 # (not in CI: about an hour on two cores).
 check-real4:
 	@bash .ci/install-deps test

@@ -32,9 +32,12 @@ struct Command {
   const char* summary;
 };
 
-// compare writes the build into its files' context.
+// compare and verify write the build into their files' context.
 int RunCompareOfThisBuild(int argc, char** argv) {
   return RunCompare(argc, argv, BuildInfo{FloatbenchVersion, FloatbenchCommit});
+}
+int RunVerifyOfThisBuild(int argc, char** argv) {
+  return RunVerify(argc, argv, BuildInfo{FloatbenchVersion, FloatbenchCommit});
 }
 
 constexpr Command Commands[] = {
@@ -42,7 +45,7 @@ constexpr Command Commands[] = {
      "one routine (str strexact r8tostr floattostr dwtoa u64tostr printf, or a plugin's\n"
      "plugin:NAME) or all on values of your own, given as arguments or one per line on\n"
      "standard input"},
-    {"verify", RunVerify,
+    {"verify", RunVerifyOfThisBuild,
      "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
      "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
@@ -59,7 +62,11 @@ constexpr const char* OptionsHelp =
     "usage: floatbench -V | --version\n"
     "      the version and the commit the program was built from\n"
     "usage: floatbench -h | --help\n"
-    "      this help; COMMAND --help (or -h) tells more of each command\n";
+    "      this help; COMMAND --help (or -h) tells more of each command, and its exit statuses\n"
+    "exit status of the report, --version and --help: 0 done (the report after the key at a\n"
+    "terminal); 1 standard output could not be written (a message on standard error says so); 2\n"
+    "a usage error. A signal that ends the key wait (Ctrl-C) ends the program by that signal,\n"
+    "130 in a shell for Ctrl-C, with the terminal restored; on Windows 0xC000013A.\n";
 
 constexpr const char* UsageText = "(floatbench --help lists the commands)\n";
 
@@ -118,7 +125,16 @@ int Main(int argc, char** argv) {
     BufferStandardOutput();
     return command.run(argc - first, argv + first);
   }
-  return UsageError(spec, "unknown command", arguments[0].c_str());
+  // The nearest command, or for a word with dashes the nearest of the program's options.
+  const std::string& word = arguments[0];
+  const bool dashed = word.compare(0, 1, "-") == 0;
+  std::vector<const char*> names;
+  if (dashed) names = {"-V", "--version", "-h", "--help"};
+  else
+    for (const Command& command : Commands) names.push_back(command.name);
+  const char* nearest = NearestName(word, names);
+  const std::string detail = nearest == nullptr ? std::string() : std::string("; did you mean '") + nearest + "'?";
+  return UsageError(spec, dashed ? "unknown option" : "unknown command", word.c_str(), detail.c_str());
 }
 
 }  // namespace floatbench

@@ -89,6 +89,24 @@ void Real8Set(benchmark::State& state, Real8Peer peer) {
   }
 }
 
+// The shortest peers on the sets StrShortest is timed on (strshortest_bench.cpp): REAL8 random
+// and magnitudes (state.range(0) 0 or 1), REAL4 random, the random and wide long doubles.
+template <typename Peer, typename Values>
+void TimeOnSet(benchmark::State& state, Peer peer, const Values& values) {
+  unsigned i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(peer(values[i++ & (BenchInputCount - 1)], Scratch));
+    benchmark::ClobberMemory();
+  }
+}
+void ShortestSet(benchmark::State& state, ShortestPeer peer) {
+  TimeOnSet(state, peer, state.range(0) == 0 ? RandomReal8Inputs : MagnitudeReal8Inputs);
+}
+void Real4ShortestSet(benchmark::State& state, Real4ShortestPeer peer) { TimeOnSet(state, peer, RandomReal4Inputs); }
+void LongDoubleShortestSet(benchmark::State& state, LongDoubleShortestPeer peer) {
+  TimeOnSet(state, peer, state.range(0) == 0 ? RandomLong : WideLong);
+}
+
 void Shortest(benchmark::State& state, ShortestPeer peer) { TimeWhole(state, peer, Pi); }
 // absl::StrCat's fixed six digits: the same signature as a shortest peer's.
 void SixDigits(benchmark::State& state, ShortestPeer peer) { TimeWhole(state, peer, Pi); }
@@ -164,6 +182,14 @@ BENCHMARK_CAPTURE(LongDoubleShortest, to_chars, static_cast<LongDoubleShortestPe
 #if FLOATBENCH_HAVE_FMT
 BENCHMARK_CAPTURE(LongDoubleShortest, fmt, static_cast<LongDoubleShortestPeer>(peers::FmtShortest));
 #endif
+BENCHMARK_CAPTURE(ShortestSet, to_chars, static_cast<ShortestPeer>(peers::ToCharsShortest))->Arg(0)->Arg(1);
+#if FLOATBENCH_HAVE_DRAGONBOX
+BENCHMARK_CAPTURE(ShortestSet, dragonbox, static_cast<ShortestPeer>(peers::DragonboxShortest))->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(Real4ShortestSet, dragonbox, static_cast<Real4ShortestPeer>(peers::DragonboxShortest));
+#endif
+BENCHMARK_CAPTURE(Real4ShortestSet, to_chars, static_cast<Real4ShortestPeer>(peers::ToCharsShortest));
+BENCHMARK_CAPTURE(LongDoubleShortestSet, to_chars, static_cast<LongDoubleShortestPeer>(peers::ToCharsShortest))
+    ->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(Integer, snprintf_d, peers::SnprintfInteger);
 BENCHMARK_CAPTURE(Integer, to_chars, peers::ToCharsInteger);
 

@@ -3,7 +3,7 @@
 # that its line does not name, fails the check with the file, the line and the arrow.
 #   cmake -DROOT=SOURCE_FOLDER -P CheckLayering.cmake
 # The commands (convert, verify, compare, plugins, and driver for the report) include no other
-# command; the formatters (strfmt, strexact, r8tostr, converters, and powers128 below them)
+# command; the formatters (strfmt, strexact, strshortest, r8tostr, converters, and powers128 below them)
 # include neither a command nor cli/, output/ or console/.
 cmake_minimum_required(VERSION 3.25)
 set(Allowed
@@ -12,6 +12,7 @@ set(Allowed
   "powers128:common"
   "strfmt:common powers128"
   "strexact:common powers128 strfmt"
+  "strshortest:common powers128 strfmt"
   "r8tostr:common"
   "converters:common"
   "peers:common"
@@ -21,14 +22,15 @@ set(Allowed
   "output:common"
   "judge:common output"
   "cli:common output plugin"
+  "catalogue:common converters r8tostr strexact strfmt values"
   "driver:common console converters measure r8tostr strfmt values"
-  "convert:common cli converters output plugin r8tostr strexact strfmt values"
-  "verify:common cli converters judge output plugin r8tostr strexact strfmt values"
+  "convert:catalogue common cli output plugin strfmt values"
+  "verify:catalogue common cli judge measure output plugin strexact values"
   "compare:common cli converters judge measure output peers plugin r8tostr strexact strfmt values"
   "plugins:common cli output plugin"
   "app:common cli compare convert driver output plugins verify"
-  "bench:common console converters peers r8tostr strexact strfmt"
-  "fuzz:common compare convert converters plugin r8tostr strfmt values"
+  "bench:common console converters peers r8tostr strexact strfmt strshortest"
+  "fuzz:catalogue common compare convert converters plugin r8tostr strfmt values"
 )
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "CheckLayering.cmake: give -DROOT=the source folder")

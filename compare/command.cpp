@@ -28,9 +28,12 @@ namespace floatbench::compare {
 
 namespace {
 
-constexpr const char* UsageText =
-    "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n";
+#define COMPARE_USAGE_LINE                                                                         \
+  "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n" \
+  "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+constexpr const char* UsageLine = COMPARE_USAGE_LINE;
+constexpr const char* UsageText = COMPARE_USAGE_LINE "(floatbench compare --help tells more)\n";
+#undef COMPARE_USAGE_LINE
 
 // The text from column `indent` on, broken at blanks before column 92.
 void PrintWrapped(const char* text, int indent) {
@@ -47,7 +50,7 @@ void PrintWrapped(const char* text, int indent) {
 }
 
 void PrintHelp() {
-  std::fputs(UsageText, stdout);
+  std::fputs(UsageLine, stdout);
   std::printf(
       "\n"
       "Times every routine beside the C runtime's snprintf, std::to_chars and, where the build\n"
@@ -108,7 +111,7 @@ void PrintHelp() {
       "                 options cannot name the same file, nor one the FILE of --inputs. A\n"
       "                 symbolic link is written through to its file, which keeps its mode; a\n"
       "                 FILE that has other hard links gets a new file of its own, the other\n"
-      "                 names keep the old one.\n"
+      "                 names keep the old one. With --plugin no FILE may be standard output.\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -143,7 +146,11 @@ void PrintHelp() {
       "\n"
       "exit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"
       "could not be loaded or broke its contract, or the table or a FILE could not be written; 2 a\n"
-      "usage error.\n");
+      "usage error, among them an --inputs that is neither a set nor a file. A plugin's converter\n"
+      "that crashes in the check before the timing ends the check's child process, and the command\n"
+      "with 1; one that crashes in a timed call ends the command by the crash's signal (139 in a\n"
+      "shell for a segmentation fault). On Windows the check runs in the program itself, and a\n"
+      "crash there ends it with the exception's code (0xC0000005 an access violation).\n");
 }
 
 const char* const SetNames = "pi, random, magnitudes, decimals, extended, all";
@@ -187,9 +194,9 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
 }
 
 // The rows of --filter into `chosen`, with the snprintf row of each group that has one.
-int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* chosen) {
+int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::string& filter, bool* chosen) {
   if (filter.empty()) {
-    for (uint32_t row = 0; row < RowCount; ++row) chosen[row] = true;
+    for (uint32_t row = 0; row < table.count; ++row) chosen[row] = true;
     return Proceed;
   }
   std::regex pattern;
@@ -201,15 +208,20 @@ int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* cho
   }
   bool any = false;
   bool groupChosen[GroupCount] = {};
-  for (uint32_t row = 0; row < RowCount; ++row) {
-    chosen[row] = std::regex_search(Rows[row].routine, pattern);
+  for (uint32_t row = 0; row < table.count; ++row) {
+    chosen[row] = std::regex_search(table.rows[row].routine, pattern);
     any |= chosen[row];
-    groupChosen[Rows[row].group] |= chosen[row];
+    groupChosen[table.rows[row].group] |= chosen[row];
   }
-  if (!any) return UsageError(spec, "--filter finds no row name in", filter.c_str());
+  if (!any) {
+    // Rows this build left out may be what the filter was meant for.
+    const char* missing = MissingPeers();
+    const std::string detail = missing == nullptr ? std::string() : std::string("; ") + missing + " of this build";
+    return UsageError(spec, "--filter finds no row name in", filter.c_str(), detail.c_str());
+  }
   for (uint32_t g = 0; g < GroupCount; ++g)
-    if (groupChosen[g] && ReferenceRow(static_cast<Group>(g)) != RowCount)
-      chosen[ReferenceRow(static_cast<Group>(g))] = true;
+    if (groupChosen[g] && ReferenceRow(table, static_cast<Group>(g)) != table.count)
+      chosen[ReferenceRow(table, static_cast<Group>(g))] = true;
   return Proceed;
 }
 
@@ -223,14 +235,14 @@ bool Feeds(const InputSetInfo& set, ValueType values) {
   return false;
 }
 
-// Selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
-bool SelectRows(const bool* wanted, const bool* chosen) {
+// run.selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
+bool SelectRows(Run& run, const bool* wanted, const bool* chosen) {
   bool any = false;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
-    for (uint32_t row = 0; row < RowCount; ++row) {
-      Selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[Rows[row].group].values);
-      any |= Selected[s][row];
+    for (uint32_t row = 0; row < run.table.count; ++row) {
+      run.selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[run.row(row).group].values);
+      any |= run.selected[s][row];
     }
   }
   return any;
@@ -244,10 +256,12 @@ namespace floatbench {
 
 int RunCompare(int argc, char** argv, const BuildInfo& build) {
   using namespace compare;
+  // The run's figures are large: static storage, not the stack.
+  static Run run;
   RunOptions options;
   std::string repetitions, timeLimit;
   ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
-  void (*const writers[])(std::FILE*) = {WriteJson, WriteCsv, WriteSvg};
+  void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
@@ -263,7 +277,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     const std::string problem = "--repetitions takes a count from 1 to " + std::to_string(RepetitionsMax) + ", not";
     return UsageError(spec, problem.c_str(), repetitions.c_str());
   }
-  Repetitions = options.repetitions;
+  run.repetitions = options.repetitions;
   if (const int status = CheckResultOutputs(spec, outputs); status != Proceed) return status;
   options.json = outputs[0].path;
   options.csv = outputs[1].path;
@@ -271,42 +285,45 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
   if (!KeepResultsFromPlugins("compare", outputs, options.plugins)) return 1;
   if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
-  if (const int status = AddPluginRows(spec, options.plugins); status != Proceed) return status;
+  if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
   bool chosen[RowsMax];
-  if (const int status = ChooseRows(spec, options.filter, chosen); status != Proceed) return status;
+  if (const int status = ChooseRows(spec, run.table, options.filter, chosen); status != Proceed) return status;
   if (options.inputs.empty()) options.inputs = "all";
   bool wanted[InputSetCount] = {};
   if (const int status = ChooseSets(spec, options, wanted); status != Proceed) return status;
-  if (!SelectRows(wanted, chosen))
+  if (!SelectRows(run, wanted, chosen))
     return UsageError(spec, "no row that --filter finds takes the values of --inputs", options.inputs.c_str());
 
   // Every file is created before measuring, so that a bad path costs no run.
   if (!OpenResultOutputs("compare", outputs)) return 1;
   ResultFile table;
   if (!toStandardOutput && !table.Open("compare", "-")) return 1;
-  if (!CheckPluginRows(wanted)) return 1;
+  if (!CheckPluginRows(run, wanted)) return 1;
   if (const char* missing = MissingPeers()) {
     BeginMessage("compare");
     std::fprintf(stderr, "%s\n", missing);
   }
 
-  const bool progress = isatty(STDERR_FILENO);
-  TscGigahertz = MeasureTscGigahertz();
-  GatherContext(build, options);
-  for (uint32_t repetition = 0; repetition < Repetitions; ++repetition)
+  const bool showProgress = isatty(STDERR_FILENO);
+  run.tscGigahertz = MeasureTscGigahertz();
+  GatherContext(build, options, run.context);
+  Progress progress{std::chrono::steady_clock::now(), 0, 0};
+  for (uint32_t s = 0; s < InputSetCount; ++s) progress.setsTotal += wanted[s] ? run.repetitions : 0;
+  for (uint32_t repetition = 0; repetition < run.repetitions; ++repetition)
     for (uint32_t s = 0; s < InputSetCount; ++s)
-      if (wanted[s]) MeasureSet(static_cast<InputSet>(s), repetition, progress);
-  if (progress) std::fputs("\r\033[K", stderr);
+      if (wanted[s]) MeasureSet(run, static_cast<InputSet>(s), repetition, showProgress ? &progress : nullptr);
+  if (showProgress) std::fputs("\r\033[K", stderr);
 
   // The files first: a reader of the table that goes away (a closed pipe) ends the program.
-  int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream); }) ? 0 : 1;
+  int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, run); }) ? 0 : 1;
   if (toStandardOutput) {
-    PrintTable(stderr);
+    PrintTable(stderr, run);
     if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;
   } else {
-    PrintTable(table.Stream());
+    PrintTable(table.Stream(), run);
     if (!table.Commit()) status = 1;
   }
+  WarnOfVariation(stderr, run);
   return status;
 }
 

@@ -1,81 +1,14 @@
-// The run context of `floatbench compare`: the clock, the build, the processor and the kernel.
+// The run context of `floatbench compare`: every command's, and the priority and the options.
 #include "compare/context.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/utsname.h>
-#endif
-
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 
 #include "measure/process.h"
 
 namespace floatbench::compare {
 
-RunContext Context;
-
-namespace {
-
-// The processor's brand text from cpuid leaves 0x80000002 to 0x80000004, without the blanks
-// some processors pad it with.
-void ReadCpuBrand(char (&text)[64]) {
-  std::strcpy(text, "unknown");
-  uint32_t a, b, c, d;
-  asm volatile("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(0x80000000u), "c"(0));
-  if (a < 0x80000004u) return;
-  char brand[49] = {};
-  for (uint32_t leaf = 0; leaf < 3; ++leaf) {
-    asm volatile("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(0x80000002u + leaf), "c"(0));
-    const uint32_t words[4] = {a, b, c, d};
-    std::memcpy(brand + 16 * leaf, words, sizeof words);
-  }
-  const char* start = brand;
-  while (*start == ' ') ++start;
-  std::size_t length = std::strlen(start);
-  while (length > 0 && start[length - 1] == ' ') --length;
-  if (length > 0) std::snprintf(text, sizeof text, "%.*s", static_cast<int>(length), start);
-}
-
-}  // namespace
-
-void GatherContext(const BuildInfo& build, const RunOptions& options) {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  std::strftime(Context.date, sizeof Context.date, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  Context.version = build.version;
-  Context.commit = build.commit;
-  Context.compiler = FLOATBENCH_COMPILER;
-  Context.buildType = FLOATBENCH_BUILD_TYPE;
-  Context.flags = FLOATBENCH_FLAGS;
-  ReadCpuBrand(Context.cpu);
-#ifdef _WIN32
-  // Windows, and wine's version where it runs under wine.
-  using WineVersion = const char* (*)();
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  const auto wine = ntdll == nullptr ? nullptr
-                                     : reinterpret_cast<WineVersion>(
-                                           reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
-  if (wine != nullptr) std::snprintf(Context.kernel, sizeof Context.kernel, "Windows (wine %s)", wine());
-  else std::strcpy(Context.kernel, "Windows");
-#else
-  utsname system{};
-  if (uname(&system) == 0)
-    std::snprintf(Context.kernel, sizeof Context.kernel, "%s %s %s %s", system.sysname, system.release,
-                  system.version, system.machine);
-  else
-    std::strcpy(Context.kernel, "unknown");
-#endif
-  Context.raisedPriority = RaisedPriorityGranted();
-  Context.options = options;
+void GatherContext(const BuildInfo& build, const RunOptions& options, CompareContext& context) {
+  GatherRunContext(build, context);
+  context.raisedPriority = RaisedPriorityGranted();
+  context.options = options;
 }
 
 }  // namespace floatbench::compare

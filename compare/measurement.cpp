@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "output/escape.h"
+#include "output/message.h"
 #include "compare/plugin_rows.h"
 #include "compare/results.h"
 #include "measure/timing.h"
@@ -28,14 +29,14 @@ Figures Reduce(int32_t* samples) {
 
 }  // namespace
 
-void MeasureSet(InputSet set, uint32_t repetition, bool progress) {
+void MeasureSet(Run& run, InputSet set, uint32_t repetition, Progress* progress) {
   const InputSetInfo& info = SetInfo(set);
   LoadInputSet(set);
   if (repetition == 0)
-    for (uint32_t row = 0; row < RowCount; ++row)
-      if (Selected[set][row]) {
+    for (uint32_t row = 0; row < run.table.count; ++row)
+      if (run.selected[set][row]) {
         WatchRow(row, "while its texts were judged");
-        Checked[set][row] = CheckRow(Rows[row]);
+        run.checked[set][row] = CheckRow(run.row(row));
         EndRowCalls();
       }
   for (uint32_t round = 0; round < RoundCount; ++round) {
@@ -43,22 +44,28 @@ void MeasureSet(InputSet set, uint32_t repetition, bool progress) {
       std::fputs("\r\033[Kcompare: ", stderr);
       WriteEscaped(stderr, Escaping::Message, info.name);
       std::fputs(" inputs, ", stderr);
-      if (Repetitions > 1) std::fprintf(stderr, "repetition %u of %u, ", repetition + 1, Repetitions);
-      std::fprintf(stderr, "round %u of %u", round + 1, RoundCount);
+      if (run.repetitions > 1) std::fprintf(stderr, "repetition %u of %u, ", repetition + 1, run.repetitions);
+      std::fprintf(stderr, "round %u of %u, ", round + 1, RoundCount);
+      const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - progress->start;
+      char spent[48];
+      FormatTimeSpent(spent, sizeof spent, gone.count(),
+                      (progress->setsDone + double(round) / RoundCount) / progress->setsTotal);
+      std::fputs(spent, stderr);
     }
     const uint32_t first = round * SamplesPerRound;
     SampleIndexStep(IndexSamples + first, SamplesPerRound);
-    for (uint32_t row = 0; row < RowCount; ++row)
-      if (Selected[set][row]) {
+    for (uint32_t row = 0; row < run.table.count; ++row)
+      if (run.selected[set][row]) {
         WatchRow(row, "while it was timed");
-        Rows[row].sample(RowSamples[row] + first, SamplesPerRound);
+        run.row(row).sample(RowSamples[row] + first, SamplesPerRound);
         EndRowCalls();
       }
   }
-  if (repetition == 0) IndexStep[set] = Reduce(IndexSamples);
-  for (uint32_t row = 0; row < RowCount; ++row)
-    if (Selected[set][row]) Runs[repetition][set][row] = Reduce(RowSamples[row]);
-  Measured[set] = true;
+  if (repetition == 0) run.indexStep[set] = Reduce(IndexSamples);
+  for (uint32_t row = 0; row < run.table.count; ++row)
+    if (run.selected[set][row]) run.figures[repetition][set][row] = Reduce(RowSamples[row]);
+  run.measured[set] = true;
+  if (progress) ++progress->setsDone;
 }
 
 }  // namespace floatbench::compare

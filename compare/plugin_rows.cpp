@@ -21,6 +21,7 @@ Plugin Plugins[PluginsMax];
 // What a plugin row calls, for the check outside the timed loop.
 struct PluginRowSource {
   uint32_t row;
+  ValueType operand;
   const Plugin* plugin;
   const floatbench_converter* converter;
   int digits;
@@ -37,7 +38,7 @@ void NoteLeftOut(const Plugin& plugin, const floatbench_converter& converter) {
 }
 
 // The rows of one plugin; Proceed or the status of a usage error.
-int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
+int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin, RowTable& table) {
   const uint32_t rowsBefore = SourceCount;
   for (uint32_t c = 0; c < plugin.info->converter_count; ++c) {
     const floatbench_converter& converter = plugin.info->converters[c];
@@ -47,12 +48,12 @@ int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
       if (!DoesTheJob(converter, Groups[group].values, Groups[group].writes, Groups[group].digits)) continue;
       char (&name)[PluginRowNameSize] = RowNames[SourceCount];
       NamePluginRow(plugin, converter, name);
-      const uint32_t row = RowCount;
+      const uint32_t row = table.count;
       const int digits = DigitsFor(converter, Groups[group].digits);
-      if (!AddPluginRow(name, group, Groups[group].values, converter.convert, digits))
+      if (!AddPluginRow(table, name, group, Groups[group].values, converter.convert, digits))
         return UsageError(spec, "the plugins offer more rows than compare takes: at most",
                           std::to_string(PluginRowsMax).c_str());
-      Sources[SourceCount++] = {row, &plugin, &converter, digits};
+      Sources[SourceCount++] = {row, Groups[group].values, &plugin, &converter, digits};
       joined = true;
     }
     if (!joined) NoteLeftOut(plugin, converter);
@@ -64,7 +65,7 @@ int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
 
 bool CheckTexts(void* context, PluginMessage& message) {
   const PluginRowSource& source = *static_cast<const PluginRowSource*>(context);
-  const ValueType operand = Rows[source.row].operand;
+  const ValueType operand = source.operand;
   for (uint32_t i = 0; i < InputDistinct; ++i) {
     char input[24];
     ValueText(operand, i, input);
@@ -78,25 +79,25 @@ bool CheckTexts(void* context, PluginMessage& message) {
 
 }  // namespace
 
-int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths) {
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RowTable& table) {
   if (const int status = LoadPlugins(spec, paths, Plugins); status != Proceed) return status;
   for (std::size_t p = 0; p < paths.size(); ++p) {
     for (std::size_t earlier = 0; earlier < p; ++earlier)
       if (std::strcmp(Plugins[earlier].info->name, Plugins[p].info->name) == 0)
         return UsageError(spec, "two plugins are named", Plugins[p].info->name);
-    if (const int status = AddRowsOf(spec, Plugins[p]); status != Proceed) return status;
+    if (const int status = AddRowsOf(spec, Plugins[p], table); status != Proceed) return status;
   }
   return Proceed;
 }
 
-bool CheckPluginRows(const bool* wanted) {
+bool CheckPluginRows(const Run& run, const bool* wanted) {
   if (SourceCount == 0) return true;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
     LoadInputSet(static_cast<InputSet>(s));
     for (uint32_t k = 0; k < SourceCount; ++k) {
       PluginRowSource& source = Sources[k];
-      if (!Selected[s][source.row]) continue;
+      if (!run.selected[s][source.row]) continue;
       PluginMessage message{};
       char what[320];
       std::snprintf(what, sizeof what, "plugin %s, converter '%s'", source.plugin->path, source.converter->name);

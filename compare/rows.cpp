@@ -240,17 +240,15 @@ constexpr Row BuiltInRows[] = {
 };
 static_assert(sizeof BuiltInRows / sizeof BuiltInRows[0] <= BuiltInRowsMax);
 
-constexpr std::array<Row, RowsMax> WithRoomForPlugins() {
-  std::array<Row, RowsMax> rows{};
-  for (std::size_t row = 0; row < sizeof BuiltInRows / sizeof BuiltInRows[0]; ++row) rows[row] = BuiltInRows[row];
-  return rows;
-}
-
 }  // namespace
 
-std::array<Row, RowsMax> Rows = WithRoomForPlugins();
 const uint32_t BuiltInRowCount = sizeof BuiltInRows / sizeof BuiltInRows[0];
-uint32_t RowCount = BuiltInRowCount;
+
+RowTable RowsOfThisBuild() {
+  RowTable table{{}, BuiltInRowCount};
+  for (uint32_t row = 0; row < BuiltInRowCount; ++row) table.rows[row] = BuiltInRows[row];
+  return table;
+}
 
 const void* OperandAddress(ValueType operand, uint32_t index) {
   switch (operand) {
@@ -262,8 +260,8 @@ const void* OperandAddress(ValueType operand, uint32_t index) {
   return &InputInteger[index];
 }
 
-bool AddPluginRow(const char* routine, Group group, ValueType operand, floatbench_convert_fn convert,
-                  int digits) {
+bool AddPluginRow(RowTable& table, const char* routine, Group group, ValueType operand,
+                  floatbench_convert_fn convert, int digits) {
   if (PluginRowCount == PluginRowsMax) return false;
   const std::size_t stride = operand == ValueType::Real8    ? sizeof InputReal8[0]
                              : operand == ValueType::Real10 ? sizeof InputReal10[0]
@@ -273,16 +271,16 @@ bool AddPluginRow(const char* routine, Group group, ValueType operand, floatbenc
   row.routine = routine;
   row.group = group;
   row.operand = operand;
-  Rows[RowCount++] = row;
+  table.rows[table.count++] = row;
   return true;
 }
 
 void SampleIndexStep(int32_t* samples, uint32_t count) { SampleRow<IndexOnly>(samples, count); }
 
-uint32_t ReferenceRow(Group group) {
-  for (uint32_t row = 0; row < RowCount; ++row)
-    if (Rows[row].group == group && Rows[row].reference) return row;
-  return RowCount;
+uint32_t ReferenceRow(const RowTable& table, Group group) {
+  for (uint32_t row = 0; row < table.count; ++row)
+    if (table.rows[row].group == group && table.rows[row].reference) return row;
+  return table.count;
 }
 
 void ClearTexts() {

@@ -58,16 +58,21 @@ inline constexpr int32_t CallsPerSample = 1024;
 inline constexpr uint32_t BuiltInRowsMax = 48;
 inline constexpr uint32_t PluginRowsMax = 16;
 inline constexpr uint32_t RowsMax = BuiltInRowsMax + PluginRowsMax;
-extern std::array<Row, RowsMax> Rows;
-extern uint32_t RowCount;
 extern const uint32_t BuiltInRowCount;
 
-// Appends a row for a plugin's converter to the group: it passes `digits` and the loaded set's
+// A run's rows: this build's, then room for the plugins' rows.
+struct RowTable {
+  std::array<Row, RowsMax> rows;
+  uint32_t count;
+};
+RowTable RowsOfThisBuild();
+
+// Appends to the table a row for a plugin's converter in the group: it passes `digits` and the loaded set's
 // values of `operand` by address, and writes into a buffer of PluginTextMax bytes (its text
 // zero-terminated after the length it returns). `routine` must outlive the rows. False when
 // PluginRowsMax plugin rows are there.
-bool AddPluginRow(const char* routine, Group group, ValueType operand, floatbench_convert_fn convert,
-                  int digits);
+bool AddPluginRow(RowTable& table, const char* routine, Group group, ValueType operand,
+                  floatbench_convert_fn convert, int digits);
 
 // Value `index` of the loaded set as a plugin's converter of that operand takes it.
 const void* OperandAddress(ValueType operand, uint32_t index);
@@ -75,9 +80,9 @@ const void* OperandAddress(ValueType operand, uint32_t index);
 // The index step alone, which every row pays once per call, sampled as a row is.
 void SampleIndexStep(int32_t* samples, uint32_t count);
 
-// The row the group's ratios are taken against, or RowCount when it has none (shortest:
+// The row the group's ratios are taken against, or table.count when it has none (shortest:
 // snprintf writes no shortest text).
-uint32_t ReferenceRow(Group group);
+uint32_t ReferenceRow(const RowTable& table, Group group);
 
 // Sets every buffer a row writes its text into to zeros, so that a text read after a call
 // never shows bytes of an earlier one.

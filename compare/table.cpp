@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "output/escape.h"
+#include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
 #include "measure/timing.h"
@@ -11,11 +12,19 @@ namespace floatbench::compare {
 
 namespace {
 
-void PrintHeading(std::FILE* out) {
+void PrintHeading(const Run& run, std::FILE* out) {
   std::fprintf(out,
                "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
-               TscGigahertz);
-  if (Repetitions == 1)
+               run.tscGigahertz);
+  // What the figures depend on besides the code: the processor and whether the raised priority
+  // kept other work off the measured core.
+  std::fputs("processor: ", out);
+  WriteEscaped(out, Escaping::Message, run.context.cpu);
+  std::fputs(run.context.raisedPriority
+                 ? "; raised priority granted\n"
+                 : "; raised priority refused (other work may take turns with the timed calls)\n",
+             out);
+  if (run.repetitions == 1)
     std::fprintf(out,
                  "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
                  "accepted), their median and minimum; ns = cycles / GHz;\n",
@@ -25,67 +34,104 @@ void PrintHeading(std::FILE* out) {
                  "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
                  "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
                  "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
-                 Repetitions, SampleCount);
+                 run.repetitions, SampleCount);
   std::fputs("correct: the share of the row's texts with the right digits, worst: its largest error in\n"
              "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"
              "cycles over those of the group's snprintf row\n",
              out);
 }
 
-void PrintGroupHeading(std::FILE* out, Group group) {
+void PrintGroupHeading(const Run& run, std::FILE* out, Group group) {
   std::fprintf(out, "\n  %-40s %8s", Groups[group].name, "cycles");
-  if (Repetitions > 1) std::fprintf(out, " %6s %17s", "sd", "95 % interval");
+  if (run.repetitions > 1) std::fprintf(out, " %6s %17s", "sd", "95 % interval");
   std::fprintf(out, " %8s %8s %9s  %7s  %12s  %9s  ", "median", "minimum", "ns", "correct", "worst", "fallbacks");
-  const uint32_t reference = ReferenceRow(group);
-  if (reference == RowCount) std::fputs("no ratio: snprintf writes no shortest text\n", out);
-  else std::fprintf(out, "ratio to %s\n", Rows[reference].routine);
+  const uint32_t reference = ReferenceRow(run.table, group);
+  if (reference == run.table.count) std::fputs("no ratio: snprintf writes no shortest text\n", out);
+  else std::fprintf(out, "ratio to %s\n", run.row(reference).routine);
 }
 
-void PrintRow(std::FILE* out, InputSet set, uint32_t row) {
-  const Summary summary = Summarise(set, row);
+void PrintRow(const Run& run, std::FILE* out, InputSet set, uint32_t row) {
+  const Summary summary = Summarise(run, set, row);
   const char mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? '*' : ' ';
-  std::fprintf(out, "  %-40s", Rows[row].routine);
-  if (Repetitions == 1) std::fprintf(out, " %7.0f%c", summary.cycles, mark);
+  std::fprintf(out, "  %-40s", run.row(row).routine);
+  if (run.repetitions == 1) std::fprintf(out, " %7.0f%c", summary.cycles, mark);
   else std::fprintf(out, " %7.1f%c %6.1f %8.1f-%-8.1f", summary.cycles, mark, summary.deviation, summary.low, summary.high);
-  const Accuracy& accuracy = Checked[set][row];
+  const Accuracy& accuracy = run.checked[set][row];
   std::fprintf(out, " %8d %8d %9.1f  %5.1f %%  ", summary.median, summary.minimum,
-               Nanoseconds(summary.cycles), 100 * CorrectShare(accuracy));
+               Nanoseconds(run, summary.cycles), 100 * CorrectShare(accuracy));
   if (const char* kind = NoUnitsKind(accuracy.worstSteps)) std::fprintf(out, "%12s", kind);
   else std::fprintf(out, "%12llu", static_cast<unsigned long long>(accuracy.worstSteps));
-  if (Rows[row].exact) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
+  if (run.row(row).exact) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
   else std::fputs("          -", out);
   double ratio;
-  if (Ratio(set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);
+  if (Ratio(run, set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);
   else std::fputs("      -\n", out);
 }
 
 }  // namespace
 
-void PrintTable(std::FILE* out) {
-  PrintHeading(out);
+void PrintTable(std::FILE* out, const Run& run) {
+  PrintHeading(run, out);
   bool belowZero = false;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
-    if (!Measured[set]) continue;
+    if (!run.measured[set]) continue;
     std::fputs("\ninputs ", out);
     WriteEscaped(out, Escaping::Message, SetInfo(set).name);
     std::fprintf(out, ": %s\n%d calls per sample; the index step, paid in every row: %d cycles\n",
-                 SetInfo(set).description, CallsPerSample, IndexStep[set].cycles);
+                 SetInfo(set).description, CallsPerSample, run.indexStep[set].cycles);
     for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
-      const uint32_t count = SortedGroup(set, group, order);
+      const uint32_t count = SortedGroup(run, set, group, order);
       if (count == 0) continue;
-      PrintGroupHeading(out, group);
-      for (uint32_t k = 0; k < count; ++k) PrintRow(out, set, order[k]);
+      PrintGroupHeading(run, out, group);
+      for (uint32_t k = 0; k < count; ++k) PrintRow(run, out, set, order[k]);
     }
-    belowZero |= AnyMinimumBelowZero(set);
+    belowZero |= AnyMinimumBelowZero(run, set);
   }
   if (belowZero)
     std::fputs("\nA minimum below zero: in that sample the empty calibration loop, which is subtracted,\n"
                "took longer than the timed calls; it shows the calibration's spread. The robust figure\n"
                "never rests on the ten smallest samples.\n",
                out);
+}
+
+bool WarnOfVariation(std::FILE* out, const Run& run) {
+  if (run.repetitions < 2) return false;
+  bool any = false;
+  for (uint32_t s = 0; s < InputSetCount; ++s) {
+    const InputSet set = static_cast<InputSet>(s);
+    if (!run.measured[set]) continue;
+    for (uint32_t g = 0; g < GroupCount; ++g) {
+      const Group group = static_cast<Group>(g);
+      uint32_t order[RowsMax];
+      const uint32_t count = SortedGroup(run, set, group, order);
+      double largest = 0;
+      const char* varies = nullptr;
+      for (uint32_t k = 0; k < count; ++k) {
+        const Summary summary = Summarise(run, set, order[k]);
+        if (summary.cycles <= 0) continue;
+        const double variation = summary.deviation / summary.cycles;
+        if (variation > largest) {
+          largest = variation;
+          varies = run.row(order[k]).routine;
+        }
+      }
+      if (largest <= VariationLimit) continue;
+      any = true;
+      std::fputs("floatbench compare: inputs ", out);
+      WriteEscaped(out, Escaping::Message, SetInfo(set).name);
+      std::fprintf(out, ", group %s: the figures of '", Groups[group].name);
+      WriteEscaped(out, Escaping::Message, varies);
+      std::fprintf(out,
+                   "' vary by %.1f %% of their mean across the %u repetitions (more than %.0f %%): read its "
+                   "ratios with care; pin the run to one idle core (taskset -c 2 floatbench compare ...) or give "
+                   "more --repetitions\n",
+                   100 * largest, run.repetitions, 100 * VariationLimit);
+    }
+  }
+  return any;
 }
 
 }  // namespace floatbench::compare

@@ -307,8 +307,9 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   const char* fault = nullptr;
   for (std::size_t i = capacity; i < capacity + GuardBytes && fault == nullptr; ++i)
     if (buffer[i] != GuardByte) fault = "wrote past the end of its buffer";
-  if (fault == nullptr && !BandIntact(guarded)) fault = "wrote before the start of its buffer";
   if (fault == nullptr && length > capacity) fault = "returned a length beyond its buffer";
+  const bool pastCapacity = fault != nullptr;  // the two faults the capacity explains
+  if (fault == nullptr && !BandIntact(guarded)) fault = "wrote before the start of its buffer";
   if (fault == nullptr && std::memchr(buffer, '\0', length) != nullptr)
     fault = "returned a length beyond the end of its text (or a text with a zero byte)";
   if (fault == nullptr && after.control != before.control) fault = "changed the x87 control word";
@@ -324,8 +325,11 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   }
 #endif
   if (fault != nullptr) {
-    Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
-        converter.name, fault, capacity, input);
+    if (pastCapacity)
+      Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
+          converter.name, fault, capacity, input);
+    else
+      Say(message, "plugin %s, converter '%s': %s on input %s", plugin.path, converter.name, fault, input);
     // Put the caller's state back, so that a report of the fault is all the damage.
     asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(before.control), "m"(before.mxcsr));
     return false;

@@ -12,24 +12,6 @@ namespace {
 
 using namespace str_parts;
 
-constexpr uint64_t QuietBit = uint64_t{1} << 62;
-
-char* WriteSigned(char* at, const Real10& v) {
-  if (IsNegative(v)) *at++ = '-';
-  return at;
-}
-
-// Everything that is not a finite non-zero value the unit computes with.
-[[gnu::noinline]] char* WriteSpecial(char* at, const Real10& v, bool integerMode) {
-  const int exponent = BiasedExponent(v);
-  const uint64_t significand = v.significand;
-  if (exponent != 0 && (significand & Real10IntegerBit) == 0) return WriteText(at, "-1.#QNAN");
-  at = WriteSigned(at, v);
-  if (exponent == 0) return integerMode ? WriteText(at, "0") : WriteText(at, "0.0");  // zero
-  if (significand == Real10IntegerBit) return WriteText(at, "1.#INF");
-  return (significand & QuietBit) != 0 ? WriteText(at, "1.#QNAN") : WriteText(at, "1.#SNAN");
-}
-
 // The number text for v from `at`; returns the end of the text.
 char* WriteExactNumber(char* at, const Real10& v, int d, bool integerMode) {
   const int exponent = BiasedExponent(v);
@@ -42,25 +24,6 @@ char* WriteExactNumber(char* at, const Real10& v, int d, bool integerMode) {
   }
   const ExactDecimal x = DecimalOf(BinaryOf(v), d);
   return WriteDigits(at, x.digits, x.exponent, d);
-}
-
-// A REAL8 or REAL4 as the x87 load gives it: exact, a denormal normalised, a NaN quiet.
-template <int FractionBits, int ExponentBias>
-Real10 LoadedReal10(uint64_t bits) {
-  constexpr int ExponentBits = FractionBits == 52 ? 11 : 8;
-  constexpr int ExponentMax = (1 << ExponentBits) - 1;
-  const bool negative = (bits >> (FractionBits + ExponentBits)) & 1;
-  const int field = static_cast<int>(bits >> FractionBits) & ExponentMax;
-  const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
-  const uint64_t aligned = fraction << (63 - FractionBits);
-  if (field == ExponentMax) {
-    const uint64_t quiet = fraction != 0 ? uint64_t{1} << 62 : 0;
-    return MakeReal10(negative, Real10ExponentMask, Real10IntegerBit | aligned | quiet);
-  }
-  if (field != 0) return MakeReal10(negative, field - ExponentBias + Real10Bias, Real10IntegerBit | aligned);
-  if (fraction == 0) return MakeReal10(negative, 0, 0);
-  const int lead = std::countl_zero(aligned);
-  return MakeReal10(negative, Real10Bias + 1 - ExponentBias - lead, aligned << lead);
 }
 
 // The number text of a REAL8 or REAL4 from its bits: a normal or subnormal value in real mode

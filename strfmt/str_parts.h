@@ -310,7 +310,16 @@ inline void PutDigits(char* to, uint64_t n, int count) {
   std::memcpy(to + count - 8, &low, 8);
 }
 
-// at[0 .. count-1] = at[1 .. count] for count 1 to 20: every byte read before any is written.
+// The same for a wider n < 10^count, count up to 21, n below 2^72: the lowest eight digits and
+// the rest by floor(n / 10^8) = floor(floor(n / 2^8) / 5^8), whose dividend fits 64 bits.
+inline void PutDigits(char* to, UInt128 n, int count) {
+  if (static_cast<uint64_t>(n >> 64) == 0) return PutDigits(to, static_cast<uint64_t>(n), count);
+  const uint64_t high = MulHigh64(static_cast<uint64_t>(n >> 8), Reciprocal1e8) >> 18;
+  PutDigits(to, high, count - 8);
+  PutDigits(to + count - 8, static_cast<uint64_t>(n) - high * 100000000u, 8);
+}
+
+// at[0 .. count-1] = at[1 .. count] for count 1 to 21: every byte read before any is written.
 inline void MoveLeftByOne(char* at, int count) {
   if (count == 1) {
     at[0] = at[1];
@@ -339,7 +348,8 @@ inline void MoveLeftByOne(char* at, int count) {
 
 // The `count` digits of n < 10^count from `first`, with '.' after the first `integerDigits` of
 // them (0: no point; count: the point last). Returns the end.
-inline char* EmitDigits(char* first, uint64_t n, int count, int integerDigits) {
+template <typename Digits>
+inline char* EmitDigits(char* first, Digits n, int count, int integerDigits) {
   if (integerDigits == 0) {
     PutDigits(first, n, count);
     return first + count;
@@ -370,17 +380,10 @@ inline Layout LayoutOf(int e, int d) {
   return Layout::Exponent;
 }
 
-// The number text from `at` for n, the d significant digits of a value whose first digit stands
-// for 10^e: 10^(d-1) <= n <= 10^d, where 10^d is a rounding carry and gets one digit more.
-// Returns the end of the text.
-inline char* WriteDigits(char* at, uint64_t n, int e, int d) {
-  Layout layout = LayoutOf(e, d);
-  int length = d;
-  if (n >= Pow10.value[d]) {  // rounding carried into one more digit
-    ++e;
-    ++length;
-    if (layout == Layout::Small && e == 0) layout = Layout::Exponent;
-  }
+// The number text from `at` for n, the `length` digits of a value whose first digit stands for
+// 10^e, in the layout `layout`. Returns the end of the text.
+template <typename Digits>
+inline char* WriteLaidOut(char* at, Digits n, Layout layout, int e, int length) {
   int integerDigits = 1;
   if (layout == Layout::Fixed) {
     integerDigits = e + 1;
@@ -394,6 +397,20 @@ inline char* WriteDigits(char* at, uint64_t n, int e, int d) {
   if (integerDigits == length) *end++ = '0';
   if (layout == Layout::Exponent && e != 0) end = WriteExponent(end, e);
   return end;
+}
+
+// The number text from `at` for n, the d significant digits of a value whose first digit stands
+// for 10^e: 10^(d-1) <= n <= 10^d, where 10^d is a rounding carry and gets one digit more.
+// Returns the end of the text.
+inline char* WriteDigits(char* at, uint64_t n, int e, int d) {
+  Layout layout = LayoutOf(e, d);
+  int length = d;
+  if (n >= Pow10.value[d]) {  // rounding carried into one more digit
+    ++e;
+    ++length;
+    if (layout == Layout::Small && e == 0) layout = Layout::Exponent;
+  }
+  return WriteLaidOut(at, n, layout, e, length);
 }
 
 // Integer mode below 2^64: the digits of |v| truncated toward zero, from `at`. Returns the end.
@@ -412,6 +429,47 @@ template <std::size_t Size>
 inline char* WriteText(char* at, const char (&text)[Size]) {
   for (std::size_t i = 0; i + 1 < Size; ++i) *at++ = text[i];
   return at;
+}
+
+// --- the special texts of StrExact and StrShortest ------------------------------------------------
+
+inline constexpr uint64_t QuietBit = uint64_t{1} << 62;
+
+inline char* WriteSigned(char* at, const Real10& v) {
+  if (IsNegative(v)) *at++ = '-';
+  return at;
+}
+
+// Everything that is not a finite non-zero value the unit computes with: "0.0", "-0.0" (integer
+// mode "0", "-0"), "1.#INF", "1.#QNAN", "1.#SNAN" with their signs, and "-1.#QNAN", the
+// indefinite, for the encodings the unit refuses. Returns the end.
+[[gnu::noinline]] inline char* WriteSpecial(char* at, const Real10& v, bool integerMode) {
+  const int exponent = BiasedExponent(v);
+  const uint64_t significand = v.significand;
+  if (exponent != 0 && (significand & Real10IntegerBit) == 0) return WriteText(at, "-1.#QNAN");
+  at = WriteSigned(at, v);
+  if (exponent == 0) return integerMode ? WriteText(at, "0") : WriteText(at, "0.0");  // zero
+  if (significand == Real10IntegerBit) return WriteText(at, "1.#INF");
+  return (significand & QuietBit) != 0 ? WriteText(at, "1.#QNAN") : WriteText(at, "1.#SNAN");
+}
+
+// A REAL8 or REAL4 as the x87 load gives it: exact, a denormal normalised, a NaN quiet.
+template <int FractionBits, int ExponentBias>
+inline Real10 LoadedReal10(uint64_t bits) {
+  constexpr int ExponentBits = FractionBits == 52 ? 11 : 8;
+  constexpr int ExponentMax = (1 << ExponentBits) - 1;
+  const bool negative = (bits >> (FractionBits + ExponentBits)) & 1;
+  const int field = static_cast<int>(bits >> FractionBits) & ExponentMax;
+  const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
+  const uint64_t aligned = fraction << (63 - FractionBits);
+  if (field == ExponentMax) {
+    const uint64_t quiet = fraction != 0 ? uint64_t{1} << 62 : 0;
+    return MakeReal10(negative, Real10ExponentMask, Real10IntegerBit | aligned | quiet);
+  }
+  if (field != 0) return MakeReal10(negative, field - ExponentBias + Real10Bias, Real10IntegerBit | aligned);
+  if (fraction == 0) return MakeReal10(negative, 0, 0);
+  const int lead = std::countl_zero(aligned);
+  return MakeReal10(negative, Real10Bias + 1 - ExponentBias - lead, aligned << lead);
 }
 
 }  // namespace floatbench::str_parts

@@ -15,6 +15,7 @@
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"
+#include "measure/counter_clock.h"
 
 namespace floatbench::verify {
 
@@ -82,7 +83,8 @@ void PrintHelp() {
       "                  run with a message naming plugin, converter and input; a worker that\n"
       "                  reports no progress for twice that long (stopped, or stuck outside a\n"
       "                  call) ends it too\n"
-      "  --json FILE     also write the figures to FILE as JSON\n"
+      "  --json FILE     also write the figures and the run's context (date, build, processor,\n"
+      "                  counter frequency, kernel, options) to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
       "                  shares of correctly rounded, 1 unit off and worse texts, and how far off\n"
@@ -92,7 +94,7 @@ void PrintHelp() {
       "                  to standard error; no two options may name the same FILE. A symbolic\n"
       "                  link is written through to its file, which keeps its mode; a FILE that\n"
       "                  has other hard links gets a new file of its own, the other names keep\n"
-      "                  the old one.\n"
+      "                  the old one. With --plugin no FILE may be standard output.\n"
       "  -h, --help      this help\n"
       "\n"
       "rows and the ranges drawn; values: table, what Str$ scales by one entry of its power table\n"
@@ -110,8 +112,8 @@ void PrintHelp() {
       "    beyond the table the same digits at a power of ten of the range (\"123e-4000\")\n"
       "  3 within 4 units in the last place of a halfway point of the row's last digit\n"
       "  2 within 4096 units in the last place of a power of ten\n"
-      "  2 whole numbers of 1 to 53 bits (1 to 64 for REAL10); beyond the table, where none\n"
-      "    lies, uniform bit patterns\n"
+      "  2 whole numbers of 1 to 53 bits (1 to 64 for REAL10, 1 to 24 for REAL4); beyond the\n"
+      "    table, where none lies, uniform bit patterns\n"
       "  2 subnormals where the row takes them, uniform bit patterns otherwise\n"
       "  Signs are random; a draw outside the range is drawn again.\n"
       "\n"
@@ -119,16 +121,16 @@ void PrintHelp() {
       "9.99e5 and 1.00e6, are one unit apart); worse (or not a number); not read back: texts that\n"
       "strtold (comma read as point) does not read whole to within one unit of the correctly\n"
       "rounded digits; round trip: the share of texts that the C library reads back to the operand\n"
-      "itself (strtold for a REAL10, strtod for a REAL8, comma read as point). The worst case gives\n"
-      "the input's bits as floatbench convert takes them (REAL10: 0x, sign and exponent,\n"
-      "significand; REAL8: 0x and 16 hex digits; REAL4: 0x and 8), the routine's text and the\n"
-      "correctly rounded text. fallbacks: StrExact's conversions that took its exact big-integer\n"
+      "itself (strtold for a REAL10, strtod for a REAL8, strtof for a REAL4, comma read as point).\n"
+      "The worst case gives the input's bits as floatbench convert takes them (REAL10: 0x, sign and\n"
+      "exponent, significand; REAL8: 0x and 16 hex digits; REAL4: 0x and 8), the routine's text and\n"
+      "the correctly rounded text. fallbacks: StrExact's conversions that took its exact big-integer\n"
       "path, the values too close to a rounding boundary for its fast path to decide.\n"
       "\n"
       "exit status: 0 done; 1 the run failed (a plugin could not be loaded, a pipe or worker could\n"
-      "not be made, a worker died, a plugin's converter broke its contract, the table or a FILE\n"
-      "could not be written, the printf control was not exact); 2 a usage error (a plugin none of\n"
-      "whose converters verify can judge among them).\n",
+      "not be made, a worker died, a plugin's converter broke its contract or crashed, which ends\n"
+      "its worker, the table or a FILE could not be written, the printf control was not exact); 2\n"
+      "a usage error (a plugin none of whose converters verify can judge among them).\n",
       stdout);
 }
 
@@ -206,7 +208,7 @@ int SelectRows(const CommandLineSpec& spec, const Options& options, RunPlan& pla
 
 namespace floatbench {
 
-int RunVerify(int argc, char** argv) {
+int RunVerify(int argc, char** argv, const BuildInfo& build) {
   using namespace verify;
   Options options;
   const OptionSpec optionSpecs[] = {
@@ -238,6 +240,16 @@ int RunVerify(int argc, char** argv) {
   std::FILE* const table = ResultsOnStandardOutput(options.outputs) ? stderr : stdout;
   if (workerCount == 0) workerCount = UsableProcessors();
   if (uint64_t(workerCount) > plan.count) workerCount = int(plan.count);
+  if (!options.outputs[0].path.empty()) {  // the JSON file's context; the counter takes 100 ms
+    GatherRunContext(build, Context);
+    Context.tscGigahertz = MeasureTscGigahertz();
+    Context.workers = workerCount;
+    Context.routines = options.routines;
+    Context.plugins = options.plugins;
+    Context.json = options.outputs[0].path;
+    Context.csv = options.outputs[1].path;
+    Context.svg = options.outputs[2].path;
+  }
   static Tally tallies[RowsMax];
   if (!RunWorkers(plan, workerCount, tallies)) return 1;
   PrintTable(table, plan, tallies);

@@ -273,7 +273,7 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
   };
   const Case cases[] = {
       {{"--frobnicate"}, "floatbench compare: unknown option '--frobnicate'\n"},
-      {{"pi"}, "floatbench compare: unknown option 'pi'\n"},
+      {{"pi"}, "floatbench compare: stray argument 'pi': compare takes options only\n"},
       {{"--inputs"}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", ""}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", "everything"},
@@ -283,7 +283,9 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--inputs", "pi", "--svg"}, "floatbench compare: missing value after '--svg'\n"},
       // A value that is an option itself: the file would have been called "--csv".
       {{"--json", "--csv", "out.csv"}, "floatbench compare: missing value after '--json'\n"},
-      {{"--svg", "-x"}, "floatbench compare: missing value after '--svg'\n"},
+      {{"--svg", "-x"},
+       "floatbench compare: missing value after '--svg': a value that begins with '-' is written with '=', as "
+       "'--svg=-x'\n"},
       {{"--inputs=pi", "--inputs", "--json", "x"}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
       {{"--inputs", "random", "--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
@@ -292,7 +294,15 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--repetitions", "0"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '0'\n"},
       {{"--repetitions", "101"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '101'\n"},
       {{"--repetitions", "3x"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '3x'\n"},
-      {{"--filter", "nothing of the kind"}, "floatbench compare: --filter finds no row name in 'nothing of the kind'\n"},
+      // A build without {fmt} or double-conversion says that their rows are left out of it.
+      {{"--filter", "nothing of the kind"},
+       std::string("floatbench compare: --filter finds no row name in 'nothing of the kind'") +
+           (FLOATBENCH_HAVE_FMT && FLOATBENCH_HAVE_DOUBLE_CONVERSION ? ""
+            : !FLOATBENCH_HAVE_FMT && !FLOATBENCH_HAVE_DOUBLE_CONVERSION
+                ? "; {fmt} and double-conversion were not found at build time: their rows are left out of this build"
+            : !FLOATBENCH_HAVE_FMT ? "; {fmt} was not found at build time: its rows are left out of this build"
+                                   : "; double-conversion was not found at build time: its rows are left out of this build") +
+           "\n"},
       {{"--inputs", "extended", "--filter", "^dwtoa$"},
        "floatbench compare: no row that --filter finds takes the values of --inputs 'extended'\n"},
       {{"--json", "-", "--csv", "-"}, "floatbench compare: --json and --csv name the same file '-'\n"},
@@ -307,7 +317,7 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errorOutput, c.message + UsageLines);
+    EXPECT_EQ(result.errorOutput, c.message + UsageLines + "(floatbench compare --help tells more)\n");
   }
   EXPECT_TRUE(folder.Files().empty());
   // A bad regular expression: the message says why, after the expression.
@@ -330,7 +340,8 @@ TEST(Compare, AResultFileCannotBeTheFileOfInputs) {
     EXPECT_EQ(result.exitCode, 2) << c[0];
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errorOutput,
-              "floatbench compare: a result file cannot be the file of --inputs '" + c[1] + "'\n" + UsageLines);
+              "floatbench compare: a result file cannot be the file of --inputs '" + c[1] + "'\n" + UsageLines +
+                  "(floatbench compare --help tells more)\n");
   }
   EXPECT_EQ(ReadFile(values), "1.5\n");
   EXPECT_EQ(folder.Files(), (std::vector<std::string>{"link.txt", "vals.txt"}));
@@ -385,7 +396,7 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
         "\n  worst    ", "\n  ratio    ", "index step", "\"-\" is standard output",
         "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"
         "could not be loaded or broke its contract, or the table or a FILE could not be written; 2 a\n"
-        "usage error.\n"})
+        "usage error, among them an --inputs that is neither a set nor a file."})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   // No line runs past 100 columns.
   for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)

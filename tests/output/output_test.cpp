@@ -19,6 +19,7 @@
 #include "output/csv_writer.h"
 #include "output/escape.h"
 #include "output/json_writer.h"
+#include "output/message.h"
 #include "output/result_file.h"
 #include "output/result_outputs.h"
 #include "tests/support/temp_folder.h"
@@ -52,6 +53,28 @@ std::string ReadFile(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// A progress line's time: minutes and seconds gone, and the time left at the pace so far once a
+// share is done and a second has gone.
+TEST(Progress, TimeGoneAndLeft) {
+  const struct {
+    double gone, share;
+    const char* text;
+  } cases[] = {
+      {0, 0, "0:00"},
+      {0.4, 0.5, "0:00"},  // under a second: no estimate yet
+      {30, 0.25, "0:30, about 1:30 left"},
+      {65, 0.5, "1:05, about 1:05 left"},
+      {59.6, 0.9, "1:00, about 0:07 left"},
+      {10, 1, "0:10"},
+      {3725, 0.999, "62:05, about 0:04 left"},
+  };
+  for (const auto& c : cases) {
+    char text[48];
+    FormatTimeSpent(text, sizeof text, c.gone, c.share);
+    EXPECT_STREQ(text, c.text) << c.gone << " " << c.share;
+  }
 }
 
 TEST(Escape, EachEscapingOnTheBytesItTouches) {

@@ -59,8 +59,6 @@ TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
   EXPECT_NE(result.output.find("  " + PluginRow), std::string::npos) << result.output;
 }
 
-// Each kind of converter in the group of its job, judged on every value of the set; the kinds no
-// group takes named and left out.
 // What a plugin writes to standard output itself goes to standard error when the results go
 // to standard output: never among them.
 TEST(CompareWithAPlugin, APluginsOwnOutputStaysOutOfResultsOnStandardOutput) {
@@ -93,11 +91,15 @@ TEST(CompareWithAPlugin, APluginThatSetsTheLocaleChangesNoText) {
   for (const Json& group : document["inputSets"].items.at(0)["groups"].items)
     for (const Json& row : group["rows"].items) {
       EXPECT_EQ(row["correct"].number, row["texts"].number) << row["routine"].text;
-      EXPECT_GT(row["ns"].number, 0) << row["routine"].text;
+      // A figure, not a text: "83,20" would have broken the document (the figure itself may be 0
+      // on a loaded machine, where no sample is accepted).
+      EXPECT_EQ(row["ns"].kind, Json::Number) << row["routine"].text;
     }
   EXPECT_EQ(result.output.find("0,"), std::string::npos) << result.output;
 }
 
+// Each kind of converter in the group of its job, judged on every value of the set; the kinds no
+// group takes named and left out.
 TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
   TempFolder folder;
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--filter", "plugin",
@@ -145,10 +147,10 @@ TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
       {PLUGIN_two_of_a_name, ": two converters are named 'scientific'"},
       {PLUGIN_overrun, calls + "wrote past the end of its buffer (capacity 128)" + input},
       {PLUGIN_wrong_length,
-       calls + "returned a length beyond the end of its text (or a text with a zero byte) (capacity 128)" + input},
-      {PLUGIN_changes_control_word, calls + "changed the x87 control word (capacity 128)" + input},
-      {PLUGIN_leaves_a_register, calls + "changed the x87 register stack (capacity 128)" + input},
-      {PLUGIN_changes_sse_rounding, calls + "changed the SSE control register (capacity 128)" + input},
+       calls + "returned a length beyond the end of its text (or a text with a zero byte)" + input},
+      {PLUGIN_changes_control_word, calls + "changed the x87 control word" + input},
+      {PLUGIN_leaves_a_register, calls + "changed the x87 register stack" + input},
+      {PLUGIN_changes_sse_rounding, calls + "changed the SSE control register" + input},
       {PLUGIN_crashes, calls + "crashed (" + CrashName + ") on input 0x4000000000000000", IsolatedCrashExitCode},
   };
   for (const auto& bad : cases) {

@@ -3,12 +3,12 @@
 // by LOCPATH and LC_ALL in this process's environment, which the programs inherit. Windows
 // takes the user's locale from the system: the test plugin asks for German by name there.
 #pragma once
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
-#include <cstdio>
 
 class GermanLocale {
  public:
@@ -23,13 +23,13 @@ class GermanLocale {
     if (std::system(command.c_str()) != 0) return;
     setenv("LOCPATH", folder_.c_str(), 1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
-    // A program that takes the user's locale writes a decimal comma (asked of printf(1): the
-    // test's own newlocale would leave glibc's LOCPATH list behind for LeakSanitizer).
-    if (std::FILE* printed = popen("/usr/bin/printf %.1f 0.5", "r")) {
-      char text[8] = {};
-      ready_ = std::fgets(text, sizeof text, printed) != nullptr && std::string(text) == "0,5";
-      ready_ = pclose(printed) == 0 && ready_;
-    }
+    // Asked of a child: glibc keeps an allocation of its own for LOCPATH once a locale is loaded
+    // from it, which the sanitizer build would report as this test's leak.
+    FILE* answer = popen("locale -k decimal_point 2>/dev/null", "r");
+    if (answer == nullptr) return;
+    char line[64] = {};
+    const bool read = fgets(line, sizeof line, answer) != nullptr;
+    ready_ = pclose(answer) == 0 && read && std::string(line) == "decimal_point=\",\"\n";
 #endif
   }
   ~GermanLocale() {

@@ -140,9 +140,10 @@ TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
     const char* path;
     const char* says;
   } rows[] = {
-      {PLUGIN_overrun, "wrote past the end of its buffer"},
+      // The capacity is named where it explains the fault.
+      {PLUGIN_overrun, "wrote past the end of its buffer (capacity 64)"},
       {PLUGIN_underruns, "wrote before the start of its buffer"},
-      {PLUGIN_wrong_length, "returned a length beyond the end of its text"},
+      {PLUGIN_wrong_length, "returned a length beyond the end of its text (or a text with a zero byte)"},
       {PLUGIN_changes_control_word, "changed the x87 control word"},
       {PLUGIN_leaves_a_register, "changed the x87 register stack"},
       {PLUGIN_changes_sse_rounding, "changed the SSE control register"},
@@ -157,10 +158,8 @@ TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
                                text, 64, message))
         << row.path;
     const std::string said = message.text;
-    EXPECT_NE(said.find(row.path), std::string::npos) << said;
-    EXPECT_NE(said.find("converter 'scientific'"), std::string::npos) << said;
-    EXPECT_NE(said.find(row.says), std::string::npos) << said;
-    EXPECT_NE(said.find("on input 0x3FB999999999999A"), std::string::npos) << said;
+    EXPECT_EQ(said, std::string("plugin ") + row.path + ", converter 'scientific': " + row.says +
+                        " on input 0x3FB999999999999A");
     // The caller's state is put back after the fault.
     uint16_t control;
     asm volatile("fnstcw %0" : "=m"(control));
@@ -291,11 +290,11 @@ TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterA
   } rows[] = {
       {PLUGIN_overrun, "': wrote past the end of its buffer (capacity 128) on input 0x3FF0000000000000",
        false},
-      {PLUGIN_leaves_a_register, "': changed the x87 register stack (capacity 128) on input 0x3FF0000000000000",
+      {PLUGIN_leaves_a_register, "': changed the x87 register stack on input 0x3FF0000000000000",
        false},
       {PLUGIN_crashes, std::string("': crashed (") + CrashName + ") on input 0x4000000000000000", true},
 #ifndef _WIN32
-      {PLUGIN_uses_global_locale, "': changed the thread's locale (capacity 128) on input 0x3FF0000000000000", false},
+      {PLUGIN_uses_global_locale, "': changed the thread's locale on input 0x3FF0000000000000", false},
 #endif
   };
   for (const auto& row : rows) {
@@ -342,22 +341,38 @@ TEST(ConvertWithAPlugin, WhateverEndsThePluginsCodeIsNamedAfterTheLinesBeforeIt)
 }
 
 TEST(ConvertWithAPlugin, UsageErrors) {
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"plugin:scientific", "1"},                                    // no --plugin
-           {"plugin:scientific", "--plugin", PLUGIN_none, "1"},           // no --digits
-           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "20", "1"},
-           {"plugin:other", "--plugin", PLUGIN_none, "--digits", "7", "1"},
-           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--type", "real4", "1"},
-           {"str", "--plugin", PLUGIN_none, "1"},
-           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "0", "1"},
-           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "1.5", "1"},
-       }) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;  // the first line; the usage text follows
+  };
+  const Case cases[] = {
+      {{"plugin:scientific", "1"}, "which plugin? give --plugin PATH for 'plugin:scientific'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "1"},
+       "this converter takes a digit count: give --digits 1 to 19 for 'plugin:scientific'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "20", "1"},
+       "--digits takes a count from 1 to 19, not '20'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "25", "1"},
+       "--digits takes a count from 1 to 19, not '25'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7x", "1"},
+       "--digits takes a count from 1 to 19, not '7x'"},
+      {{"plugin:other", "--plugin", PLUGIN_none, "--digits", "7", "1"},
+       "no plugin given offers a converter named 'other'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--type", "real4", "1"},
+       "--format and --type do not apply to 'plugin:scientific': a plugin's converter has its own"},
+      {{"str", "--plugin", PLUGIN_none, "1"}, "--plugin and --digits apply to plugin:NAME only, not to 'str'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "0", "1"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '0'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "1.5", "1"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '1.5'"},
+  };
+  for (const Case& c : cases) {
     std::vector<std::string> command = {FLOATBENCH_BINARY, "convert"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     const ProgramResult result = RunProgram(command);
-    EXPECT_EQ(result.exitCode, 2) << arguments[0] << " " << arguments.size();
+    EXPECT_EQ(result.exitCode, 2) << c.message;
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errorOutput.rfind("floatbench convert: ", 0), 0u) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput.substr(0, result.errorOutput.find('\n')), "floatbench convert: " + c.message);
+    EXPECT_TRUE(result.errorOutput.ends_with("\n(floatbench convert --help tells more)\n")) << result.errorOutput;
   }
   const ProgramResult result = RunProgram(
       {FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin", PLUGIN_other_abi, "--digits", "7", "1"});

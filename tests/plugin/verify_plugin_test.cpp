@@ -190,12 +190,11 @@ TEST(VerifyWithAPlugin, ABrokenContractOrACrashEndsTheRunWithOneMessageAndNoFile
   } cases[] = {
       {PLUGIN_overrun, "': wrote past the end of its buffer (capacity 128) on input ", "0x[0-9A-F]{16}",
        "failed \\(exit status 1\\)"},
-      {PLUGIN_wrong_length, "': returned a length beyond the end of its text (or a text with a zero byte) (capacity "
-                            "128) on input ",
+      {PLUGIN_wrong_length, "': returned a length beyond the end of its text (or a text with a zero byte) on input ",
        "0x[0-9A-F]{16}", "failed \\(exit status 1\\)"},
-      {PLUGIN_changes_control_word, "': changed the x87 control word (capacity 128) on input ", "0x[0-9A-F]{16}",
+      {PLUGIN_changes_control_word, "': changed the x87 control word on input ", "0x[0-9A-F]{16}",
        "failed \\(exit status 1\\)"},
-      {PLUGIN_leaves_a_register, "': changed the x87 register stack (capacity 128) on input ", "0x[0-9A-F]{16}",
+      {PLUGIN_leaves_a_register, "': changed the x87 register stack on input ", "0x[0-9A-F]{16}",
        "failed \\(exit status 1\\)"},
       // Its input has the sign bit set: the one it crashed on.
       {PLUGIN_crashes_when_negative, std::string("': crashed (") + CrashName + ") on input ",

@@ -599,8 +599,11 @@ TEST(ExponentEstimate, DecadeTestAgreesWithTheLogarithmOverTheWholeRange) {
         mismatches += MismatchesAround(Real10{leading, static_cast<uint16_t>(field)});
         continue;
       }
+      if (1 - field >= 64) continue;  // below the smallest denormal
       const uint64_t denormal = leading >> (1 - field);
-      for (uint64_t near : {denormal - 1, denormal, denormal + 1}) mismatches += !SameExponent(Real10{near, 0});
+      for (uint64_t near : {denormal - 1, denormal, denormal + 1}) {
+        if (near != 0) mismatches += !SameExponent(Real10{near, 0});
+      }
     }
     uint64_t state = 0x2545F4914F6CDD1D;
     for (int i = 0; i < 2000000 && mismatches <= 20; ++i) {
