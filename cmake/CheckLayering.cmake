@@ -26,7 +26,7 @@ set(Allowed
   "driver:common console converters measure r8tostr strfmt values"
   "convert:catalogue common cli output plugin strfmt values"
   "verify:catalogue common cli judge measure output plugin strexact values"
-  "compare:common cli converters judge measure output peers plugin r8tostr strexact strfmt values"
+  "compare:catalogue common cli converters judge measure output peers plugin r8tostr strexact strfmt values"
   "plugins:common cli output plugin"
   "app:common cli compare convert driver output plugins verify"
   "bench:common console converters peers r8tostr strexact strfmt strshortest"

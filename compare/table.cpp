@@ -61,7 +61,7 @@ void PrintRow(const Run& run, std::FILE* out, InputSet set, uint32_t row) {
                Nanoseconds(run, summary.cycles), 100 * CorrectShare(accuracy));
   if (const char* kind = NoUnitsKind(accuracy.worstSteps)) std::fprintf(out, "%12s", kind);
   else std::fprintf(out, "%12llu", static_cast<unsigned long long>(accuracy.worstSteps));
-  if (run.row(row).exact) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
+  if (CountsFallbacks(run.row(row))) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
   else std::fputs("          -", out);
   double ratio;
   if (Ratio(run, set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);
