@@ -32,9 +32,12 @@ struct Command {
   const char* summary;
 };
 
-// compare writes the build into its files' context.
+// compare and verify write the build into their files' context.
 int RunCompareOfThisBuild(int argc, char** argv) {
   return RunCompare(argc, argv, BuildInfo{FloatbenchVersion, FloatbenchCommit});
+}
+int RunVerifyOfThisBuild(int argc, char** argv) {
+  return RunVerify(argc, argv, BuildInfo{FloatbenchVersion, FloatbenchCommit});
 }
 
 constexpr Command Commands[] = {
@@ -42,7 +45,7 @@ constexpr Command Commands[] = {
      "one routine (str strexact r8tostr floattostr dwtoa u64tostr printf, or a plugin's\n"
      "plugin:NAME) or all on values of your own, given as arguments or one per line on\n"
      "standard input"},
-    {"verify", RunVerify,
+    {"verify", RunVerifyOfThisBuild,
      "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
      "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
      "how often each routine gives the correctly rounded digits, over many inputs"},

@@ -1,6 +1,8 @@
 #include "cli/plugin_loading.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cli/c_locale.h"
@@ -30,6 +32,17 @@ int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& pat
     }
   }
   return Proceed;
+}
+
+bool KeepResultsFromPlugins(const char* command, std::span<ResultOutput> outputs, const std::vector<std::string>& plugins) {
+  if (plugins.empty() || !ResultsOnStandardOutput(outputs)) return true;
+  for (ResultOutput& output : outputs)
+    if (!output.path.empty() && SameResultTarget(output.path.c_str(), "-")) output.path = "-";
+  if (SetStandardOutputAside()) return true;
+  const int error = errno;
+  BeginMessage(command);
+  std::fprintf(stderr, "cannot set standard output aside for the results: %s\n", std::strerror(error));
+  return false;
 }
 
 int SetTimeLimit(const CommandLineSpec& spec, const std::string& seconds) {

@@ -22,14 +22,15 @@ set(Allowed
   "output:common"
   "judge:common output"
   "cli:common output plugin"
+  "catalogue:common converters r8tostr strexact strfmt values"
   "driver:common console converters measure r8tostr strfmt values"
-  "convert:common cli converters output plugin r8tostr strexact strfmt values"
-  "verify:common cli converters judge output plugin r8tostr strexact strfmt values"
+  "convert:catalogue common cli output plugin strfmt values"
+  "verify:catalogue common cli judge measure output plugin strexact values"
   "compare:common cli converters judge measure output peers plugin r8tostr strexact strfmt values"
   "plugins:common cli output plugin"
   "app:common cli compare convert driver output plugins verify"
   "bench:common console converters peers r8tostr strexact strfmt strshortest"
-  "fuzz:common convert converters r8tostr strfmt values"
+  "fuzz:catalogue common compare convert converters plugin r8tostr strfmt values"
 )
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "CheckLayering.cmake: give -DROOT=the source folder")

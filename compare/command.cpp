@@ -111,7 +111,7 @@ void PrintHelp() {
       "                 options cannot name the same file, nor one the FILE of --inputs. A\n"
       "                 symbolic link is written through to its file, which keeps its mode; a\n"
       "                 FILE that has other hard links gets a new file of its own, the other\n"
-      "                 names keep the old one.\n"
+      "                 names keep the old one. With --plugin no FILE may be standard output.\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -283,6 +283,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   options.csv = outputs[1].path;
   options.svg = outputs[2].path;
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
+  if (!KeepResultsFromPlugins("compare", outputs, options.plugins)) return 1;
   if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
   bool chosen[RowsMax];
@@ -303,13 +304,15 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     std::fprintf(stderr, "%s\n", missing);
   }
 
-  const bool progress = isatty(STDERR_FILENO);
+  const bool showProgress = isatty(STDERR_FILENO);
   run.tscGigahertz = MeasureTscGigahertz();
   GatherContext(build, options, run.context);
+  Progress progress{std::chrono::steady_clock::now(), 0, 0};
+  for (uint32_t s = 0; s < InputSetCount; ++s) progress.setsTotal += wanted[s] ? run.repetitions : 0;
   for (uint32_t repetition = 0; repetition < run.repetitions; ++repetition)
     for (uint32_t s = 0; s < InputSetCount; ++s)
-      if (wanted[s]) MeasureSet(run, static_cast<InputSet>(s), repetition, progress);
-  if (progress) std::fputs("\r\033[K", stderr);
+      if (wanted[s]) MeasureSet(run, static_cast<InputSet>(s), repetition, showProgress ? &progress : nullptr);
+  if (showProgress) std::fputs("\r\033[K", stderr);
 
   // The files first: a reader of the table that goes away (a closed pipe) ends the program.
   int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, run); }) ? 0 : 1;
@@ -320,6 +323,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     PrintTable(table.Stream(), run);
     if (!table.Commit()) status = 1;
   }
+  WarnOfVariation(stderr, run);
   return status;
 }
 

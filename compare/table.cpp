@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "output/escape.h"
+#include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
 #include "measure/timing.h"
@@ -15,6 +16,14 @@ void PrintHeading(const Run& run, std::FILE* out) {
   std::fprintf(out,
                "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
                run.tscGigahertz);
+  // What the figures depend on besides the code: the processor and whether the raised priority
+  // kept other work off the measured core.
+  std::fputs("processor: ", out);
+  WriteEscaped(out, Escaping::Message, run.context.cpu);
+  std::fputs(run.context.raisedPriority
+                 ? "; raised priority granted\n"
+                 : "; raised priority refused (other work may take turns with the timed calls)\n",
+             out);
   if (run.repetitions == 1)
     std::fprintf(out,
                  "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
@@ -86,6 +95,43 @@ void PrintTable(std::FILE* out, const Run& run) {
                "took longer than the timed calls; it shows the calibration's spread. The robust figure\n"
                "never rests on the ten smallest samples.\n",
                out);
+}
+
+bool WarnOfVariation(std::FILE* out, const Run& run) {
+  if (run.repetitions < 2) return false;
+  bool any = false;
+  for (uint32_t s = 0; s < InputSetCount; ++s) {
+    const InputSet set = static_cast<InputSet>(s);
+    if (!run.measured[set]) continue;
+    for (uint32_t g = 0; g < GroupCount; ++g) {
+      const Group group = static_cast<Group>(g);
+      uint32_t order[RowsMax];
+      const uint32_t count = SortedGroup(run, set, group, order);
+      double largest = 0;
+      const char* varies = nullptr;
+      for (uint32_t k = 0; k < count; ++k) {
+        const Summary summary = Summarise(run, set, order[k]);
+        if (summary.cycles <= 0) continue;
+        const double variation = summary.deviation / summary.cycles;
+        if (variation > largest) {
+          largest = variation;
+          varies = run.row(order[k]).routine;
+        }
+      }
+      if (largest <= VariationLimit) continue;
+      any = true;
+      std::fputs("floatbench compare: inputs ", out);
+      WriteEscaped(out, Escaping::Message, SetInfo(set).name);
+      std::fprintf(out, ", group %s: the figures of '", Groups[group].name);
+      WriteEscaped(out, Escaping::Message, varies);
+      std::fprintf(out,
+                   "' vary by %.1f %% of their mean across the %u repetitions (more than %.0f %%): read its "
+                   "ratios with care; pin the run to one idle core (taskset -c 2 floatbench compare ...) or give "
+                   "more --repetitions\n",
+                   100 * largest, run.repetitions, 100 * VariationLimit);
+    }
+  }
+  return any;
 }
 
 }  // namespace floatbench::compare

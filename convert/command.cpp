@@ -12,7 +12,6 @@
 #include "convert/conversion.h"
 #include "convert/output.h"
 #include "convert/printf_format.h"
-#include "convert/str_value.h"
 #include "cli/plugin_loading.h"
 #include "strfmt/strfmt.h"
 
@@ -20,16 +19,14 @@ namespace floatbench::convert {
 
 namespace {
 
-struct RoutineName {
-  const char* name;
-  Routine routine;
-};
+// ROUTINE: a routine of the catalogue, or all of those that take the type.
+constexpr const char* AllRoutines = "all";
 
-constexpr RoutineName Routines[] = {
-    {"str", Routine::Str},         {"strexact", Routine::StrExact}, {"r8tostr", Routine::R8ToStr},
-    {"floattostr", Routine::FloatToStr}, {"dwtoa", Routine::Dwtoa}, {"u64tostr", Routine::U64ToStr},
-    {"printf", Routine::Printf},   {"all", Routine::All},
-};
+const Routine& StrRoutine = RoutineOf(RoutineId::Str);
+const Routine& StrExactRoutine = RoutineOf(RoutineId::StrExact);
+const Routine& PrintfRoutine = RoutineOf(RoutineId::Printf);
+
+bool IsStrLike(const Routine* routine) { return routine == &StrRoutine || routine == &StrExactRoutine; }
 
 struct TypeName {
   const char* name;
@@ -175,14 +172,8 @@ int MakePluginJob(const CommandLineSpec& spec, const std::string& routine, const
   }
   job.raw = options.raw;
   job.type = ValueTypeOf(found->operand);
-  job.rows[job.rowCount++] = Row{name, Routine::Plugin, nullptr, foundIn, found, digits};
+  job.rows[job.rowCount++] = Row{name, nullptr, nullptr, foundIn, found, digits};
   return Proceed;
-}
-
-const RoutineName* FindRoutine(const std::string& name) {
-  for (const RoutineName& routine : Routines)
-    if (name == routine.name) return &routine;
-  return nullptr;
 }
 
 const TypeName* FindType(const std::string& name) {
@@ -224,101 +215,64 @@ void NoteSkippedConversion(const char* format, const char* routineName) {
              stderr);
 }
 
-// The rows of `all` for the type: Str and StrExact where they have an operand kind, the routines
-// of that type, printf for the reals.
+// The rows of `all` for the type: every routine of the catalogue that takes it, in the
+// catalogue's order, each with its default format (printf's with 'L' for a REAL10).
 void AddAllRows(Job& job) {
-  const auto add = [&job](const char* name, Routine routine, const char* format) {
-    job.rows[job.rowCount++] = Row{name, routine, format};
-  };
-  if (StrTakes(job.type)) {
-    add("str", Routine::Str, StrDefaultFormat);
-    add("strexact", Routine::StrExact, StrDefaultFormat);
-  }
-  switch (job.type) {
-    case ValueType::Real8:
-      add("r8tostr", Routine::R8ToStr, nullptr);
-      add("floattostr", Routine::FloatToStr, nullptr);
-      add("printf", Routine::Printf, PrintfDefaultFormat);
-      break;
-    case ValueType::Real4:
-      add("printf", Routine::Printf, PrintfDefaultFormat);
-      break;
-    case ValueType::Real10:
-      add("printf", Routine::Printf, PrintfDefaultLongFormat);
-      break;
-    case ValueType::Int32:
-      add("dwtoa", Routine::Dwtoa, nullptr);
-      break;
-    case ValueType::Int64:
-      break;
-    case ValueType::UInt64:
-      add("u64tostr", Routine::U64ToStr, nullptr);
-      break;
+  for (const Routine& routine : Routines) {
+    if (!routine.Takes(job.type)) continue;
+    const char* format = IsStrLike(&routine)       ? StrDefaultFormat
+                         : &routine != &PrintfRoutine ? nullptr
+                         : job.type == ValueType::Real10 ? PrintfDefaultLongFormat
+                                                         : PrintfDefaultFormat;
+    job.rows[job.rowCount++] = Row{routine.name, &routine, format};
   }
 }
 
 // The job of the routine with the options; returns Proceed, or 2 after a usage error.
-int MakeJob(const CommandLineSpec& spec, const RoutineName& routine, const Options& options,
-            Job& job) {
+int MakeJob(const CommandLineSpec& spec, const Routine* routine, const Options& options, Job& job) {
   const TypeName* type = nullptr;
   if (!options.type.empty() && (type = FindType(options.type)) == nullptr)
     return UsageError(spec, "unknown type", options.type.c_str());
   const char* format = options.format.empty() ? nullptr : options.format.c_str();
+  const char* name = routine != nullptr ? routine->name : AllRoutines;
   job.raw = options.raw;
-  switch (routine.routine) {
-    case Routine::Str: case Routine::StrExact: case Routine::All: break;
-    default:
-      if (type != nullptr)
-        return UsageError(spec, "--type applies to str, strexact and all only, not to", routine.name);
-  }
-  switch (routine.routine) {
-    case Routine::Str: case Routine::StrExact: case Routine::Printf: break;
-    default:
-      if (format != nullptr)
-        return UsageError(spec, "--format applies to str, strexact and printf only, not to", routine.name);
-  }
-  switch (routine.routine) {
-    case Routine::Str:
-    case Routine::StrExact: {
-      job.type = type != nullptr ? type->type : ValueType::Real10;
-      if (!StrTakes(job.type)) {
-        char problem[64];
-        std::snprintf(problem, sizeof problem, "%s has no operand of type", routine.name);
-        return UsageError(spec, problem, type->name);
-      }
-      const char* strFormat = StrFormatArgument(format != nullptr ? format : StrDefaultFormat);
-      if (!StrFormatFits(strFormat))
-        return UsageError(spec, "the format", format,
-                          " does not fit: its literal texts, expanded, leave too little of "
-                          "ResultBuf for the number");
-      if (format != nullptr)
-        NoteSkippedConversion(format, routine.routine == Routine::Str ? "Str$" : "StrExact");
-      job.rows[job.rowCount++] = Row{routine.name, routine.routine, strFormat};
-      break;
+  if (type != nullptr && routine != nullptr && !IsStrLike(routine))
+    return UsageError(spec, "--type applies to str, strexact and all only, not to", name);
+  if (format != nullptr && !IsStrLike(routine) && routine != &PrintfRoutine)
+    return UsageError(spec, "--format applies to str, strexact and printf only, not to", name);
+  if (routine == nullptr) {
+    job.type = type != nullptr ? type->type : ValueType::Real8;
+    job.all = true;
+    AddAllRows(job);
+  } else if (IsStrLike(routine)) {
+    job.type = type != nullptr ? type->type : ValueType::Real10;
+    if (!routine->Takes(job.type)) {
+      char problem[64];
+      std::snprintf(problem, sizeof problem, "%s has no operand of type", name);
+      return UsageError(spec, problem, type->name);
     }
-    case Routine::Printf: {
-      const char* printfFormat = format != nullptr ? format : PrintfDefaultFormat;
-      bool longDouble = false;
-      if (const char* problem = CheckPrintfFormat(printfFormat, longDouble)) {
-        char detail[160];
-        std::snprintf(detail, sizeof detail, " is refused: it %s", problem);
-        return UsageError(spec, "the printf format", printfFormat, detail);
-      }
-      job.type = longDouble ? ValueType::Real10 : ValueType::Real8;
-      job.rows[job.rowCount++] = Row{routine.name, Routine::Printf, printfFormat};
-      break;
+    const char* strFormat = StrFormatArgument(format != nullptr ? format : StrDefaultFormat);
+    if (!StrFormatFits(strFormat))
+      return UsageError(spec, "the format", format,
+                        " does not fit: its literal texts, expanded, leave too little of "
+                        "ResultBuf for the number");
+    if (format != nullptr) NoteSkippedConversion(format, routine->display);
+    job.rows[job.rowCount++] = Row{name, routine, strFormat};
+  } else if (routine == &PrintfRoutine) {
+    const char* printfFormat = format != nullptr ? format : PrintfDefaultFormat;
+    bool longDouble = false;
+    if (const char* problem = CheckPrintfFormat(printfFormat, longDouble)) {
+      char detail[160];
+      std::snprintf(detail, sizeof detail, " is refused: it %s", problem);
+      return UsageError(spec, "the printf format", printfFormat, detail);
     }
-    case Routine::All:
-      job.type = type != nullptr ? type->type : ValueType::Real8;
-      job.all = true;
-      AddAllRows(job);
-      break;
-    default:
-      job.type = routine.routine == Routine::Dwtoa      ? ValueType::Int32
-                 : routine.routine == Routine::U64ToStr ? ValueType::UInt64
-                                                        : ValueType::Real8;
-      job.rows[job.rowCount++] = Row{routine.name, routine.routine, nullptr};
-      break;
+    job.type = longDouble ? ValueType::Real10 : ValueType::Real8;
+    job.rows[job.rowCount++] = Row{name, routine, printfFormat};
+  } else {
+    // A routine of one type of value.
+    job.type = ValueType::Real10;
+    while (!routine->Takes(job.type)) job.type = static_cast<ValueType>(static_cast<int>(job.type) + 1);
+    job.rows[job.rowCount++] = Row{name, routine, nullptr};
   }
   return Proceed;
 }
@@ -355,11 +309,12 @@ int RunConvert(int argc, char** argv) {
     // result file whose temporary would need removing).
     CleanUpBeforeFaultExit(FlushOutput);
   } else {
-    const RoutineName* routine = FindRoutine(arguments[0]);
-    if (routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());
+    const bool all = arguments[0] == AllRoutines;
+    const Routine* routine = all ? nullptr : FindRoutine(arguments[0].c_str());
+    if (!all && routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());
     if (!options.plugins.empty() || !options.digits.empty())
-      return UsageError(spec, "--plugin and --digits apply to plugin:NAME only, not to", routine->name);
-    if (const int status = MakeJob(spec, *routine, options, job); status != Proceed) return status;
+      return UsageError(spec, "--plugin and --digits apply to plugin:NAME only, not to", arguments[0].c_str());
+    if (const int status = MakeJob(spec, routine, options, job); status != Proceed) return status;
   }
 
   if (arguments.size() == 1) {

@@ -75,6 +75,12 @@ bool FinishStandardOutput(const char* command);
 // without a message (there is nowhere left to write one).
 bool FinishTableStream(const char* command, std::FILE* stream);
 
+// Moves standard output aside for the results: from then on descriptor 1 is standard error's
+// file, so that what anything else in the process writes there (a plugin's printf) stays out of
+// the results, and "-" is written through the descriptor kept. Before any result file is
+// opened. False, with errno set, when that cannot be done.
+bool SetStandardOutputAside();
+
 // Removes the temporary files of the result files not yet committed (Windows: closes them
 // first), for a process that ends at once, without unwinding: a plugin's converter that
 // crashes or calls exit ends it so. Async-signal-safe (Win32 calls only on Windows); in a

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "output/message.h"
@@ -36,6 +37,9 @@ int ErrnoOf(DWORD error) {
   }
 }
 
+// The descriptor "-" writes through: standard output's, or the one SetStandardOutputAside kept.
+int ResultsStandardOutput = 1;
+
 // The temporary files that exist with their handles, for RemoveUncommittedTemporaries: a file
 // is removed once its handle is closed.
 constexpr int TemporariesMax = 8;
@@ -46,6 +50,20 @@ struct Temporary {
 Temporary Temporaries[TemporariesMax];
 
 }  // namespace
+
+bool SetStandardOutputAside() {
+  std::fflush(stdout);
+  const int kept = _dup(1);
+  if (kept < 0) return false;
+  if (_dup2(2, 1) != 0) {
+    const int error = errno;
+    _close(kept);
+    errno = error;
+    return false;
+  }
+  ResultsStandardOutput = kept;
+  return true;
+}
 
 void RemoveUncommittedTemporaries() {
   for (Temporary& temporary : Temporaries)
@@ -75,7 +93,7 @@ bool ResultFile::Open(const char* command, const char* path) {
   if (IsStandardOutput(path)) {
     // A descriptor of its own, so that closing the file leaves standard output open.
     temporary_.clear();
-    descriptor_ = _dup(1);
+    descriptor_ = _dup(ResultsStandardOutput);
   } else if (_stat(path, &target) == 0 && (target.st_mode & _S_IFREG) == 0) {
     temporary_.clear();
     descriptor_ = _open(path, _O_WRONLY | _O_BINARY);

@@ -1,11 +1,13 @@
 #include "plugin/checks.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <vector>
 
 namespace floatbench {
 
@@ -30,9 +32,21 @@ bool IsName(const char* name) {
 }
 
 // What makes a description unusable, or nullptr.
+// An enumeration's field as the integer the plugin stored: a value that is no enumerator is not
+// to be read as one.
+template <typename Enumeration>
+int RawValue(const Enumeration& field) {
+  static_assert(sizeof field == sizeof(int));
+  int raw;
+  std::memcpy(&raw, &field, sizeof raw);
+  return raw;
+}
+
 const char* DescriptionFault(const floatbench_converter& converter) {
-  if (OperandName(converter.operand) == nullptr) return "its operand is not one of the five types";
-  if (WritesName(converter.writes) == nullptr) return "what it writes is not one of the four kinds";
+  const int operand = RawValue(converter.operand), writes = RawValue(converter.writes);
+  if (operand < FLOATBENCH_REAL10 || operand > FLOATBENCH_INT64) return "its operand is not one of the five types";
+  if (writes < FLOATBENCH_SIGNIFICANT_DIGITS || writes > FLOATBENCH_INTEGER)
+    return "what it writes is not one of the four kinds";
   if (converter.convert == nullptr) return "it has no function";
   const bool counted = converter.writes == FLOATBENCH_SIGNIFICANT_DIGITS ||
                        converter.writes == FLOATBENCH_DIGITS_AFTER_POINT;
@@ -139,17 +153,24 @@ bool CheckDescription(const char* path, const floatbench_plugin_info* info, Plug
   if (!IsName(info->name)) return fail("plugin %s: its name is missing or not a plain name", path);
   if (info->converter_count == 0 || info->converters == nullptr)
     return fail("plugin %s: offers no converter", path);
+  if (info->converter_count > PluginConvertersMax)
+    return fail("plugin %s: offers %u converters; floatbench takes at most %u", path, info->converter_count,
+                PluginConvertersMax);
+  std::vector<const char*> names(info->converter_count);
   for (uint32_t i = 0; i < info->converter_count; ++i) {
     const floatbench_converter& converter = info->converters[i];
     if (!IsName(converter.name))
       return fail("plugin %s: converter %u has no plain name (letters, digits, _ - ., at most %zu)",
                   path, i + 1, ConverterNameMax);
-    for (uint32_t j = 0; j < i; ++j)
-      if (std::strcmp(info->converters[j].name, converter.name) == 0)
-        return fail("plugin %s: two converters are named '%s'", path, converter.name);
     if (const char* fault = DescriptionFault(converter))
       return fail("plugin %s, converter '%s': %s", path, converter.name, fault);
+    names[i] = converter.name;
   }
+  // Sorted, two of a name stand side by side.
+  std::sort(names.begin(), names.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  for (std::size_t i = 1; i < names.size(); ++i)
+    if (std::strcmp(names[i - 1], names[i]) == 0)
+      return fail("plugin %s: two converters are named '%s'", path, names[i]);
   return true;
 }
 

@@ -18,6 +18,9 @@ namespace floatbench {
 
 inline constexpr int PluginsMax = 16;
 
+// The most converters one plugin may offer.
+inline constexpr uint32_t PluginConvertersMax = 4096;
+
 // The capacity floatbench hands a converter for one text: more than any number text needs.
 inline constexpr std::size_t PluginTextMax = 128;
 
@@ -34,9 +37,10 @@ struct PluginMessage {
 };
 
 // Opens the shared library at path and checks its description: the entry function, the ABI
-// version, and each converter's name (present, unique, at most 64 characters of letters,
-// digits, '_', '-', '.'), operand, kind of text, digits and function. Returns true and fills
-// plugin, or false with the reason in message (the library is closed again).
+// version, at most PluginConvertersMax converters, and each converter's name (present, unique,
+// at most 64 characters of letters, digits, '_', '-', '.'), operand, kind of text, digits and
+// function. Returns true and fills plugin, or false with the reason in message (the library is
+// closed again).
 bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message);
 
 // The command that the message of a crash inside a converter names: "floatbench COMMAND: plugin

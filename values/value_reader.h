@@ -34,4 +34,17 @@ inline constexpr std::size_t ValueTextMax = 4096;
 //     (int64, uint64) hex digits, the two's-complement bits of the value.
 const char* ParseValue(const char* text, std::size_t length, ValueType type, Value& value);
 
+// Where the value's member of the type is: the operand a routine of that type takes.
+constexpr const void* AddressOf(ValueType type, const Value& value) {
+  switch (type) {
+    case ValueType::Real10: return &value.real10;
+    case ValueType::Real8: return &value.real8;
+    case ValueType::Real4: return &value.real4;
+    case ValueType::Int32: return &value.int32;
+    case ValueType::Int64: return &value.int64;
+    case ValueType::UInt64: break;
+  }
+  return &value.uint64;
+}
+
 }  // namespace floatbench

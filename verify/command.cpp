@@ -15,6 +15,7 @@
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"
+#include "measure/counter_clock.h"
 
 namespace floatbench::verify {
 
@@ -82,7 +83,8 @@ void PrintHelp() {
       "                  run with a message naming plugin, converter and input; a worker that\n"
       "                  reports no progress for twice that long (stopped, or stuck outside a\n"
       "                  call) ends it too\n"
-      "  --json FILE     also write the figures to FILE as JSON\n"
+      "  --json FILE     also write the figures and the run's context (date, build, processor,\n"
+      "                  counter frequency, kernel, options) to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
       "                  shares of correctly rounded, 1 unit off and worse texts, and how far off\n"
@@ -92,7 +94,7 @@ void PrintHelp() {
       "                  to standard error; no two options may name the same FILE. A symbolic\n"
       "                  link is written through to its file, which keeps its mode; a FILE that\n"
       "                  has other hard links gets a new file of its own, the other names keep\n"
-      "                  the old one.\n"
+      "                  the old one. With --plugin no FILE may be standard output.\n"
       "  -h, --help      this help\n"
       "\n"
       "rows and the ranges drawn; values: table, what Str$ scales by one entry of its power table\n"
@@ -206,7 +208,7 @@ int SelectRows(const CommandLineSpec& spec, const Options& options, RunPlan& pla
 
 namespace floatbench {
 
-int RunVerify(int argc, char** argv) {
+int RunVerify(int argc, char** argv, const BuildInfo& build) {
   using namespace verify;
   Options options;
   const OptionSpec optionSpecs[] = {
@@ -227,6 +229,7 @@ int RunVerify(int argc, char** argv) {
   RunPlan plan;
   int workerCount = 0;
   if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
+  if (!KeepResultsFromPlugins("verify", options.outputs, options.plugins)) return 1;
   if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
   if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
   if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
@@ -237,6 +240,16 @@ int RunVerify(int argc, char** argv) {
   std::FILE* const table = ResultsOnStandardOutput(options.outputs) ? stderr : stdout;
   if (workerCount == 0) workerCount = UsableProcessors();
   if (uint64_t(workerCount) > plan.count) workerCount = int(plan.count);
+  if (!options.outputs[0].path.empty()) {  // the JSON file's context; the counter takes 100 ms
+    GatherRunContext(build, Context);
+    Context.tscGigahertz = MeasureTscGigahertz();
+    Context.workers = workerCount;
+    Context.routines = options.routines;
+    Context.plugins = options.plugins;
+    Context.json = options.outputs[0].path;
+    Context.csv = options.outputs[1].path;
+    Context.svg = options.outputs[2].path;
+  }
   static Tally tallies[RowsMax];
   if (!RunWorkers(plan, workerCount, tallies)) return 1;
   PrintTable(table, plan, tallies);

@@ -37,6 +37,13 @@ struct VerifyInput {
   float real4;    // the operand of a REAL4 row
 };
 
+// The input's operand of that type (REAL10, REAL8 or REAL4), as a routine takes it.
+inline const void* OperandAddress(ValueType type, const VerifyInput& input) {
+  if (type == ValueType::Real10) return &input.real10;
+  if (type == ValueType::Real4) return &input.real4;
+  return &input.real8;
+}
+
 // The mix, by input index modulo 20: 8 uniform bit patterns (exponent uniform over the
 // range's octaves, significand uniform), 3 short decimals (1 to 6 digits, up to 8 after the
 // point, "0.3", "123.456"; beyond the table, the same digits at a power of ten of the range),

@@ -27,16 +27,6 @@ const char* OperandText(floatbench_operand operand) {
   return operand == FLOATBENCH_REAL10 ? "REAL10" : operand == FLOATBENCH_REAL4 ? "REAL4" : "REAL8";
 }
 
-const void* OperandAddress(const Row& row, const VerifyInput& input) {
-  switch (OperandOf(row)) {
-    case ValueType::Real10: return &input.real10;
-    case ValueType::Real4: return &input.real4;
-    case ValueType::Real8: break;
-    default: break;  // no row of this command takes the others
-  }
-  return &input.real8;
-}
-
 // The rows of one judgeable converter: Proceed, or 2 after a usage error.
 int AddConverterRows(const CommandLineSpec& spec, const Plugin& plugin, const floatbench_converter& converter,
                      RunPlan& plan) {
@@ -97,7 +87,7 @@ void ConvertWithPlugin(const Row& row, const VerifyInput& input, char* text) {
   char bits[BitsTextSize];
   WriteBits(OperandOf(row), input, bits);
   PluginMessage message{};
-  if (CallConverter(*row.plugin, *row.converter, OperandAddress(row, input), row.digits, bits, text,
+  if (CallConverter(*row.plugin, *row.converter, OperandAddress(OperandOf(row), input), row.digits, bits, text,
                     PluginTextMax, message))
     return;
   BeginMessage("verify");

@@ -7,10 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "converters/converters.h"
-#include "r8tostr/r8tostr.h"
-#include "strexact/strexact.h"
-#include "strfmt/strfmt.h"
 #include "verify/plugin_rows.h"
 
 namespace floatbench::verify {
@@ -35,27 +31,30 @@ void CopyText(const char* from, char* to) {
   to[i] = '\0';
 }
 
-// The row's call of Str or StrExact on its operand; returns ResultBuf.
-char* StrText(const Row& row, const VerifyInput& input) {
-  char* (*const routine)(const char*, uint32_t) = IsStr(row.kind) ? Str : StrExact;
-  switch (OperandOf(row)) {
-    case ValueType::Real10: return CallOnList(routine, ListOf(input.real10), row.format);
-    case ValueType::Real8: return CallOnList(routine, ListOf(input.real8), row.format);
-    case ValueType::Real4: break;
-    default: break;  // no row of this command takes the others
-  }
-  return CallOnList(routine, ListOf(input.real4), row.format);
-}
-
 }  // namespace
+
+const Routine& RoutineOf(RowKind kind) {
+  switch (kind) {
+    case RowKind::StrReal10:
+    case RowKind::StrReal8: return floatbench::RoutineOf(RoutineId::Str);
+    case RowKind::StrExactReal10:
+    case RowKind::StrExactReal8:
+    case RowKind::StrExactReal4: return floatbench::RoutineOf(RoutineId::StrExact);
+    case RowKind::R8ToStr: return floatbench::RoutineOf(RoutineId::R8ToStr);
+    case RowKind::FloatToStr: return floatbench::RoutineOf(RoutineId::FloatToStr);
+    case RowKind::Printf:
+    case RowKind::Plugin: break;
+  }
+  return floatbench::RoutineOf(RoutineId::Printf);
+}
 
 bool Selects(const char* name, const Row& row) {
   if (strcasecmp(name, "all") == 0) return true;
   if (row.kind == RowKind::Plugin)
     return strcasecmp(name, "plugin") == 0 || (strncasecmp(name, PluginPrefix, PluginPrefixLength) == 0 &&
                                                  std::strcmp(name + PluginPrefixLength, row.name) == 0);
-  return strcasecmp(name, row.name) == 0 || (strcasecmp(name, "str") == 0 && IsStr(row.kind)) ||
-         (strcasecmp(name, "strexact") == 0 && IsStrExact(row.kind));
+  // A row's own name (str-real10), or its routine's (str: every Str$ row).
+  return strcasecmp(name, row.name) == 0 || strcasecmp(name, RoutineOf(row.kind).name) == 0;
 }
 
 bool NamesPluginRows(const char* name) {
@@ -92,27 +91,10 @@ InputRange RangeOf(const Row& row) {
 }
 
 void Convert(const Row& row, const VerifyInput& input, char* text) {
-  char buffer[32 + TextSlack] = {};
-  switch (row.kind) {
-    case RowKind::StrReal10:
-    case RowKind::StrReal8:
-    case RowKind::StrExactReal10:
-    case RowKind::StrExactReal8:
-    case RowKind::StrExactReal4:
-      std::memset(ResultBuf, 0, TextSize);
-      return CopyText(StrText(row, input), text);
-    case RowKind::R8ToStr:
-      R8ToStr(input.real8, buffer);
-      return CopyText(buffer, text);
-    case RowKind::FloatToStr:
-      FloatToStr(input.real8, buffer);
-      return CopyText(buffer, text);
-    case RowKind::Printf:
-      std::snprintf(text, TextSize, "%.16e", input.real8);
-      return;
-    case RowKind::Plugin:
-      return ConvertWithPlugin(row, input, text);
-  }
+  if (row.kind == RowKind::Plugin) return ConvertWithPlugin(row, input, text);
+  ClearRoutineTexts(TextSize);
+  const ValueType type = OperandOf(row);
+  CopyText(RoutineOf(row.kind).text(type, OperandAddress(type, input), row.format), text);
 }
 
 }  // namespace floatbench::verify

@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,18 @@ int UsableProcessors() {
 }
 
 bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
+  // The exact references take more stack than a tight ulimit -s leaves (at 64 KB a worker dies
+  // of SIGSEGV): below this the run does not start.
+  constexpr rlim_t StackNeeded = rlim_t(1) << 20;
+  if (rlimit stack; getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY &&
+                    stack.rlim_cur < StackNeeded) {
+    BeginMessage("verify");
+    std::fprintf(stderr,
+                 "the stack limit (ulimit -s) is %lu KB, below the %lu KB the workers' exact references "
+                 "may need: raise it (ulimit -s 8192) and run again\n",
+                 static_cast<unsigned long>(stack.rlim_cur / 1024), static_cast<unsigned long>(StackNeeded / 1024));
+    return false;
+  }
   int selectedRows = 0;
   for (bool selected : plan.selected) selectedRows += selected;
   // The workers wait at a gate (the end of the gate pipe) until all are started, so that a
@@ -133,7 +146,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
     std::fprintf(stderr, "cannot make the workers' start pipe: %s\n", std::strerror(error));
     return false;
   }
-  Worker workers[WorkersMax];
+  static Worker workers[WorkersMax];  // not on the stack, which a tight ulimit -s keeps small
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t parent = getpid();
@@ -191,7 +204,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   uint64_t done = 0;
   int shown = -1, open = workerCount;
   // Each worker's pipe, then its standard error.
-  pollfd polls[2 * WorkersMax];
+  static pollfd polls[2 * WorkersMax];
   for (int w = 0; w < workerCount; ++w) {
     polls[w] = {workers[w].fd, POLLIN, 0};
     polls[workerCount + w] = {workers[w].errorFd, POLLIN, 0};
@@ -202,7 +215,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   const auto silenceLimit = std::chrono::seconds(2 * PluginTimeLimit());
   std::vector<std::chrono::steady_clock::time_point> heard(static_cast<std::size_t>(workerCount),
                                                             std::chrono::steady_clock::now());
-  if (showProgress) DrawProgress(0, total, &shown);
+  if (showProgress) DrawProgress(plan, 0, total, &shown);
   while (open > 0) {
     const int ready = poll(polls, nfds_t(2 * workerCount), 1000);
     const auto now = std::chrono::steady_clock::now();
@@ -239,7 +252,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
           Merge(tallies[message.row], message.tally);
           ++workers[w].rowsDone;
         }
-        if (showProgress) DrawProgress(done, total, &shown);
+        if (showProgress) DrawProgress(plan, done, total, &shown);
         continue;
       }
       // The end of its pipe: the worker has ended, done or not. One that has not done its work

@@ -347,6 +347,40 @@ TEST(Compare, AResultFileCannotBeTheFileOfInputs) {
   EXPECT_EQ(folder.Files(), (std::vector<std::string>{"link.txt", "vals.txt"}));
 }
 
+// A file name in the results: valid UTF-8 as it is, a byte that is none as U+FFFD, and in the
+// SVG a control byte too (XML 1.0 takes none, not even as a reference).
+TEST(Compare, AnyInputsPathGivesValidJsonAndWellFormedSvg) {
+  const TempFolder folder;
+  const std::string name = "d\xC3\xA9\x01\xFF.txt";
+  std::ofstream(folder / name) << "1.5\n";
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", folder / name, "--filter",
+                                           "^R8ToStr$", "--json", folder / "r.json", "--svg", folder / "r.svg"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string json = ReadFile(folder / "r.json"), svg = ReadFile(folder / "r.svg");
+  Json document;
+  EXPECT_TRUE(JsonReader(json).Read(&document));
+  EXPECT_NE(json.find("d\xC3\xA9\\u0001\\uFFFD.txt"), std::string::npos) << json;
+  std::vector<XmlElement> elements;
+  EXPECT_TRUE(XmlReader(svg).Read(&elements));
+  EXPECT_NE(svg.find("d\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD.txt"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find_first_of(std::string("\x01\xFF", 2)), std::string::npos);
+}
+
+// A result file larger than the process may write (ulimit -f): the write fails as any write
+// does, with its message, and the older file stays, with no temporary beside it.
+TEST(Compare, AFileSizeLimitFailsTheResultFileAndLeavesNoTemporary) {
+  const TempFolder folder;
+  std::ofstream(folder / "r.json") << "old\n";
+  const ProgramResult result = RunProgram(
+      {"/bin/sh", "-c",
+       std::string("ulimit -f 1 && exec '") + FLOATBENCH_BINARY + "' compare --inputs pi --filter '^R8ToStr$' --json '" +
+           folder / "r.json" + "'"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorOutput, "floatbench compare: cannot write '" + folder / "r.json" + "': File too large\n");
+  EXPECT_EQ(ReadFile(folder / "r.json"), "old\n");
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"r.json"});
+}
+
 TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--help"});
   EXPECT_EQ(result.exitCode, 0);

@@ -59,8 +59,19 @@ TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
   EXPECT_NE(result.output.find("  " + PluginRow), std::string::npos) << result.output;
 }
 
-// Each kind of converter in the group of its job, judged on every value of the set; the kinds no
-// group takes named and left out.
+// What a plugin writes to standard output itself goes to standard error when the results go
+// to standard output: never among them.
+TEST(CompareWithAPlugin, APluginsOwnOutputStaysOutOfResultsOnStandardOutput) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--filter",
+                                           "plugin|^R8ToStr$", "--plugin", PLUGIN_prints, "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  EXPECT_TRUE(JsonReader(result.output).Read(&document)) << result.output;
+  EXPECT_EQ(result.output.find("chatter"), std::string::npos);
+  EXPECT_NE(result.errorOutput.find("chatter while loaded\n"), std::string::npos) << result.errorOutput;
+  EXPECT_NE(result.errorOutput.find("  " + PluginRow), std::string::npos) << "the table: " << result.errorOutput;
+}
+
 // A plugin that sets the process's locale to a German one (a decimal comma) changes none of
 // compare's texts: its JSON stays JSON, its CSV records keep their width, its rows their figures.
 TEST(CompareWithAPlugin, APluginThatSetsTheLocaleChangesNoText) {
@@ -80,11 +91,15 @@ TEST(CompareWithAPlugin, APluginThatSetsTheLocaleChangesNoText) {
   for (const Json& group : document["inputSets"].items.at(0)["groups"].items)
     for (const Json& row : group["rows"].items) {
       EXPECT_EQ(row["correct"].number, row["texts"].number) << row["routine"].text;
-      EXPECT_GT(row["ns"].number, 0) << row["routine"].text;
+      // A figure, not a text: "83,20" would have broken the document (the figure itself may be 0
+      // on a loaded machine, where no sample is accepted).
+      EXPECT_EQ(row["ns"].kind, Json::Number) << row["routine"].text;
     }
   EXPECT_EQ(result.output.find("0,"), std::string::npos) << result.output;
 }
 
+// Each kind of converter in the group of its job, judged on every value of the set; the kinds no
+// group takes named and left out.
 TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
   TempFolder folder;
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--filter", "plugin",
@@ -266,6 +281,8 @@ TEST(CompareWithAPlugin, UsageErrors) {
        "two plugins are named 'test'"},
       {tooMany, "at most 16 plugins, not '17'"},
       {{FLOATBENCH_BINARY, "compare", "--plugin"}, "--plugin"},
+      {{FLOATBENCH_BINARY, "compare", "--plugin", PLUGIN_none, "--time-limit", "0"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '0'\n"},
   };
   for (const auto& usage : cases) {
     const ProgramResult result = RunProgram(usage.command);

@@ -3,15 +3,12 @@
 // by LOCPATH and LC_ALL in this process's environment, which the programs inherit. Windows
 // takes the user's locale from the system: the test plugin asks for German by name there.
 #pragma once
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
-#ifndef _WIN32
-#include <langinfo.h>
-#include <locale.h>
-#endif
 
 class GermanLocale {
  public:
@@ -26,9 +23,13 @@ class GermanLocale {
     if (std::system(command.c_str()) != 0) return;
     setenv("LOCPATH", folder_.c_str(), 1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
-    const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
-    ready_ = german != nullptr && std::string(nl_langinfo_l(RADIXCHAR, german)) == ",";
-    if (german != nullptr) freelocale(german);
+    // Asked of a child: glibc keeps an allocation of its own for LOCPATH once a locale is loaded
+    // from it, which the sanitizer build would report as this test's leak.
+    FILE* answer = popen("locale -k decimal_point 2>/dev/null", "r");
+    if (answer == nullptr) return;
+    char line[64] = {};
+    const bool read = fgets(line, sizeof line, answer) != nullptr;
+    ready_ = pclose(answer) == 0 && read && std::string(line) == "decimal_point=\",\"\n";
 #endif
   }
   ~GermanLocale() {

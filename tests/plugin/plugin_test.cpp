@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/checks.h"
 #include "tests/plugin/crash.h"
 #include "tests/support/program_runner.h"
 
@@ -101,6 +102,35 @@ TEST(Plugin, RefusesABadLibraryOrDescription) {
     EXPECT_NE(message.find(row.path), std::string::npos) << message;
     EXPECT_NE(message.find(row.says), std::string::npos) << message;
   }
+}
+
+size_t NoText(const void*, int, char*, size_t) { return 0; }
+
+// The description's check on descriptions made here: many converters (their names compared
+// sorted, not each with each), too many, and enumerations that hold no enumerator.
+TEST(Plugin, TheDescriptionCheckTakesManyConvertersAndRawEnumerations) {
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i <= PluginConvertersMax; ++i) names.push_back("c" + std::to_string(i));
+  std::vector<floatbench_converter> converters;
+  for (const std::string& name : names)
+    converters.push_back({name.c_str(), FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, NoText});
+  const auto check = [&](uint32_t count) {
+    const floatbench_plugin_info info{FLOATBENCH_PLUGIN_ABI, "many", count, converters.data()};
+    PluginMessage message{};
+    return CheckDescription("./many.so", &info, message) ? std::string() : std::string(message.text);
+  };
+  EXPECT_EQ(check(PluginConvertersMax), "");
+  EXPECT_EQ(check(PluginConvertersMax + 1), "plugin ./many.so: offers 4097 converters; floatbench takes at most 4096");
+  converters[4000].name = converters[7].name;  // far apart
+  EXPECT_EQ(check(PluginConvertersMax), "plugin ./many.so: two converters are named 'c7'");
+  converters[4000].name = names[4000].c_str();
+
+  const int operand = 99, writes = 0;
+  std::memcpy(&converters[5].operand, &operand, sizeof operand);
+  EXPECT_EQ(check(10), "plugin ./many.so, converter 'c5': its operand is not one of the five types");
+  converters[5].operand = FLOATBENCH_REAL8;
+  std::memcpy(&converters[6].writes, &writes, sizeof writes);
+  EXPECT_EQ(check(10), "plugin ./many.so, converter 'c6': what it writes is not one of the four kinds");
 }
 
 TEST(Plugin, ACallThatBreaksTheContractIsNamed) {

@@ -37,6 +37,7 @@
 #define OVERRUNS_LATER 24 /* by a kilobyte */
 #define UNDERRUNS 25      /* a byte before its buffer */
 #define UNDERRUNS_LATER 26
+#define PRINTS 27 /* on standard output, as it is loaded and at its first call in a process */
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -49,6 +50,13 @@ static int Deeper(int depth) {
   volatile char frame[256];
   frame[0] = (char)depth;
   return Deeper(depth + 1) + frame[0];
+}
+#endif
+
+#if FAULT == PRINTS
+__attribute__((constructor)) static void Greet(void) {
+  printf("chatter while loaded\n");
+  fflush(stdout);
 }
 #endif
 
@@ -120,6 +128,14 @@ __attribute__((unused)) static size_t Scientific(const void* operand, int digits
 #endif
 #if FAULT == UNDERRUNS
   buffer[-1] = '#';
+#endif
+#if FAULT == PRINTS
+  static int greeted;
+  if (!greeted) {
+    greeted = 1;
+    printf("chatter while converting\n");
+    fflush(stdout);
+  }
 #endif
 #if FAULT == CRASHES_LATER || FAULT == EXITS_LATER || FAULT == OVERRUNS_LATER || FAULT == UNDERRUNS_LATER
   static unsigned calls;

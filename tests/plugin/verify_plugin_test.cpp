@@ -148,6 +148,17 @@ TEST(VerifyWithAPlugin, RoutineSelectsThePluginsRowsOrKeepsThemAll) {
   }
 }
 
+// What a plugin writes to standard output itself (here in every worker) never lands among
+// results on standard output.
+TEST(VerifyWithAPlugin, APluginsOwnOutputStaysOutOfResultsOnStandardOutput) {
+  const ProgramResult result = Verify({"--count", "2000", "--workers", "2", "--routine", "plugin", "--plugin",
+                                       PLUGIN_prints, "--csv", "/dev/stdout"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.output.find("chatter"), std::string::npos) << result.output;
+  EXPECT_EQ(Occurrences(result.output, "\r\n"), 5) << "a header and four rows: " << result.output;
+  EXPECT_NE(result.errorOutput.find("chatter while converting\n"), std::string::npos) << result.errorOutput;
+}
+
 // A plugin that sets the process's locale to a German one (a decimal comma) changes no other
 // row: the table is that of the same converter in a plugin that leaves the locale alone.
 TEST(VerifyWithAPlugin, APluginThatSetsTheLocaleChangesNoOtherRow) {
@@ -277,6 +288,8 @@ TEST(VerifyWithAPlugin, UsageErrors) {
       {{"--plugin", PLUGIN_none, "--plugin", PLUGIN_other_kinds},
        "two plugins offer the rows of 'plugin test/scientific'"},
       {seventeen, "at most 16 plugins, not '17'"},
+      {{"--plugin", PLUGIN_none, "--time-limit", "x"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not 'x'\n"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = Verify(c.arguments);

@@ -109,13 +109,41 @@ class JsonReader {
       }
       if (at_ >= text_.size()) return false;
       const char escaped = text_[at_++];
+      if (escaped == 'u') {
+        if (!CodePoint(out)) return false;
+        continue;
+      }
       const std::string plain = "\"\\/bfnrt";
       const std::string meant = "\"\\/\b\f\n\r\t";
       const size_t which = plain.find(escaped);
-      if (which == std::string::npos) return false;  // \u is never written by the program
+      if (which == std::string::npos) return false;
       out->push_back(meant[which]);
     }
     return false;
+  }
+
+  // The four hex digits after "\\u", as UTF-8 (the program writes no surrogate pairs).
+  bool CodePoint(std::string* out) {
+    if (at_ + 4 > text_.size()) return false;
+    unsigned point = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = text_[at_++];
+      const size_t digit = std::string("0123456789ABCDEF").find(static_cast<char>(std::toupper(c)));
+      if (digit == std::string::npos) return false;
+      point = point * 16 + static_cast<unsigned>(digit);
+    }
+    if (point >= 0xD800 && point <= 0xDFFF) return false;
+    if (point < 0x80) {
+      out->push_back(static_cast<char>(point));
+    } else if (point < 0x800) {
+      out->push_back(static_cast<char>(0xC0 | point >> 6));
+      out->push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    } else {
+      out->push_back(static_cast<char>(0xE0 | point >> 12));
+      out->push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+      out->push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    }
+    return true;
   }
 
   bool NumberValue(Json* value) {

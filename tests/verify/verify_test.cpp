@@ -189,6 +189,31 @@ const Row& RowOf(RowKind kind, Values values, int digits) {
   return BuiltInRows[0];
 }
 
+// Each built-in row is its routine's as the catalogue names it, on a kind of value the routine
+// takes, and the routine's name selects exactly its rows.
+TEST(Rows, AreTheCataloguesRoutinesNamedAsItNamesThem) {
+  for (const Row& row : BuiltInRows) {
+    const Routine& routine = RoutineOf(row.kind);
+    const std::string shown = row.routine;
+    EXPECT_TRUE(shown == routine.display || shown.rfind(std::string(routine.display) + " ", 0) == 0)
+        << shown << " is no row of " << routine.display;
+    EXPECT_TRUE(routine.Takes(OperandOf(row))) << shown << " " << row.operand;
+    if (routine.digits == DigitsRule::Count) {
+      EXPECT_EQ(row.digits, routine.count) << shown;
+    }
+  }
+  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
+                             RoutineId::Printf}) {
+    const Routine& routine = floatbench::RoutineOf(id);
+    int selected = 0;
+    for (const Row& row : BuiltInRows) {
+      EXPECT_EQ(Selects(routine.name, row), &RoutineOf(row.kind) == &routine) << routine.name << " " << row.routine;
+      selected += Selects(routine.name, row);
+    }
+    EXPECT_GT(selected, 0) << routine.name;
+  }
+}
+
 TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   struct Case {
     const Row& row;
@@ -309,12 +334,18 @@ std::string ProgressOnATerminal(std::vector<std::string> arguments) {
   return shown;
 }
 
+// The line gives the share done, the row under way, the time gone (and, after a second, the
+// time left), within 79 columns, and is cleared at the end.
 TEST(VerifyCommand, ShowsProgressOnlyOnATerminal) {
-  const std::string shown =
-      ProgressOnATerminal({FLOATBENCH_BINARY, "verify", "--count", "50000", "--routine", "printf"});
-  EXPECT_EQ(shown.rfind("\rverify [" + std::string(40, '.') + "]   0 %", 0), 0u) << shown;
-  EXPECT_NE(shown.find("\rverify [########################################] 100 %"), std::string::npos) << shown;
-  EXPECT_EQ(shown.substr(shown.size() - 62), "\r" + std::string(60, ' ') + "\r");  // cleared at the end
+  const std::string shown = ProgressOnATerminal(
+      {FLOATBENCH_BINARY, "verify", "--count", "50000", "--routine", "r8tostr", "--routine", "printf"});
+  const std::string first = "verify   0 %, row 1 of 2: R8ToStr REAL8 all 15, 0:00";
+  EXPECT_EQ(shown.rfind("\r" + first + std::string(79 - first.size(), ' '), 0), 0u) << shown;
+  // The second row is under way from half the inputs on (the workers' progress comes in steps).
+  EXPECT_TRUE(std::regex_search(shown, std::regex("\rverify  [5-9][0-9] %, row 2 of 2: printf \"%\\.16e\" REAL8 all 17, ")))
+      << shown;
+  EXPECT_NE(shown.find("\rverify 100 %, row 2 of 2: printf \"%.16e\" REAL8 all 17, "), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 81), "\r" + std::string(79, ' ') + "\r");  // cleared at the end
 }
 
 TEST(VerifyCommand, OtherSeedsOtherInputs) {
@@ -381,6 +412,42 @@ std::vector<std::vector<std::string>> TableRows(const std::string& table) {
     rows.push_back(row);
   }
   return rows;
+}
+
+// The JSON file carries the run's context as compare's does: the schema's version, when, with
+// what build, on what machine, with which options.
+TEST(VerifyCommand, JsonCarriesTheSchemaVersionAndTheRunContext) {
+  const TempFolder folder;
+  const ProgramResult result = Verify({"--count", "100", "--seed", "7", "--routine", "printf", "--routine",
+                                       "r8tostr", "--workers", "2", "--json", folder / "v.json"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  readers::Json json;
+  const std::string text = readers::ReadFile(folder / "v.json");
+  ASSERT_TRUE(readers::JsonReader(text).Read(&json)) << text;
+  EXPECT_EQ(text.rfind("{\n  \"schemaVersion\": 1,\n  \"context\": {\n", 0), 0u) << text;
+  const readers::Json& context = json["context"];
+  EXPECT_TRUE(std::regex_match(context["date"].text, std::regex(R"(20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+      << context["date"].text;
+  EXPECT_EQ(context["version"].text, FLOATBENCH_VERSION);
+  EXPECT_FALSE(context["commit"].text.empty());
+  EXPECT_EQ(context["compiler"].text.rfind(FLOATBENCH_COMPILER, 0), 0u) << context["compiler"].text;
+  EXPECT_EQ(context["buildType"].text, FLOATBENCH_BUILD_TYPE);
+  EXPECT_NE(context["flags"].text.find("-Wall"), std::string::npos) << context["flags"].text;
+  EXPECT_NE(context["cpu"].text, "");
+  EXPECT_EQ(context["kernel"].text.rfind("Linux ", 0), 0u) << context["kernel"].text;
+  EXPECT_GT(context["tscGigahertz"].number, 0.1);
+  EXPECT_LT(context["tscGigahertz"].number, 10.0);
+  const readers::Json& options = context["options"];
+  EXPECT_EQ(options["count"].number, 100);
+  EXPECT_EQ(options["seed"].number, 7);
+  ASSERT_EQ(options["routines"].items.size(), 2u);
+  EXPECT_EQ(options["routines"].items[0].text, "printf");
+  EXPECT_EQ(options["routines"].items[1].text, "r8tostr");
+  EXPECT_EQ(options["workers"].number, 2);
+  EXPECT_TRUE(options["plugins"].items.empty());
+  EXPECT_EQ(options["json"].text, folder / "v.json");
+  EXPECT_EQ(options["csv"].kind, readers::Json::Null);
+  EXPECT_EQ(options["svg"].kind, readers::Json::Null);
 }
 
 TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
@@ -491,6 +558,14 @@ TEST(VerifyCommand, ResultsToStandardOutputSendTheTableToStandardError) {
   EXPECT_EQ(json.errorOutput, table.output);
   readers::Json parsed;
   EXPECT_TRUE(readers::JsonReader(json.output).Read(&parsed)) << json.output;
+  // Another name of standard output (a pipe here) is standard output too.
+  const ProgramResult device =
+      Verify({"--count", "1000", "--seed", "7", "--routine", "printf", "--json", "/dev/stdout"});
+  ASSERT_EQ(device.exitCode, 0) << device.errorOutput;
+  EXPECT_EQ(device.errorOutput, table.output);
+  // The same document but for the context, whose date and options differ.
+  const auto pastContext = [](const std::string& text) { return text.substr(text.find("\n  \"count\": ")); };
+  EXPECT_EQ(pastContext(device.output), pastContext(json.output));
   const ProgramResult csv = Verify({"--count", "1000", "--routine", "printf", "--csv", "-"});
   EXPECT_EQ(csv.exitCode, 0);
   EXPECT_EQ(csv.output.rfind("routine,operand,values,", 0), 0u) << csv.output;
@@ -733,6 +808,17 @@ TEST(VerifyCommand, AWorkerThatDiesEndsTheRunAtOnce) {
   EXPECT_TRUE(run.GroupGone(2)) << "the other worker outlived the command";
   EXPECT_EQ(run.Output("out"), "");
   EXPECT_EQ(run.Output("err"), "floatbench verify: worker 2 of 2 died of signal 9 (Killed)\n");
+}
+
+// A stack limit too tight for the exact references: the run does not start, and says why and
+// what to do, rather than lose a worker to SIGSEGV.
+TEST(VerifyCommand, AStackLimitTooTightIsNamedBeforeTheRun) {
+  const ProgramResult result =
+      RunProgram({"/bin/sh", "-c", std::string("ulimit -s 64 && exec '") + FLOATBENCH_BINARY + "' verify --count 1000"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errorOutput, "floatbench verify: the stack limit (ulimit -s) is 64 KB, below the 1024 KB the "
+                                "workers' exact references may need: raise it (ulimit -s 8192) and run again\n");
 }
 
 TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
