@@ -17,6 +17,7 @@
 #include "cli/result_file.h"
 #include "compare/compare.h"
 #include "convert/convert.h"
+#include "diff/diff.h"
 #include "driver/report.h"
 #include "plugins/plugins.h"
 #include "verify/verify.h"
@@ -50,6 +51,10 @@ constexpr Command Commands[] = {
      "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
      "cycles per call of every routine beside snprintf, std::to_chars and other peers writing\n"
      "the same digits, each row's texts checked"},
+    {"diff", RunDiff, "OLD.json NEW.json [--json FILE] [--markdown FILE]\n"
+     "                       [--fail-on-slower PCT]",
+     "two result files of compare (or of verify) side by side: per row the change, tested for\n"
+     "chance where both have 5 repetitions or more, and the changes of accuracy"},
     {"plugins", RunPlugins, "PATH...", "what your own converters in plugins offer (see <floatbench/plugin.h>)"},
 };
 

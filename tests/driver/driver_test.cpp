@@ -74,7 +74,7 @@ TEST(Program, VersionNamesTheVersionAndTheCommit) {
 
 // The rules every command keeps alike, command by command.
 TEST(Program, EveryCommandTakesHAsHelp) {
-  for (const char* command : {"convert", "verify", "compare"}) {
+  for (const char* command : {"convert", "verify", "compare", "diff"}) {
     const ProgramResult help = RunProgram({FLOATBENCH_BINARY, command, "--help"});
     EXPECT_EQ(help.exitCode, 0) << command;
     EXPECT_EQ(help.output.rfind(std::string("usage: floatbench ") + command + " ", 0), 0u) << command;
@@ -99,6 +99,7 @@ TEST(Program, AnOptionValueThatIsAnOptionIsAUsageError) {
       {{"verify", "--seed", "--workers=2"}, "floatbench verify: missing value after '--seed'\n"},
       {{"compare", "--json", "--csv", "out.csv"}, "floatbench compare: missing value after '--json'\n"},
       {{"compare", "--inputs", "-x"}, "floatbench compare: missing value after '--inputs'\n"},
+      {{"diff", "a.json", "b.json", "--json", "--markdown", "x.md"}, "floatbench diff: missing value after '--json'\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {FLOATBENCH_BINARY};
@@ -147,6 +148,8 @@ TEST(Program, HelpGivesEveryCommandItsUsage) {
         "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] "
         "[--repetitions N]\n                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
         "      cycles per call",
+        "usage: floatbench diff OLD.json NEW.json [--json FILE] [--markdown FILE]\n"
+        "                       [--fail-on-slower PCT]\n      two result files of compare",
         "usage: floatbench -V | --version\n      the version and the commit",
         "usage: floatbench -h | --help\n      this help"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
