@@ -1,6 +1,7 @@
 /* A plugin for the loader's tests: one well-behaved converter (snprintf "%.*e" on a REAL8),
  * or, with FAULT defined, the same plugin broken in one way, or offering other kinds of
- * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY). */
+ * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY), or the same converter
+ * at four times its cost (SLOW: a change that made it slower, for diff). */
 #include <floatbench/plugin.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 #define OTHER_KINDS 10
 #define INTEGERS_ONLY 11
 #define CHANGES_SSE_ROUNDING 12
+#define SLOW 13
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -27,7 +29,10 @@ __attribute__((unused)) static size_t Scientific(const void* operand, int digits
   double value;
   memcpy(&value, operand, sizeof value);
   char text[64];
-  const int length = snprintf(text, sizeof text, "%.*e", digits - 1, value);
+  int length = snprintf(text, sizeof text, "%.*e", digits - 1, value);
+#if FAULT == SLOW
+  for (int again = 0; again < 3; ++again) length = snprintf(text, sizeof text, "%.*e", digits - 1, value);
+#endif
   if (length < 0 || (size_t)length > capacity) return 0;
   memcpy(buffer, text, (size_t)length);
 #if FAULT == OVERRUN
