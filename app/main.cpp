@@ -32,19 +32,21 @@ struct Command {
   const char* summary;
 };
 
-// compare writes the build into its files' context.
+// compare writes the build into its files' context, verify its version into its part files.
 int RunCompareOfThisBuild(int argc, char** argv) {
   return RunCompare(argc, argv, BuildInfo{FloatbenchVersion, FloatbenchCommit});
 }
+int RunVerifyOfThisBuild(int argc, char** argv) { return RunVerify(argc, argv, FloatbenchVersion); }
 
 constexpr Command Commands[] = {
     {"convert", RunConvert, "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]",
      "one routine (str strexact r8tostr floattostr dwtoa u64tostr printf, or a plugin's\n"
      "plugin:NAME) or all on values of your own, given as arguments or one per line on\n"
      "standard input"},
-    {"verify", RunVerify,
+    {"verify", RunVerifyOfThisBuild,
      "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
-     "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
+     "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+     "                         [--shard K/N | --merge PART.json...]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompareOfThisBuild,
      "[--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"

@@ -10,6 +10,7 @@
 #include "cli/message.h"
 #include "cli/options.h"
 #include "cli/result_file.h"
+#include "verify/merge.h"
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"
@@ -18,13 +19,14 @@ namespace floatbench::verify {
 
 namespace {
 
-constexpr const char* UsageLine =
-    "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
-    "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n";
-constexpr const char* UsageText =
-    "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
-    "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-    "(floatbench verify --help tells more)\n";
+#define FLOATBENCH_VERIFY_USAGE                                                    \
+  "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n" \
+  "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n" \
+  "                         [--shard K/N]\n"                                        \
+  "usage: floatbench verify --merge PART.json... [--json FILE] [--csv FILE] [--svg FILE]\n"
+constexpr const char* UsageLine = FLOATBENCH_VERIFY_USAGE;
+constexpr const char* UsageText = FLOATBENCH_VERIFY_USAGE "(floatbench verify --help tells more)\n";
+#undef FLOATBENCH_VERIFY_USAGE
 
 // The column where the help's continuation lines of a row's range begin.
 constexpr int RangeColumn = 44;
@@ -76,6 +78,15 @@ void PrintHelp() {
       "                  or at 7, 15, 18 and 19 digits for one that takes the count. Each call\n"
       "                  is checked as floatbench convert checks it; the converters left out are\n"
       "                  named on standard error\n"
+      "  --shard K/N     judge only shard K of N (1 <= K <= N <= 10000) of the run with the same\n"
+      "                  count and seed: its inputs are the Kth of N contiguous, even slices of the\n"
+      "                  indices (empty ones when the count is below N), drawn as that run draws\n"
+      "                  them. --json FILE then writes a part file, which also holds the shard,\n"
+      "                  the version and each worst case's index, for --merge\n"
+      "  --merge PART... add up the part files of every shard of one run into the table and FILE\n"
+      "                  that the whole run gives, byte for byte. A part that is missing or given\n"
+      "                  twice, or that is foreign (another version, count, seed, shard count or\n"
+      "                  set of rows) is refused, named\n"
       "  --json FILE     also write the figures to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
@@ -118,8 +129,8 @@ void PrintHelp() {
       "\n"
       "exit status: 0 done; 1 the run failed (a plugin could not be loaded, a pipe or worker could\n"
       "not be made, a worker died, a plugin's converter broke its contract, the table or a FILE\n"
-      "could not be written, the printf control was not exact); 2 a usage error (a plugin none of\n"
-      "whose converters verify can judge among them).\n",
+      "could not be written, the printf control was not exact, a part of --merge was refused); 2 a\n"
+      "usage error (a plugin none of whose converters verify can judge among them).\n",
       stdout);
 }
 
@@ -134,6 +145,18 @@ bool ParseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t* 
   return true;
 }
 
+// K/N into the plan's shard.
+bool ParseShard(const std::string& text, RunPlan& plan) {
+  const std::size_t slash = text.find('/');
+  uint64_t k = 0, n = 0;
+  if (slash == std::string::npos || slash == 0 || slash + 1 == text.size() ||
+      !ParseWhole(text.substr(0, slash), 1, 10000, &k) || !ParseWhole(text.substr(slash + 1), 1, 10000, &n) || k > n)
+    return false;
+  plan.shard = uint32_t(k - 1);
+  plan.shards = uint32_t(n);
+  return true;
+}
+
 // A result file of the run: the option, its path as given, and what it writes.
 struct Output {
   const char* option;
@@ -143,7 +166,8 @@ struct Output {
 };
 
 struct Options {
-  std::string count, seed, workers;
+  std::string count, seed, workers, shard;
+  bool merge = false;
   std::vector<std::string> routines, plugins;
   Output outputs[3] = {{"--json", {}, WriteJson, {}}, {"--csv", {}, WriteCsv, {}}, {"--svg", {}, WriteSvg, {}}};
 };
@@ -163,6 +187,9 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
       return UsageError(spec, "--workers takes a whole number from 1 to 1024, not", options.workers.c_str());
     workers = int(whole);
   }
+  if (!options.shard.empty() && !ParseShard(options.shard, plan))
+    return UsageError(spec, "--shard takes K/N, two whole numbers with 1 <= K <= N <= 10000, not",
+                      options.shard.c_str());
   for (const std::string& name : options.routines) {
     if (!RoutineNamed(name.c_str()))
       return UsageError(spec,
@@ -213,7 +240,7 @@ int SelectRows(const CommandLineSpec& spec, const Options& options, RunPlan& pla
 
 namespace floatbench {
 
-int RunVerify(int argc, char** argv) {
+int RunVerify(int argc, char** argv, const char* version) {
   using namespace verify;
   Options options;
   const OptionSpec optionSpecs[] = {
@@ -222,19 +249,34 @@ int RunVerify(int argc, char** argv) {
       ListOption("--routine", &options.routines),
       ValueOption("--workers", &options.workers),
       ListOption("--plugin", &options.plugins),
+      ValueOption("--shard", &options.shard),
+      FlagOption("--merge", &options.merge),
       ValueOption("--json", &options.outputs[0].path),
       ValueOption("--csv", &options.outputs[1].path),
       ValueOption("--svg", &options.outputs[2].path),
   };
-  const CommandLineSpec spec{"verify", UsageText, PrintHelp, optionSpecs, Arguments::None};
+  const CommandLineSpec spec{"verify", UsageText, PrintHelp, optionSpecs, Arguments::Values};
   std::vector<std::string> arguments;
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
+  if (!options.merge && !arguments.empty()) return UsageError(spec, "unknown option", arguments[0].c_str());
   RunPlan plan;
+  plan.version = version;
   int workerCount = 0;
-  if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
-  if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
-  if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
+  if (options.merge) {
+    // The parts say what the run was: no option of a run goes with them.
+    for (const char* given : {options.count.empty() ? nullptr : "--count", options.seed.empty() ? nullptr : "--seed",
+                              options.workers.empty() ? nullptr : "--workers",
+                              options.shard.empty() ? nullptr : "--shard",
+                              options.routines.empty() ? nullptr : "--routine",
+                              options.plugins.empty() ? nullptr : "--plugin"})
+      if (given != nullptr) return UsageError(spec, "--merge takes part files and result files only, not", given);
+    if (arguments.empty()) return UsageError(spec, "--merge takes the part files of a run; none given");
+  } else {
+    if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
+    if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
+    if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
+  }
 
   // Every file is made before the run, so that a bad path costs no run; one that is standard
   // output sends the table to standard error.
@@ -244,10 +286,16 @@ int RunVerify(int argc, char** argv) {
     if (!output.file.Open("verify", output.path.c_str())) return 1;
     if (IsStandardOutput(output.path.c_str())) table = stderr;
   }
-  if (workerCount == 0) workerCount = UsableProcessors();
-  if (uint64_t(workerCount) > plan.count) workerCount = int(plan.count);
   static Tally tallies[RowsMax];
-  if (!RunWorkers(plan, workerCount, tallies)) return 1;
+  if (options.merge) {
+    if (!MergeParts(arguments, plan, tallies)) return 1;
+  } else {
+    uint64_t first, end;
+    PlanRange(plan, &first, &end);
+    if (workerCount == 0) workerCount = UsableProcessors();
+    if (uint64_t(workerCount) > end - first) workerCount = int(end - first);
+    if (workerCount > 0 && !RunWorkers(plan, workerCount, tallies)) return 1;
+  }
   PrintTable(table, plan, tallies);
   int status = FinishTableStream("verify", table) ? 0 : 1;
   for (Output& output : options.outputs) {
@@ -255,11 +303,14 @@ int RunVerify(int argc, char** argv) {
     output.write(output.file.Stream(), plan, tallies);
     if (!output.file.Commit()) status = 1;
   }
-  const Tally& control = tallies[ControlRow];
-  if (plan.selected[ControlRow] && control.exact != control.inputs) {
-    BeginMessage("verify");
-    std::fputs("the printf control is not exact: the reference is broken\n", stderr);
-    status = 1;
+  // The control by its kind: a merged run's rows stand in the parts' order.
+  for (int r = 0; r < plan.rowCount; ++r) {
+    const Tally& control = tallies[r];
+    if (plan.selected[r] && plan.rows[r].kind == RowKind::Printf && control.exact != control.inputs) {
+      BeginMessage("verify");
+      std::fputs("the printf control is not exact: the reference is broken\n", stderr);
+      status = 1;
+    }
   }
   return status;
 }

@@ -1,4 +1,5 @@
-// The JSON file of `floatbench verify`: the table's figures, row by row.
+// The JSON file of `floatbench verify`: the table's figures, row by row; that of a shard, a part
+// file, also what merging the parts needs.
 #include "cli/json_writer.h"
 #include "verify/digits.h"
 #include "verify/output.h"
@@ -8,6 +9,18 @@ namespace floatbench::verify {
 void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   JsonWriter json(stream);
   json.BeginObject();
+  if (plan.shards != 0) {
+    // A part file: what the merge checks the parts against each other by.
+    uint64_t first, end;
+    PlanRange(plan, &first, &end);
+    json.Key("part").BeginObject(JsonLayout::Inline);
+    json.Key("shard").Number(plan.shard + 1);
+    json.Key("shards").Number(plan.shards);
+    json.Key("first").Number(first);
+    json.Key("end").Number(end);
+    json.Key("version").String(plan.version);
+    json.EndObject();
+  }
   json.Key("count").Number(plan.count);
   json.Key("seed").Number(plan.seed);
   json.Key("rows").BeginArray();
@@ -46,6 +59,8 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
       } else {
         json.Number(t.worstSteps);
       }
+      // A part's worst case with its index, by which the merge breaks ties as one run does.
+      if (plan.shards != 0) json.Key("index").Number(t.worstIndex);
       json.Key("input").String(t.worstInput);
       json.Key("text").String(t.worstText);
       json.Key("reference").String(t.worstReference);

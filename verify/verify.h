@@ -10,7 +10,7 @@ namespace floatbench {
 // Runs the command; argv[0] is "verify". Prints the table on standard output, writes the --json
 // file whole or not at all, and returns the exit code: 0 done, 1 the run failed (a worker died,
 // the table or the JSON file could not be written, the printf control was not exact), 2 bad
-// usage (the message is on standard error).
-int RunVerify(int argc, char** argv);
+// usage (the message is on standard error). The version goes into the part files of --shard.
+int RunVerify(int argc, char** argv, const char* version);
 
 }  // namespace floatbench

@@ -144,7 +144,8 @@ TEST(Program, HelpGivesEveryCommandItsUsage) {
         "      one routine (str strexact r8tostr floattostr dwtoa u64tostr printf, or a plugin's\n"
         "      plugin:NAME) or all on values",
         "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
-        "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n      how often",
+        "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+        "                         [--shard K/N | --merge PART.json...]\n      how often",
         "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] "
         "[--repetitions N]\n                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
         "      cycles per call",
