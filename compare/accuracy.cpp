@@ -8,14 +8,14 @@
 
 #include "compare/inputs.h"
 #include "strexact/strexact.h"
-#include "verify/digits.h"
-#include "verify/reference.h"
+#include "judge/digits.h"
+#include "judge/reference.h"
 
 namespace floatbench::compare {
 
 namespace {
 
-// The most significant digits verify's reference writes.
+// The most significant digits the judge's reference writes.
 constexpr int ReferenceDigitsMax = 30;
 
 bool ReadsBackExactly(const char* text, double value) {
@@ -29,17 +29,17 @@ bool ReadsBackExactly(const char* text, double value) {
 // The correctly rounded text of the fewest digits (17 always suffice) that reads back.
 void ShortestText(double value, char* reference) {
   for (int count = 1; count < 17; ++count) {
-    verify::ReferenceText(value, count, reference);
+    ReferenceText(value, count, reference);
     if (ReadsBackExactly(reference, value)) return;
   }
-  verify::ReferenceText(value, 17, reference);
+  ReferenceText(value, 17, reference);
 }
 
 // All the integer's digits, as the references write them ("1.2345678e+07").
 void IntegerText(int32_t value, char* reference) {
   int count = 1;
   for (int64_t magnitude = value < 0 ? -int64_t{value} : value; magnitude >= 10; magnitude /= 10) ++count;
-  verify::ReferenceText(static_cast<double>(value), count, reference);
+  ReferenceText(static_cast<double>(value), count, reference);
 }
 
 bool IsZero(const Row& row, uint32_t index) {
@@ -54,7 +54,7 @@ bool IsZero(const Row& row, uint32_t index) {
 
 }  // namespace
 
-void ValueText(Operand operand, uint32_t index, char (&text)[24]) {
+void ValueText(Operand operand, uint32_t index, char (&text)[WorstInputSize]) {
   switch (operand) {
     case Operand::Real8:
       std::snprintf(text, sizeof text, "0x%016llX",
@@ -75,19 +75,19 @@ void RightText(const Row& row, uint32_t index, const char* text, char* reference
   if (row.group == Integers) return IntegerText(InputInteger[index], reference);
   if (row.group == Shortest) return ShortestText(InputReal8[index], reference);
   int count = digits;
-  verify::DecimalText decimal;
-  if (verify::ReadDecimalText(text, &decimal)) count = verify::CompareCount(decimal, digits);
+  DecimalText decimal;
+  if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, digits);
   if (count > ReferenceDigitsMax) count = ReferenceDigitsMax;
-  if (row.operand == Operand::Real10) verify::ReferenceText(InputReal10[index], count, reference);
-  else verify::ReferenceText(InputReal8[index], count, reference);
+  if (row.operand == Operand::Real10) ReferenceText(InputReal10[index], count, reference);
+  else ReferenceText(InputReal8[index], count, reference);
 }
 
 uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* reference) {
   RightText(row, index, text, reference);
-  if (!IsZero(row, index)) return verify::StepsApart(text, reference);
-  verify::DecimalText decimal;
-  if (!verify::ReadDecimalText(text, &decimal)) return verify::Unreadable;
-  return decimal.written == 0 ? 0 : verify::FarOff;
+  if (!IsZero(row, index)) return StepsApart(text, reference);
+  DecimalText decimal;
+  if (!ReadDecimalText(text, &decimal)) return Unreadable;
+  return decimal.written == 0 ? 0 : FarOff;
 }
 
 Accuracy CheckRow(const Row& row) {
@@ -98,21 +98,12 @@ Accuracy CheckRow(const Row& row) {
     const char* text = row.text(i);
     accuracy.fallbacks += static_cast<uint32_t>(ExactFallbackCount - fallbacksBefore);
     char reference[sizeof accuracy.worstReference];
-    const uint64_t steps = JudgeText(row, i, text, reference);
-    ++accuracy.texts;
-    if (steps == 0) ++accuracy.correct;
-    verify::DecimalText decimal;
-    if (verify::ReadDecimalText(text, &decimal) && decimal.significant > accuracy.digitsWritten)
+    if (CountText(accuracy, JudgeText(row, i, text, reference), i, text, reference))
+      ValueText(row.operand, i, accuracy.worstInput);
+    DecimalText decimal;
+    if (ReadDecimalText(text, &decimal) && decimal.significant > accuracy.digitsWritten)
       accuracy.digitsWritten = decimal.significant;
     if (i == 0) std::strncpy(accuracy.firstText, text, sizeof accuracy.firstText - 1);
-    if (steps > accuracy.worstSteps) {
-      accuracy.worstSteps = steps;
-      accuracy.worstIndex = i;
-      ValueText(row.operand, i, accuracy.worstInput);
-      std::memset(accuracy.worstText, 0, sizeof accuracy.worstText);
-      std::strncpy(accuracy.worstText, text, sizeof accuracy.worstText - 1);
-      std::memcpy(accuracy.worstReference, reference, sizeof reference);
-    }
   }
   return accuracy;
 }

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/counter_clock.h"
+#include "measure/counter_clock.h"
 #include "cli/message.h"
 #include "cli/options.h"
 #include "cli/result_file.h"
+#include "cli/result_outputs.h"
 #include "compare/measurement.h"
 #include "compare/output.h"
 #include "compare/plugin_rows.h"
@@ -137,13 +138,6 @@ void PrintHelp() {
       "usage error.\n");
 }
 
-struct Output {
-  const char* option;
-  std::string* path;
-  void (*write)(std::FILE*);
-  ResultFile file;
-};
-
 const char* const SetNames = "pi, random, magnitudes, decimals, extended, all";
 
 bool ReadCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* count) {
@@ -240,15 +234,14 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   using namespace compare;
   RunOptions options;
   std::string repetitions;
-  Output outputs[] = {{"--json", &options.json, WriteJson, {}},
-                      {"--csv", &options.csv, WriteCsv, {}},
-                      {"--svg", &options.svg, WriteSvg, {}}};
+  ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
+  void (*const writers[])(std::FILE*) = {WriteJson, WriteCsv, WriteSvg};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
       ListOption("--plugin", &options.plugins),
-      ValueOption("--json", &options.json),     ValueOption("--csv", &options.csv),
-      ValueOption("--svg", &options.svg),
+      ValueOption("--json", &outputs[0].path),  ValueOption("--csv", &outputs[1].path),
+      ValueOption("--svg", &outputs[2].path),
   };
   const CommandLineSpec spec{"compare", UsageText, PrintHelp, optionSpecs, Arguments::None};
   std::vector<std::string> arguments;
@@ -259,18 +252,11 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     return UsageError(spec, problem.c_str(), repetitions.c_str());
   }
   Repetitions = options.repetitions;
-  bool toStandardOutput = false;
-  for (Output& output : outputs) {
-    if (output.path->empty()) continue;
-    toStandardOutput |= SameResultTarget(output.path->c_str(), "-");
-    for (const Output& other : outputs) {
-      if (&other == &output) break;
-      if (!other.path->empty() && SameResultTarget(other.path->c_str(), output.path->c_str())) {
-        const std::string problem = std::string(other.option) + " and " + output.option + " name the same file";
-        return UsageError(spec, problem.c_str(), output.path->c_str());
-      }
-    }
-  }
+  if (const int status = CheckResultOutputs(spec, outputs); status != Proceed) return status;
+  options.json = outputs[0].path;
+  options.csv = outputs[1].path;
+  options.svg = outputs[2].path;
+  const bool toStandardOutput = ResultsOnStandardOutput(outputs);
   if (const int status = AddPluginRows(spec, options.plugins); status != Proceed) return status;
   bool chosen[RowsMax];
   if (const int status = ChooseRows(spec, options.filter, chosen); status != Proceed) return status;
@@ -281,8 +267,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     return UsageError(spec, "no row that --filter finds takes the values of --inputs", options.inputs.c_str());
 
   // Every file is created before measuring, so that a bad path costs no run.
-  for (Output& output : outputs)
-    if (!output.path->empty() && !output.file.Open("compare", output.path->c_str())) return 1;
+  if (!OpenResultOutputs("compare", outputs)) return 1;
   ResultFile table;
   if (!toStandardOutput && !table.Open("compare", "-")) return 1;
   if (!CheckPluginRows(wanted)) return 1;
@@ -300,12 +285,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   if (progress) std::fputs("\r\033[K", stderr);
 
   // The files first: a reader of the table that goes away (a closed pipe) ends the program.
-  int status = 0;
-  for (Output& output : outputs) {
-    if (!output.file.IsOpen()) continue;
-    output.write(output.file.Stream());
-    if (!output.file.Commit()) status = 1;
-  }
+  int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream); }) ? 0 : 1;
   if (toStandardOutput) {
     PrintTable(stderr);
     if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "driver/process.h"
+#include "measure/process.h"
 
 namespace floatbench::compare {
 

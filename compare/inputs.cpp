@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "cli/message.h"
-#include "cli/splitmix64.h"
-#include "convert/value_reader.h"
-#include "driver/test_constants.h"
+#include "values/splitmix64.h"
+#include "values/value_reader.h"
+#include "values/test_constants.h"
 
 namespace floatbench::compare {
 
@@ -176,7 +176,7 @@ const InputSetInfo BuiltInSets[BuiltInSetCount] = {
 const char* const FileTypeNames[] = {"real8", "real10", "int32"};
 
 // Why a value that ParseValue took cannot be timed, or nullptr.
-const char* Unfit(FileType type, const convert::Value& value) {
+const char* Unfit(FileType type, const Value& value) {
   switch (type) {
     case FileType::Real8:
       return std::isfinite(value.real8) ? nullptr : "not finite: the rows time digits";
@@ -216,10 +216,10 @@ bool TakeLine(const char* path, long line, const char* text, std::size_t length,
     std::fprintf(stderr, " holds more than %u values, the most a set cycles through\n", InputCount);
     return false;
   }
-  static constexpr convert::ValueType Types[] = {convert::ValueType::Real8, convert::ValueType::Real10,
-                                                 convert::ValueType::Int32};
-  convert::Value value{};
-  const char* problem = convert::ParseValue(text, length, Types[static_cast<int>(type)], value);
+  static constexpr ValueType Types[] = {ValueType::Real8, ValueType::Real10,
+                                                 ValueType::Int32};
+  Value value{};
+  const char* problem = ParseValue(text, length, Types[static_cast<int>(type)], value);
   if (problem == nullptr) problem = Unfit(type, value);
   if (problem != nullptr) {
     FileProblem(path, line, text, length, problem);
@@ -253,7 +253,7 @@ bool ReadInputFile(const char* path, FileType type) {
     return false;
   }
   // A line longer than any value text is refused whole; its first bytes are shown.
-  static char line[convert::ValueTextMax + 2];
+  static char line[ValueTextMax + 2];
   bool good = true;
   long number = 0;
   while (good && std::fgets(line, sizeof line, file) != nullptr) {

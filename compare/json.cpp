@@ -45,23 +45,6 @@ void WriteContext(JsonWriter& json) {
   json.EndObject();
 }
 
-void WriteWorst(JsonWriter& json, const Accuracy& accuracy) {
-  json.Key("worst");
-  if (accuracy.worstSteps == 0) return json.Null();
-  json.BeginObject(JsonLayout::Inline);
-  json.Key("units");
-  if (const char* kind = NoUnitsKind(accuracy.worstSteps)) {
-    json.Null();
-    json.Key("kind").String(kind);
-  } else {
-    json.Number(accuracy.worstSteps);
-  }
-  json.Key("input").String(accuracy.worstInput);
-  json.Key("text").String(accuracy.worstText);
-  json.Key("reference").String(accuracy.worstReference);
-  json.EndObject();
-}
-
 void WriteRow(JsonWriter& json, InputSet set, uint32_t row) {
   const Summary summary = Summarise(set, row);
   const Accuracy& accuracy = Checked[set][row];
@@ -92,7 +75,7 @@ void WriteRow(JsonWriter& json, InputSet set, uint32_t row) {
   json.Key("texts").Number(accuracy.texts);
   json.Key("correct").Number(accuracy.correct);
   json.Key("correctShare").Fixed(CorrectShare(accuracy), 4);
-  WriteWorst(json, accuracy);
+  WriteWorstJson(json, "units", accuracy);
   json.Key("fallbacks");
   if (Rows[row].exact) json.Number(accuracy.fallbacks);
   else json.Null();

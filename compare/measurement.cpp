@@ -5,7 +5,7 @@
 
 #include "cli/escape.h"
 #include "compare/results.h"
-#include "driver/timing.h"
+#include "measure/timing.h"
 
 namespace floatbench::compare {
 

@@ -12,8 +12,4 @@ void WriteJson(std::FILE* stream);
 void WriteCsv(std::FILE* stream);
 void WriteSvg(std::FILE* stream);
 
-// What a worst error is when it is no count of units: "not a number" (a text that does not
-// read as one) or "far off"; nullptr for a count.
-const char* NoUnitsKind(uint64_t steps);
-
 }  // namespace floatbench::compare

@@ -9,7 +9,7 @@
 #include "compare/inputs.h"
 #include "compare/results.h"
 #include "compare/rows.h"
-#include "plugin/command_line.h"
+#include "cli/plugin_loading.h"
 #include "plugin/loader.h"
 
 namespace floatbench::compare {

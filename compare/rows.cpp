@@ -8,7 +8,7 @@
 #include "common/real8.h"
 #include "compare/inputs.h"
 #include "converters/converters.h"
-#include "driver/measure.h"
+#include "measure/measure.h"
 #include "peers/peers.h"
 #include "r8tostr/r8tostr.h"
 #include "strexact/strexact.h"

@@ -8,7 +8,7 @@
 #include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
-#include "driver/timing.h"
+#include "measure/timing.h"
 
 namespace floatbench::compare {
 

@@ -4,16 +4,10 @@
 #include "cli/escape.h"
 #include "compare/output.h"
 #include "compare/results.h"
-#include "driver/timing.h"
-#include "verify/digits.h"
+#include "measure/timing.h"
+#include "judge/tally.h"
 
 namespace floatbench::compare {
-
-const char* NoUnitsKind(uint64_t steps) {
-  if (steps == verify::Unreadable) return "not a number";
-  if (steps == verify::FarOff) return "far off";
-  return nullptr;
-}
 
 namespace {
 
@@ -58,7 +52,7 @@ void PrintRow(std::FILE* out, InputSet set, uint32_t row) {
                Nanoseconds(summary.cycles), 100 * CorrectShare(accuracy));
   if (const char* kind = NoUnitsKind(accuracy.worstSteps)) std::fprintf(out, "%12s", kind);
   else std::fprintf(out, "%12llu", static_cast<unsigned long long>(accuracy.worstSteps));
-  if (Rows[row].exact) std::fprintf(out, "  %9u", accuracy.fallbacks);
+  if (Rows[row].exact) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
   else std::fputs("          -", out);
   double ratio;
   if (Ratio(set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace floatbench {
+#include "common/text_slack.h"
 
-inline constexpr std::size_t TextSlack = 3;
+namespace floatbench {
 
 // Writes the text to standard output in one write of exactly TextLength(text) bytes (write(2);
 // on Windows WriteFile on the standard-output handle, whose streams are all binary), even of

@@ -13,7 +13,7 @@
 #include "convert/output.h"
 #include "convert/printf_format.h"
 #include "convert/str_value.h"
-#include "plugin/command_line.h"
+#include "cli/plugin_loading.h"
 #include "strfmt/strfmt.h"
 
 namespace floatbench::convert {

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "convert/routines.h"
-#include "convert/value_reader.h"
+#include "values/value_reader.h"
 
 namespace floatbench::convert {
 

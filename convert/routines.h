@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "convert/value_reader.h"
+#include "values/value_reader.h"
 #include "plugin/loader.h"
 
 namespace floatbench::convert {

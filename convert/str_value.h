@@ -1,6 +1,6 @@
 // Str$ and StrExact on a value as the convert command reads it.
 #pragma once
-#include "convert/value_reader.h"
+#include "values/value_reader.h"
 #include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
 

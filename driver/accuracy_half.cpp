@@ -4,7 +4,7 @@
 #include "converters/converters.h"
 #include "driver/c_runtime.h"
 #include "driver/report_halves.h"
-#include "driver/test_constants.h"
+#include "values/test_constants.h"
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
 

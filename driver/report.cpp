@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "driver/report_halves.h"
-#include "driver/test_constants.h"
+#include "values/test_constants.h"
 
 namespace floatbench {
 

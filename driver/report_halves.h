@@ -17,6 +17,12 @@ inline constexpr uint32_t SampleCount = 1000;
 extern int32_t Samples[SampleCount];
 extern uint32_t SampleIndex;
 
+// Prints the robust figure of the samples, "*" when 1 <= n < 390 samples were accepted, a tab
+// and the label; ends no line. When none is accepted (the eleventh-smallest sample is below
+// zero, so the threshold wraps) a bare 0 would pass for a measurement: the median of the samples
+// from index 10 on stands in for the figure, marked "~".
+void ReportTiming(const char* label, int32_t* samples, uint32_t count);
+
 // The output of the timed sprintf and dwtoa calls; never printed.
 extern char ScratchBuf[100];
 

@@ -2,10 +2,10 @@
 
 #include "converters/converters.h"
 #include "driver/c_runtime.h"
-#include "driver/measure.h"
 #include "driver/report_halves.h"
-#include "driver/test_constants.h"
-#include "driver/timing.h"
+#include "values/test_constants.h"
+#include "measure/measure.h"
+#include "measure/timing.h"
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
 
@@ -41,6 +41,18 @@ void PrintSingleMeasurement(char* countText, Operation operation) {
 }
 
 }  // namespace
+
+void ReportTiming(const char* label, int32_t* samples, uint32_t count) {
+  static char CountText[20 + TextSlack];
+  const RobustTiming timing = RobustFigure(samples, count);
+  const bool standIn = timing.accepted == 0 && count > IgnoredSmallest;
+  dwtoa(standIn ? MedianPastTheSmallest(samples, count) : timing.figure, CountText);
+  PutText(CountText);
+  if (RestsOnFewSamples(timing)) PutText("*"_text);
+  if (standIn) PutText("~"_text);
+  PutText("\t"_text);
+  PutText(label);
+}
 
 void RunSpeedHalf() {
   static char CountTexts[5][20 + TextSlack];

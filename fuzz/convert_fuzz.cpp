@@ -12,7 +12,7 @@
 #include "converters/converters.h"
 #include "convert/str_value.h"
 #include "convert/printf_format.h"
-#include "convert/value_reader.h"
+#include "values/value_reader.h"
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 
 namespace floatbench {
@@ -81,6 +82,40 @@ void Say(PluginMessage& message, const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(message.text, sizeof message.text, format, arguments);
   va_end(arguments);
+}
+
+namespace {
+
+bool IsBareName(const char* path) {
+#ifdef _WIN32
+  return std::strpbrk(path, "/\\:") == nullptr;
+#else
+  return std::strchr(path, '/') == nullptr;
+#endif
+}
+
+bool IsFileHere(const char* path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::string PathToOpen(const char* path) {
+  if (!IsBareName(path) || !IsFileHere(path)) return path;
+#ifdef _WIN32
+  return std::string(".\\") + path;
+#else
+  return std::string("./") + path;
+#endif
+}
+
+void AddPathHint(const char* path, PluginMessage& message) {
+  if (!IsBareName(path) || IsFileHere(path)) return;
+  const std::size_t length = std::strlen(message.text);
+  std::snprintf(message.text + length, sizeof message.text - length,
+                "; there is no file %s in the current folder: give the plugin's path (build/%s, for instance)",
+                path, path);
 }
 
 void ReportFaultsFor(const char* command) { FaultCommand = command; }

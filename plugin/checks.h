@@ -4,6 +4,7 @@
 // for a crash inside a call, isolating a check.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "plugin/loader.h"
 
@@ -11,6 +12,15 @@ namespace floatbench {
 
 // Checked as GNU's printf: mingw's C++ runtime formats as glibc does (%zu), msvcrt's does not.
 [[gnu::format(gnu_printf, 2, 3)]] void Say(PluginMessage& message, const char* format, ...);
+
+// The name the loader opens for the path given: a bare file name (no folder in it) that is a
+// file in the current folder as that file ("./NAME"), since the system's loader would look such
+// a name up in its library folders only; any other path as it is.
+std::string PathToOpen(const char* path);
+
+// After a library that could not be loaded: for a bare name, which is no file in the current
+// folder, appends to message that a path is needed.
+void AddPathHint(const char* path, PluginMessage& message);
 
 // Whether the description the entry of the library at path returned is usable; false with the
 // reason in message.

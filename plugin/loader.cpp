@@ -61,9 +61,10 @@ void WatchForFaults() {
 }  // namespace
 
 bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
-  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(PathToOpen(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     Say(message, "plugin %s: cannot be loaded: %s", path, dlerror());
+    AddPathHint(path, message);
     return false;
   }
   const auto entry = reinterpret_cast<floatbench_plugin_fn>(dlsym(handle, FLOATBENCH_PLUGIN_ENTRY));

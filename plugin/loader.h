@@ -38,6 +38,12 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message);
 // ...". Until it is set, "floatbench: plugin ...".
 void ReportFaultsFor(const char* command);
 
+#ifdef _WIN32
+// What the Windows fault handler calls just before it ends the process after a crash inside a
+// converter's call (the command's own clean-up, Win32 calls only); nothing until it is set.
+void CleanUpBeforeFaultExit(void (*cleanUp)());
+#endif
+
 // The converter of that name in the plugin, or nullptr.
 const floatbench_converter* FindConverter(const Plugin& plugin, const char* name);
 
@@ -61,7 +67,7 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
 // converter's call gives the message that names the plugin, the converter and the input; any
 // other, one that names the signal (prefixed by `what`). On Windows, which has no fork, the
 // check runs in this process: a crash inside a converter's call writes that message on standard
-// error, removes the result files' temporaries and ends the process with the exception's code.
+// error, calls the clean-up set by CleanUpBeforeFaultExit and ends the process with the exception's code.
 bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* context,
                  const char* what, PluginMessage& message);
 

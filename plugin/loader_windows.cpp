@@ -5,20 +5,22 @@
 // Windows has no fork, so RunIsolated runs the check in this process: a crash inside a
 // converter ends the whole program, after its message, with the exception's code. What a
 // forked check keeps whole, this keeps so too: a check runs before anything is measured or
-// written, and the temporary files of the result files already opened are removed before the
-// end, so that no partial result and no temporary file is left behind. (A child process of the
-// program itself would need the check, a function and its data, spelled as a command line.)
+// written, and the command's clean-up (set by CleanUpBeforeFaultExit: the result files'
+// temporaries removed) runs before the end, so that no partial result and no temporary file
+// is left behind. (A child process of the program itself would need the check, a function and
+// its data, spelled as a command line.)
 #include <windows.h>
 
 #include <cstring>
 
-#include "cli/result_file.h"
 #include "plugin/checks.h"
 #include "plugin/loader.h"
 
 namespace floatbench {
 
 namespace {
+
+void (*FaultCleanUp)() = nullptr;
 
 // The honest name of a fault's exception, or nullptr for the exceptions that are no fault (a
 // C++ exception thrown, a debugger's message), which go their usual way.
@@ -59,7 +61,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
   DWORD written;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.text, static_cast<DWORD>(std::strlen(message.text)),
             &written, nullptr);
-  RemoveUncommittedTemporaries();
+  if (FaultCleanUp != nullptr) FaultCleanUp();
   TerminateProcess(GetCurrentProcess(), code);
   return EXCEPTION_CONTINUE_SEARCH;  // not reached
 }
@@ -95,12 +97,17 @@ void SayLastError(PluginMessage& message, const char* path) {
 
 }  // namespace
 
+void CleanUpBeforeFaultExit(void (*cleanUp)()) { FaultCleanUp = cleanUp; }
+
 bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   // No error box for a library that is missing or broken: the message says it.
   DWORD errorMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &errorMode);
-  const HMODULE library = LoadLibraryA(path);
-  if (library == nullptr) SayLastError(message, path);
+  const HMODULE library = LoadLibraryA(PathToOpen(path).c_str());
+  if (library == nullptr) {
+    SayLastError(message, path);
+    AddPathHint(path, message);
+  }
   SetThreadErrorMode(errorMode, nullptr);
   if (library == nullptr) return false;
   const auto entry =

@@ -3,8 +3,13 @@
  * A plugin is a shared library (.so; .dll on Windows) that exports one C function,
  * floatbench_plugin, which returns a description of the converters it offers. floatbench loads
  * it with `--plugin PATH` (compare, verify) or `convert plugin:NAME --plugin PATH`, and
- * `floatbench plugins PATH` lists what it offers. The header is C and C++ alike; a plugin
- * includes it as <floatbench/plugin.h> from the installed package.
+ * `floatbench plugins PATH` lists what it offers; a PATH without a folder in it is the file of
+ * that name in the current folder when there is one. The header is C and C++ alike; a plugin
+ * includes it as <floatbench/plugin.h> from the installed package, through the CMake target
+ * floatbench::plugin_api (find_package(floatbench)), which has nothing to link.
+ *
+ * The description stays valid while the library is loaded. The plugin's name and each
+ * converter's are 1 to 64 characters of letters, digits, '_', '-' and '.'.
  *
  * The contract of a converter's function:
  *   - `operand` points to the value: a REAL10 (10 bytes, x87 extended), a double, a float, an
@@ -13,10 +18,21 @@
  *   - `digits` is the digit count when `takes_digits` is set (1 to 19), else the converter's
  *     own `digits` (0 for shortest round-trip texts).
  *   - It writes its text into buffer[0 .. capacity) (a terminating zero is not needed) and
- *     returns the text's length, at most `capacity`.
- *   - It leaves the x87 unit as it found it: control word, register stack.
+ *     returns the text's length, at most `capacity`. Every command passes a capacity of 128.
+ *     A text that does not fit is no text: return 0.
+ *   - It leaves the x87 unit as it found it (control word, register stack) and the SSE control
+ *     register's masks and rounding; raised exception flags do not matter.
+ *   - It is called from one thread at a time and needs no locks; verify runs it in several
+ *     worker processes at once, each with its own copy of the library's data.
  * floatbench checks all of this after every call outside its timed loops and stops with a
  * message naming the plugin, the converter and the input when a converter breaks it.
+ *
+ * The text verify and compare judge: an optional '-', digits with at most one '.' or ','
+ * among them, then optionally 'e' or 'E', an optional sign and 1 to 4 exponent digits, in fixed
+ * or exponent form ("0.001234", "1.234e-03"); trailing zeros may be left out. Its digits are
+ * compared with the correctly rounded ones (ties to even) at the converter's count. Any other
+ * text, empty ones included, is "not a number". Only finite values are judged, so NaN and
+ * infinity texts are the converter's own affair.
  */
 #ifndef FLOATBENCH_PLUGIN_H
 #define FLOATBENCH_PLUGIN_H

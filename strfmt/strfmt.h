@@ -63,7 +63,7 @@
 #include <cstdint>
 
 #include "common/real10.h"
-#include "console/console.h"  // TextSlack
+#include "common/text_slack.h"
 
 namespace floatbench {
 

@@ -10,6 +10,7 @@
 #include "cli/message.h"
 #include "cli/options.h"
 #include "cli/result_file.h"
+#include "cli/result_outputs.h"
 #include "verify/merge.h"
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
@@ -157,19 +158,11 @@ bool ParseShard(const std::string& text, RunPlan& plan) {
   return true;
 }
 
-// A result file of the run: the option, its path as given, and what it writes.
-struct Output {
-  const char* option;
-  std::string path;
-  void (*write)(std::FILE*, const RunPlan&, const Tally*);
-  ResultFile file;
-};
-
 struct Options {
   std::string count, seed, workers, shard;
   bool merge = false;
   std::vector<std::string> routines, plugins;
-  Output outputs[3] = {{"--json", {}, WriteJson, {}}, {"--csv", {}, WriteCsv, {}}, {"--svg", {}, WriteSvg, {}}};
+  ResultOutput outputs[3] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
 };
 
 // The plan and the worker count of the options, the rows to come; returns Proceed, or 2 after a
@@ -200,15 +193,7 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
     if (NamesPluginRows(name.c_str()) && options.plugins.empty())
       return UsageError(spec, "which plugin? give --plugin PATH for --routine", name.c_str());
   }
-  for (int a = 0; a < 3; ++a) {
-    for (int b = a + 1; b < 3; ++b) {
-      const Output &first = options.outputs[a], &second = options.outputs[b];
-      if (!first.path.empty() && !second.path.empty() && SameResultTarget(first.path.c_str(), second.path.c_str()))
-        return UsageError(spec, (std::string(first.option) + " and " + second.option + " name one file,").c_str(),
-                          second.path.c_str());
-    }
-  }
-  return Proceed;
+  return CheckResultOutputs(spec, options.outputs);
 }
 
 // The rows --routine selects, the default ones without it; the plugins' rows unless a --routine
@@ -272,6 +257,7 @@ int RunVerify(int argc, char** argv, const char* version) {
                               options.plugins.empty() ? nullptr : "--plugin"})
       if (given != nullptr) return UsageError(spec, "--merge takes part files and result files only, not", given);
     if (arguments.empty()) return UsageError(spec, "--merge takes the part files of a run; none given");
+    if (const int status = CheckResultOutputs(spec, options.outputs); status != Proceed) return status;
   } else {
     if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
     if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
@@ -280,12 +266,8 @@ int RunVerify(int argc, char** argv, const char* version) {
 
   // Every file is made before the run, so that a bad path costs no run; one that is standard
   // output sends the table to standard error.
-  std::FILE* table = stdout;
-  for (Output& output : options.outputs) {
-    if (output.path.empty()) continue;
-    if (!output.file.Open("verify", output.path.c_str())) return 1;
-    if (IsStandardOutput(output.path.c_str())) table = stderr;
-  }
+  if (!OpenResultOutputs("verify", options.outputs)) return 1;
+  std::FILE* const table = ResultsOnStandardOutput(options.outputs) ? stderr : stdout;
   static Tally tallies[RowsMax];
   if (options.merge) {
     if (!MergeParts(arguments, plan, tallies)) return 1;
@@ -298,15 +280,13 @@ int RunVerify(int argc, char** argv, const char* version) {
   }
   PrintTable(table, plan, tallies);
   int status = FinishTableStream("verify", table) ? 0 : 1;
-  for (Output& output : options.outputs) {
-    if (!output.file.IsOpen()) continue;
-    output.write(output.file.Stream(), plan, tallies);
-    if (!output.file.Commit()) status = 1;
-  }
+  void (*const writers[])(std::FILE*, const RunPlan&, const Tally*) = {WriteJson, WriteCsv, WriteSvg};
+  if (!WriteResultOutputs(options.outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, plan, tallies); }))
+    status = 1;
   // The control by its kind: a merged run's rows stand in the parts' order.
   for (int r = 0; r < plan.rowCount; ++r) {
     const Tally& control = tallies[r];
-    if (plan.selected[r] && plan.rows[r].kind == RowKind::Printf && control.exact != control.inputs) {
+    if (plan.selected[r] && plan.rows[r].kind == RowKind::Printf && control.correct != control.texts) {
       BeginMessage("verify");
       std::fputs("the printf control is not exact: the reference is broken\n", stderr);
       status = 1;

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "cli/csv_writer.h"
-#include "verify/digits.h"
+#include "judge/tally.h"
 #include "verify/output.h"
 
 namespace floatbench::verify {
@@ -22,15 +22,15 @@ void WriteCsv(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     const Row& row = plan.rows[r];
     const Tally& t = tallies[r];
     char share[24], roundTripShare[24];
-    FormatShare(t.exact, t.inputs, 0, share);
-    FormatShare(t.roundTrips, t.inputs, 0, roundTripShare);
+    FormatShare(t.correct, t.texts, 0, share);
+    FormatShare(t.roundTrips, t.texts, 0, roundTripShare);
     csv.Text(row.routine);
     csv.Word(row.operand);
     csv.Word(ValuesNames[int(row.values)]);
     csv.Number(row.digits);
     csv.Word(seed);
-    csv.Number(static_cast<long long>(t.inputs));
-    csv.Number(static_cast<long long>(t.exact));
+    csv.Number(static_cast<long long>(t.texts));
+    csv.Number(static_cast<long long>(t.correct));
     csv.Word(share);
     csv.Number(static_cast<long long>(t.oneUnitOff));
     csv.Number(static_cast<long long>(t.worse));
@@ -43,7 +43,7 @@ void WriteCsv(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
       for (int field = 0; field < 4; ++field) csv.Empty();
     } else {
       // A distance past counting is a word, as in the table.
-      if (t.worstSteps >= FarOff) csv.Word(t.worstSteps == Unreadable ? "not a number" : "far off");
+      if (const char* kind = NoUnitsKind(t.worstSteps)) csv.Word(kind);
       else csv.Number(static_cast<long long>(t.worstSteps));
       csv.Word(t.worstInput);
       csv.Text(t.worstText);

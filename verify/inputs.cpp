@@ -6,8 +6,8 @@
 
 #include "verify/inputs.h"
 
-#include "cli/splitmix64.h"
-#include "verify/reference.h"
+#include "values/splitmix64.h"
+#include "judge/reference.h"
 
 namespace floatbench::verify {
 

@@ -1,7 +1,7 @@
 // The JSON file of `floatbench verify`: the table's figures, row by row; that of a shard, a part
 // file, also what merging the parts needs.
 #include "cli/json_writer.h"
-#include "verify/digits.h"
+#include "judge/tally.h"
 #include "verify/output.h"
 
 namespace floatbench::verify {
@@ -29,15 +29,15 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     const Row& row = plan.rows[r];
     const Tally& t = tallies[r];
     char share[24], roundTripShare[24];
-    FormatShare(t.exact, t.inputs, 0, share);
-    FormatShare(t.roundTrips, t.inputs, 0, roundTripShare);
+    FormatShare(t.correct, t.texts, 0, share);
+    FormatShare(t.roundTrips, t.texts, 0, roundTripShare);
     json.BeginObject(JsonLayout::Inline);
     json.Key("routine").String(row.routine);
     json.Key("operand").String(row.operand);
     json.Key("values").String(ValuesNames[int(row.values)]);
     json.Key("digits").Number(row.digits);
-    json.Key("inputs").Number(t.inputs);
-    json.Key("correctlyRounded").Number(t.exact);
+    json.Key("inputs").Number(t.texts);
+    json.Key("correctlyRounded").Number(t.correct);
     json.Key("share").NumberText(share);
     json.Key("oneUnitOff").Number(t.oneUnitOff);
     json.Key("worse").Number(t.worse);
@@ -47,25 +47,8 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     json.Key("fallbacks");
     if (IsStrExact(row.kind)) json.Number(t.fallbacks);
     else json.Null();
-    json.Key("worst");
-    if (t.worstSteps == 0) {
-      json.Null();
-    } else {
-      json.BeginObject(JsonLayout::Inline);
-      json.Key("steps");
-      if (t.worstSteps >= FarOff) {
-        json.Null();
-        json.Key("kind").String(t.worstSteps == Unreadable ? "not a number" : "far off");
-      } else {
-        json.Number(t.worstSteps);
-      }
-      // A part's worst case with its index, by which the merge breaks ties as one run does.
-      if (plan.shards != 0) json.Key("index").Number(t.worstIndex);
-      json.Key("input").String(t.worstInput);
-      json.Key("text").String(t.worstText);
-      json.Key("reference").String(t.worstReference);
-      json.EndObject();
-    }
+    // A part's worst case with its index, by which the merge breaks ties as one run does.
+    WriteWorstJson(json, "steps", t, plan.shards != 0);
     json.EndObject();
   }
   json.EndArray();

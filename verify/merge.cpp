@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "cli/message.h"
-#include "verify/digits.h"
+#include "judge/digits.h"
 
 namespace floatbench::verify {
 
@@ -144,8 +144,8 @@ Row RowOf(const Json& row) {
 
 Tally TallyOf(const Json& row) {
   Tally tally{};
-  tally.inputs = Whole(row, "inputs");
-  tally.exact = Whole(row, "correctlyRounded");
+  tally.texts = Whole(row, "inputs");
+  tally.correct = Whole(row, "correctlyRounded");
   tally.oneUnitOff = Whole(row, "oneUnitOff");
   tally.worse = Whole(row, "worse");
   tally.notReadBack = Whole(row, "notReadBack");
@@ -212,7 +212,7 @@ bool MergeParts(const std::vector<std::string>& paths, RunPlan& plan, Tally* tal
     try {
       for (int r = 0; r < plan.rowCount; ++r) {
         const Tally tally = TallyOf(parts[p].rows[r]);
-        if (tally.inputs != parts[p].end - parts[p].first) throw Missing("every input of its shard in each row");
+        if (tally.texts != parts[p].end - parts[p].first) throw Missing("every input of its shard in each row");
         if (p == 0) {
           plan.rows[r] = RowOf(parts[p].rows[r]);
           plan.selected[r] = true;

@@ -20,7 +20,4 @@ void WriteSvg(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
 // the whole part on the left.
 void FormatShare(uint64_t part, uint64_t whole, int width, char (&text)[24]);
 
-// A worst case's distance: "1 unit off", "5 units off", "far off" or "not a number".
-void WriteSteps(std::FILE* stream, uint64_t steps);
-
 }  // namespace floatbench::verify

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cli/message.h"
-#include "plugin/command_line.h"
+#include "cli/plugin_loading.h"
 
 namespace floatbench::verify {
 

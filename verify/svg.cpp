@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "cli/escape.h"
-#include "verify/digits.h"
+#include "judge/digits.h"
+#include "judge/tally.h"
 #include "verify/output.h"
 
 namespace floatbench::verify {
@@ -89,28 +90,28 @@ void WriteAxes(std::FILE* file, int top, int bottom) {
 }
 
 void WriteShares(std::FILE* file, const Row& row, const Tally& t, int y) {
-  const int exact = SharePixels(t.exact, t.inputs);
-  const int oneUnit = SharePixels(t.exact + t.oneUnitOff, t.inputs) - exact;
+  const int exact = SharePixels(t.correct, t.texts);
+  const int oneUnit = SharePixels(t.correct + t.oneUnitOff, t.texts) - exact;
   const int worse = ShareSpan - exact - oneUnit;
   const struct {
     int x, width;
     const char* colour;
     const char* what;
     uint64_t count;
-  } parts[] = {{ShareLeft, exact, ExactColour, "correctly rounded", t.exact},
+  } parts[] = {{ShareLeft, exact, ExactColour, "correctly rounded", t.correct},
                {ShareLeft + exact, oneUnit, OneUnitColour, "1 unit off", t.oneUnitOff},
                {ShareLeft + exact + oneUnit, t.worse == 0 ? 0 : worse, WorseColour, "worse", t.worse}};
   for (const auto& part : parts) {
     if (part.width <= 0) continue;
     char share[24];
-    FormatShare(part.count, t.inputs, 0, share);
+    FormatShare(part.count, t.texts, 0, share);
     std::fprintf(file, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"><title>", part.x, y,
                  part.width, BarHeight, part.colour);
     WriteRowName(file, row);
     std::fprintf(file, ", %d digits: %s %s %%</title></rect>\n", row.digits, part.what, share);
   }
   char share[24];
-  FormatShare(t.exact, t.inputs, 0, share);
+  FormatShare(t.correct, t.texts, 0, share);
   std::fprintf(file, "<text x=\"%d\" y=\"%d\" font-size=\"11\">%s %%</text>\n", ShareLeft + ShareSpan + 6,
                y + BarHeight - 2, share);
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cli/escape.h"
-#include "verify/digits.h"
+#include "judge/tally.h"
 #include "verify/output.h"
 
 namespace floatbench::verify {
@@ -13,12 +13,6 @@ void FormatShare(uint64_t part, uint64_t whole, int width, char (&text)[24]) {
   const uint64_t millionths = whole == 0 ? 0 : part * 1000000 / whole;
   std::snprintf(text, sizeof text, "%*" PRIu64 ".%04" PRIu64, width, millionths / 10000,
                 millionths % 10000);
-}
-
-void WriteSteps(std::FILE* stream, uint64_t steps) {
-  if (steps == Unreadable) std::fputs("not a number", stream);
-  else if (steps == FarOff) std::fputs("far off", stream);
-  else std::fprintf(stream, "%" PRIu64 " unit%s off", steps, steps == 1 ? "" : "s");
 }
 
 namespace {
@@ -54,13 +48,13 @@ void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     const Row& row = plan.rows[r];
     const Tally& t = tallies[r];
     char exactShare[24], roundTripShare[24];
-    FormatShare(t.exact, t.inputs, 3, exactShare);
-    FormatShare(t.roundTrips, t.inputs, 3, roundTripShare);
+    FormatShare(t.correct, t.texts, 3, exactShare);
+    FormatShare(t.roundTrips, t.texts, 3, roundTripShare);
     std::fprintf(stream,
                  "%-*s %-7s %-6s %6d %10" PRIu64 " %10" PRIu64 " %s %% %10" PRIu64 " %10" PRIu64 " %13" PRIu64
                  " %s %%",
-                 width, row.routine, row.operand, ValuesNames[int(row.values)], row.digits, t.inputs,
-                 t.exact, exactShare, t.oneUnitOff, t.worse, t.notReadBack, roundTripShare);
+                 width, row.routine, row.operand, ValuesNames[int(row.values)], row.digits, t.texts,
+                 t.correct, exactShare, t.oneUnitOff, t.worse, t.notReadBack, roundTripShare);
     // Only StrExact has a fallback to count.
     if (IsStrExact(row.kind)) std::fprintf(stream, " %9" PRIu64 "\n", t.fallbacks);
     else std::fputs("         -\n", stream);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "strexact/strexact.h"
-#include "verify/digits.h"
-#include "verify/reference.h"
+#include "judge/digits.h"
+#include "judge/reference.h"
 
 namespace floatbench::verify {
 
@@ -39,24 +39,6 @@ bool RoundTrips(const Row& row, const VerifyInput& input, const char* text) {
 
 }  // namespace
 
-void Merge(Tally& into, const Tally& part) {
-  into.inputs += part.inputs;
-  into.exact += part.exact;
-  into.oneUnitOff += part.oneUnitOff;
-  into.worse += part.worse;
-  into.notReadBack += part.notReadBack;
-  into.roundTrips += part.roundTrips;
-  into.fallbacks += part.fallbacks;
-  if (part.worstSteps > into.worstSteps ||
-      (part.worstSteps == into.worstSteps && part.worstSteps != 0 && part.worstIndex < into.worstIndex)) {
-    into.worstSteps = part.worstSteps;
-    into.worstIndex = part.worstIndex;
-    std::memcpy(into.worstInput, part.worstInput, sizeof into.worstInput);
-    std::memcpy(into.worstText, part.worstText, sizeof into.worstText);
-    std::memcpy(into.worstReference, part.worstReference, sizeof into.worstReference);
-  }
-}
-
 void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tally) {
   char text[TextSize], reference[40];
   const uint64_t fallbacksBefore = ExactFallbackCount;
@@ -71,20 +53,10 @@ void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tall
     case Operand::Real8: ReferenceText(input.real8, count, reference); break;
     case Operand::Real4: ReferenceText(input.real4, count, reference); break;
   }
-  const uint64_t steps = StepsApart(text, reference);
-  ++tally.inputs;
-  if (steps == 0) ++tally.exact;
-  else if (steps == 1) ++tally.oneUnitOff;
-  else ++tally.worse;
+  if (CountText(tally, StepsApart(text, reference), index, text, reference))
+    WriteBits(OperandOf(row), input, tally.worstInput);
   if (!ReadsBack(text, reference)) ++tally.notReadBack;
   if (RoundTrips(row, input, text)) ++tally.roundTrips;
-  if (steps > tally.worstSteps) {
-    tally.worstSteps = steps;
-    tally.worstIndex = index;
-    WriteBits(OperandOf(row), input, tally.worstInput);
-    std::memcpy(tally.worstText, text, sizeof text);
-    std::memcpy(tally.worstReference, reference, sizeof reference);
-  }
 }
 
 }  // namespace floatbench::verify

@@ -19,7 +19,7 @@
 #include "cli/json_writer.h"
 #include "cli/options.h"
 #include "cli/result_file.h"
-#include "cli/splitmix64.h"
+#include "values/splitmix64.h"
 #include "tests/support/temp_folder.h"
 
 using namespace floatbench;

@@ -13,7 +13,7 @@
 #include "compare/inputs.h"
 #include "compare/results.h"
 #include "compare/rows.h"
-#include "verify/digits.h"
+#include "judge/digits.h"
 
 using namespace floatbench;
 using namespace floatbench::compare;
@@ -144,9 +144,9 @@ TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
       {"truncates the last digit", TruncatesTheLastDigit, 0.3, 0.7, 1},
       {"one digit short", OneDigitShort, 0.05, 0.15, 5},
       {"scaled a part per million up", ScaledAPartPerMillionUp, -1, 0.1, 5},
-      {"loses the sign", LosesTheSign, 0.4, 0.6, verify::FarOff},
-      {"prints garbage", PrintsGarbage, -1, 0.0001, verify::Unreadable},
-      {"prints nothing", PrintsNothing, -1, 0.0001, verify::Unreadable},
+      {"loses the sign", LosesTheSign, 0.4, 0.6, FarOff},
+      {"prints garbage", PrintsGarbage, -1, 0.0001, Unreadable},
+      {"prints nothing", PrintsNothing, -1, 0.0001, Unreadable},
   };
   LoadInputSet(RandomInputs);
   for (const Case& c : cases) {
@@ -170,8 +170,8 @@ TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
   char reference[48];
   for (const char* zero : {"0.0", "0e+00", "-0.000000e+00", "0", "-0"})
     EXPECT_EQ(JudgeText(str, 0, zero, reference), 0u) << zero;
-  EXPECT_EQ(JudgeText(str, 0, "1e-300", reference), verify::FarOff);
-  EXPECT_EQ(JudgeText(str, 0, "nothing", reference), verify::Unreadable);
+  EXPECT_EQ(JudgeText(str, 0, "1e-300", reference), FarOff);
+  EXPECT_EQ(JudgeText(str, 0, "nothing", reference), Unreadable);
   // Str$ itself writes "0.0" for it.
   ClearTexts();
   const char* text = str.text(0);
@@ -190,7 +190,7 @@ TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   char reference[48];
   EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.141592653589793", reference), 0u);
   EXPECT_STREQ(reference, "3.141592653589793e+00");
-  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.1415926535897931", reference), verify::FarOff);
+  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.1415926535897931", reference), FarOff);
   EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.14159265358979", reference), 3u);  // 3.141592653589790
 }
 
@@ -208,7 +208,7 @@ TEST(CompareRows, AnIntegerTextMustHoldAllItsDigits) {
   // A digit short is a power of ten off: 9 * 10^9 steps of ten digits, and 8 more.
   EXPECT_EQ(JudgeText(*dwtoa, 0, "-214748364", reference), 9000000008u);
   EXPECT_EQ(JudgeText(*dwtoa, 0, "-2.147484e+09", reference), 352u);  // judged on all ten digits
-  EXPECT_EQ(JudgeText(*dwtoa, 0, "2147483648", reference), verify::FarOff);
+  EXPECT_EQ(JudgeText(*dwtoa, 0, "2147483648", reference), FarOff);
 }
 
 // The quantiles of Student's t for a two-sided 95 % interval, as the tables give them.

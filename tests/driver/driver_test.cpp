@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/test_constants.h"
+#include "values/test_constants.h"
 
 #include "tests/support/values.h"
 #include "tests/support/program_runner.h"

@@ -63,9 +63,9 @@ std::string ExpectedReport() {
   return report;
 }
 
-// A figure, and the "*" that may follow the robust one, at the start of a timing line.
+// A figure, and the "*" or "~" that may follow the robust one, at the start of a timing line.
 std::string MaskFigures(const std::string& output, int* masked) {
-  static const std::regex figure("(^|\n)-?[0-9]+\\*?\t(?=Str\\$\\('|cycles for )");
+  static const std::regex figure("(^|\n)-?[0-9]+[*~]?\t(?=Str\\$\\('|cycles for )");
   *masked = static_cast<int>(std::distance(
       std::sregex_iterator(output.begin(), output.end(), figure), std::sregex_iterator()));
   return std::regex_replace(output, figure, "$1#\t");

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "strexact/strexact.h"
-#include "verify/digits.h"
+#include "judge/digits.h"
 
 using namespace floatbench;
 
@@ -50,7 +50,7 @@ bool Agrees(float value, const Check& check) {
   if (value == 0) return std::strcmp(StrExactOf(value, check.format), std::signbit(value) ? "-0.0" : "0.0") == 0;
   char reference[48];
   std::snprintf(reference, sizeof reference, check.reference, static_cast<double>(value));
-  return verify::StepsApart(StrExactOf(value, check.format), reference) == 0;
+  return StepsApart(StrExactOf(value, check.format), reference) == 0;
 }
 
 void Work(uint32_t from, uint32_t to, int out) {

@@ -36,8 +36,11 @@ fi
 for example in snprintf-c double-conversion-cpp; do
   cmake -S "$examples/$example" -B "$work/$example" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
     ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_SHARED_LINKER_FLAGS="$linkFlags" >"$work/configure.log" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$linkFlags" >"$work/configure.log" \
     || { cat "$work/configure.log"; exit 1; }
+  # Configured as the README says, with no build type: the example chooses Release itself.
+  grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$work/$example/CMakeCache.txt" \
+    || { echo "$example: not configured as Release without a build type:"; grep CMAKE_BUILD_TYPE "$work/$example/CMakeCache.txt"; exit 1; }
   cmake --build "$work/$example" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 done
 listing=$("$work/prefix/bin/floatbench" plugins "$work/snprintf-c/libsnprintf_plugin.so" \

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,30 @@ TEST(PluginsCommand, ListsEachPluginOrSaysWhyNot) {
   result = RunProgram({FLOATBENCH_BINARY, "plugins"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.output, "");
+}
+
+// A bare file name is the file in the current folder, as it is typed there; a bare name that is
+// none there gets the advice to give a path.
+TEST(PluginsCommand, ABareNameIsTheFileInTheCurrentFolder) {
+  const std::filesystem::path plugin(PLUGIN_none);
+  const std::string name = plugin.filename().string();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(plugin.parent_path());
+  const ProgramResult here = RunProgram({FLOATBENCH_BINARY, "plugins", name});
+  std::filesystem::current_path(plugin.parent_path().parent_path());
+  const ProgramResult elsewhere = RunProgram({FLOATBENCH_BINARY, "plugins", name});
+  std::filesystem::current_path(before);
+
+  EXPECT_EQ(here.exitCode, 0) << here.errorOutput;
+  EXPECT_EQ(here.output, "plugin test (" + name + "), ABI version 1: 1 converter\n"
+                         "  scientific               real8   significant digits, d = 1 to 19 given by the caller\n");
+  EXPECT_EQ(elsewhere.exitCode, 1);
+  EXPECT_EQ(elsewhere.output, "");
+  const std::string start = "floatbench plugins: plugin " + name + ": cannot be loaded: ";
+  const std::string hint = "; there is no file " + name +
+                           " in the current folder: give the plugin's path (build/" + name + ", for instance)\n";
+  EXPECT_EQ(elsewhere.errorOutput.substr(0, start.size()), start) << elsewhere.errorOutput;
+  EXPECT_TRUE(elsewhere.errorOutput.ends_with(hint)) << elsewhere.errorOutput;
 }
 
 TEST(ConvertWithAPlugin, ConvertsEachValueThroughTheCheckedCall) {

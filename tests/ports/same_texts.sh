@@ -50,7 +50,7 @@ run() {  # program, arguments...
 # and 19 digits, and verify's table for one seed (its workers are processes of each target's
 # own kind).
 texts() {  # program, output file
-  run "$1" </dev/null | sed -E 's/^-?[0-9]+\*?\t(Str\$\(|cycles for )/#\t\1/' | grep -av '^crt' >"$2"
+  run "$1" </dev/null | sed -E 's/^-?[0-9]+[*~]?\t(Str\$\(|cycles for )/#\t\1/' | grep -av '^crt' >"$2"
   for type in "${types[@]}"; do
     echo "== $type" >>"$2"
     run "$1" convert all --type "$type" <"$work/values.$type" 2>&1 | grep -av '^printf' >>"$2"

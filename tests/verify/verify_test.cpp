@@ -1,5 +1,4 @@
-// `floatbench verify`: its digit classifier, exact references, read-back check and input mix
-// called directly, and the command through the built program: its table, JSON, progress,
+// `floatbench verify`: its input mix and judgement called directly, and the command through the built program: its table, JSON, progress,
 // options and failures.
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -18,9 +17,8 @@
 #include <tuple>
 #include <vector>
 
-#include "verify/digits.h"
+#include "judge/reference.h"
 #include "verify/inputs.h"
-#include "verify/reference.h"
 #include "verify/rows.h"
 #include "verify/tally.h"
 #include "verify/verify.h"
@@ -44,120 +42,6 @@ std::string Reference(const Real10& value, int count) {
   char text[40];
   ReferenceText(value, count, text);
   return text;
-}
-
-TEST(Classifier, CountsStepsOnTheGridOfTheReferencesDigits) {
-  struct Case {
-    const char* text;
-    const char* reference;
-    uint64_t steps;
-  };
-  const Case cases[] = {
-      {"3.141593", "3.141593e+00", 0},
-      {"3.141592", "3.141593e+00", 1},
-      {"3.141594", "3.141593e+00", 1},
-      {"3.141595", "3.141593e+00", 2},
-      {"-3.141594", "-3.141593e+00", 1},
-      {"3.141593e+01", "3.141593e+00", 9000000},
-      // Carry across a power of ten: the neighbours of 10^6 at seven digits.
-      {"1.000000e+06", "9.999999e+05", 1},
-      {"9.999999e+05", "1.000000e+06", 1},
-      {"1000000.0", "9.999999e+05", 1},
-      {"999999.9", "1.000000e+06", 1},
-      {"9.999998e+05", "1.000000e+06", 2},
-      {"1.000001e+06", "9.999999e+05", 2},
-      {"9.999999e-04", "1.000000e-03", 1},
-      {"0.001000000", "1.000000e-03", 0},
-      {"1.0000000e+01", "1.000000e+01", 0},  // the zero a carry appends
-      // Comma separator.
-      {"3,14159265358979", "3.14159265358979e+00", 0},
-      {"1,79769313486232e+308", "1.79769313486232e+308", 0},
-      {"0,000123456789012346", "1.23456789012346e-04", 0},
-      {"-1,5e-005", "-1.50000000000000e-05", 0},
-      // Trimmed zeros and whole numbers written in full.
-      {"0.5", "5.000000e-01", 0},
-      {"0.30103", "3.010300e-01", 0},
-      {"1200", "1.200000e+03", 0},
-      {"1e+015", "1.00000000000000e+15", 0},
-      {"123456789012345", "1.23456789012345e+14", 0},
-      {"8", "8.000000e+00", 0},
-      // Not the same number at all.
-      {"-3.141593", "3.141593e+00", FarOff},
-      {"0.0", "3.141593e+00", FarOff},
-      {"3.1415927", "3.141593e+00", FarOff},  // more digits than the grid holds
-      {"1.#INF", "1.000000e+00", Unreadable},
-      {"0.1.0000000", "1.000000e-01", Unreadable},
-      {"01.0000000", "1.000000e+00", 0},
-      {"", "1.000000e+00", Unreadable},
-      {"-", "1.000000e+00", Unreadable},
-      {"12a", "1.200000e+01", Unreadable},
-      {"1.5e+", "1.500000e+00", Unreadable},
-  };
-  for (const Case& c : cases) EXPECT_EQ(StepsApart(c.text, c.reference), c.steps) << c.text << " vs " << c.reference;
-}
-
-TEST(Classifier, JudgesAtTheDigitsWrittenWhereThereAreMore) {
-  struct Case {
-    const char* text;
-    int digits, count;
-  };
-  const Case cases[] = {
-      {"123456789012345", 7, 15}, {"4503599627370495", 7, 16}, {"12345678", 7, 8},
-      {"1.0000000e+01", 7, 7},    {"0.30103", 7, 7},           {"1000000000000000", 7, 7},
-  };
-  for (const Case& c : cases) {
-    DecimalText decimal;
-    ASSERT_TRUE(ReadDecimalText(c.text, &decimal)) << c.text;
-    EXPECT_EQ(CompareCount(decimal, c.digits), c.count) << c.text;
-  }
-}
-
-TEST(Classifier, ReadsSignDigitsAndExponent) {
-  DecimalText decimal;
-  ASSERT_TRUE(ReadDecimalText("-0,000123450e+003", &decimal));
-  EXPECT_TRUE(decimal.negative);
-  EXPECT_EQ(decimal.exponent, -1);
-  EXPECT_EQ(decimal.written, 6);
-  EXPECT_EQ(decimal.significant, 5);
-  EXPECT_EQ(std::string(decimal.digits, decimal.written), "123450");
-}
-
-TEST(Reference, IsTheCorrectlyRoundedDigitsTiesToEven) {
-  const Real10 ln2{0xB17217F7D1CF79AC, 0x3FFE};  // 0.69314718055994530942869...
-  const Real10 pi{0xC90FDAA22168C235, 0x4000};
-  const Real10 eighth{0x8000000000000000, 0x3FFC};
-  EXPECT_EQ(Reference(ln2, 19), "6.931471805599453094e-01");
-  EXPECT_EQ(Reference(pi, 18), "3.14159265358979324e+00");
-  EXPECT_EQ(Reference(eighth, 2), "1.2e-01");
-  EXPECT_EQ(Reference(0.1, 17), "1.0000000000000001e-01");
-  EXPECT_EQ(Reference(FromBits(1), 15), "4.94065645841247e-324");
-  EXPECT_EQ(Reference(1234567.5, 7), "1.234568e+06");
-  EXPECT_EQ(Reference(1234568.5, 7), "1.234568e+06");
-  EXPECT_EQ(Reference(1e22, 1), "1e+22");
-}
-
-TEST(ReadBack, AcceptsTextsWithinOneUnitOfTheReference) {
-  struct Case {
-    const char* text;
-    const char* reference;
-    bool within;
-  };
-  const Case cases[] = {
-      {"3,14159265358979", "3.14159265358979e+00", true},
-      {"3.14159265358978", "3.14159265358979e+00", true},
-      {"3.14159265358977", "3.14159265358979e+00", false},
-      {"9.999999e+05", "1.000000e+06", true},
-      {"9.999998e+05", "1.000000e+06", false},
-      {"1000001.0", "1.000000e+06", true},
-      {"-2.500001", "-2.500000e+00", true},
-      {"-2.500002", "-2.500000e+00", false},
-      {"0.6931471805599453095", "6.931471805599453094e-01", true},
-      {"0.6931471805599453096", "6.931471805599453094e-01", false},
-      {"1.#INF", "1.000000e+00", false},
-      {"0.1.0000000", "1.000000e-01", false},
-      {"", "1.000000e+00", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReadsBack(c.text, c.reference), c.within) << c.text << " vs " << c.reference;
 }
 
 // Str$ with 19 and 7 digits within its table and beyond it, and the routines that take every
@@ -329,7 +213,7 @@ TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   for (const Case& c : cases) {
     Tally tally{};
     Judge(c.row, VerifyInput{c.real10, c.real8, 0}, 0, tally);
-    EXPECT_EQ(tally.inputs, 1u);
+    EXPECT_EQ(tally.texts, 1u);
     EXPECT_EQ(tally.roundTrips, c.roundTrips) << c.row.routine << " " << c.row.digits << " " << c.real8;
   }
   // A REAL4 is read back by strtof: 3.141593 is a float of its own, 3.14159274 is pi's.
@@ -337,7 +221,7 @@ TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   for (const auto& [digits, roundTrips] : {std::pair{7, 0u}, std::pair{9, 1u}}) {
     Tally tally{};
     Judge(RowOf(RowKind::StrExactReal4, Values::Every, digits), VerifyInput{none, 0, pi4}, 0, tally);
-    EXPECT_EQ(tally.exact, 1u) << digits;
+    EXPECT_EQ(tally.correct, 1u) << digits;
     EXPECT_EQ(tally.roundTrips, roundTrips) << digits;
   }
 }
@@ -349,7 +233,7 @@ TEST(Judge, NamesARealFourByItsEightHexDigits) {
   row.format = "%7f";
   Tally tally{};
   Judge(row, VerifyInput{{}, 0, std::nextafter(1.5f, 0.0f)}, 0, tally);
-  EXPECT_EQ(tally.exact, 0u);
+  EXPECT_EQ(tally.correct, 0u);
   EXPECT_STREQ(tally.worstInput, "0x3FBFFFFF");
   EXPECT_STREQ(tally.worstText, "1.500000");
   EXPECT_STREQ(tally.worstReference, "1.49999988e+00");
@@ -620,9 +504,10 @@ TEST(VerifyCommand, TwoOptionsThatNameOneFileAreAUsageError) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--json", folder / "a", "--csv", folder / "a"}, "--json and --csv name one file, '" + folder / "a" + "'"},
-      {{"--json", folder / "a", "--svg", folder.path() + "/./a"}, "--json and --svg name one file, '"},
-      {{"--csv", "-", "--svg", "-"}, "--csv and --svg name one file, '-'"},
+      {{"--json", folder / "a", "--csv", folder / "a"}, "--json and --csv name the same file '" + folder / "a" + "'"},
+      {{"--json", folder / "a", "--svg", folder.path() + "/./a"}, "--json and --svg name the same file '"},
+      {{"--csv", "-", "--svg", "-"}, "--csv and --svg name the same file '-'"},
+      {{"--csv", "/dev/stdout", "--svg", "-"}, "--csv and --svg name the same file '-'"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
