@@ -46,11 +46,12 @@ constexpr Command Commands[] = {
     {"verify", RunVerifyOfThisBuild,
      "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
      "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-     "                         [--shard K/N | --merge PART.json...]",
+     "                         [--markdown FILE] [--shard K/N | --merge PART.json...]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompareOfThisBuild,
      "[--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-     "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
+     "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+     "                          [--markdown FILE]",
      "cycles per call of every routine beside snprintf, std::to_chars and other peers writing\n"
      "the same digits, each row's texts checked"},
     {"diff", RunDiff, "OLD.json NEW.json [--json FILE] [--markdown FILE]\n"

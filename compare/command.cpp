@@ -28,7 +28,8 @@ namespace {
 
 constexpr const char* UsageText =
     "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n";
+    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+    "                          [--markdown FILE]\n";
 
 // The text from column `indent` on, broken at blanks before column 92.
 void PrintWrapped(const char* text, int indent) {
@@ -96,6 +97,8 @@ void PrintHelp() {
       "                 raised priority was granted, the options) to FILE as JSON\n"
       "  --csv FILE     also write them to FILE as CSV, a record per set and row (CR LF ends)\n"
       "  --svg FILE     also draw them in FILE as an SVG chart, a bar per row and set\n"
+      "  --markdown FILE  also write the tables to FILE as GitHub-flavoured Markdown, a table per\n"
+      "                 set and group, ready to paste into a pull request\n"
       "                 Each FILE is written once the run is complete, so a run that fails or is\n"
       "                 interrupted leaves it as it was; one that cannot be created stops the\n"
       "                 command before it measures. \"-\" is standard output: the table then goes\n"
@@ -234,14 +237,14 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   using namespace compare;
   RunOptions options;
   std::string repetitions;
-  ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
-  void (*const writers[])(std::FILE*) = {WriteJson, WriteCsv, WriteSvg};
+  ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
+  void (*const writers[])(std::FILE*) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
       ListOption("--plugin", &options.plugins),
       ValueOption("--json", &outputs[0].path),  ValueOption("--csv", &outputs[1].path),
-      ValueOption("--svg", &outputs[2].path),
+      ValueOption("--svg", &outputs[2].path),   ValueOption("--markdown", &outputs[3].path),
   };
   const CommandLineSpec spec{"compare", UsageText, PrintHelp, optionSpecs, Arguments::None};
   std::vector<std::string> arguments;

@@ -1,5 +1,6 @@
 // The table of `floatbench compare`.
 #include <cstdio>
+#include <string>
 
 #include "cli/escape.h"
 #include "compare/output.h"
@@ -9,28 +10,31 @@
 
 namespace floatbench::compare {
 
+std::string HeadingText() {
+  char text[768];
+  int length = std::snprintf(text, sizeof text,
+                             "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
+                             TscGigahertz);
+  if (Repetitions == 1)
+    length += std::snprintf(text + length, sizeof text - length,
+                            "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
+                            "accepted), their median and minimum; ns = cycles / GHz;\n",
+                            SampleCount);
+  else
+    length += std::snprintf(text + length, sizeof text - length,
+                            "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
+                            "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
+                            "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
+                            Repetitions, SampleCount);
+  return std::string(text, length) +
+         "correct: the share of the row's texts with the right digits, worst: its largest error in\n"
+         "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"
+         "cycles over those of the group's snprintf row\n";
+}
+
 namespace {
 
-void PrintHeading(std::FILE* out) {
-  std::fprintf(out,
-               "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
-               TscGigahertz);
-  if (Repetitions == 1)
-    std::fprintf(out,
-                 "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
-                 "accepted), their median and minimum; ns = cycles / GHz;\n",
-                 SampleCount);
-  else
-    std::fprintf(out,
-                 "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
-                 "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
-                 "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
-                 Repetitions, SampleCount);
-  std::fputs("correct: the share of the row's texts with the right digits, worst: its largest error in\n"
-             "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"
-             "cycles over those of the group's snprintf row\n",
-             out);
-}
+void PrintHeading(std::FILE* out) { std::fputs(HeadingText().c_str(), out); }
 
 void PrintGroupHeading(std::FILE* out, Group group) {
   std::fprintf(out, "\n  %-40s %8s", Groups[group].name, "cycles");

@@ -16,7 +16,7 @@ void WriteMarkdownText(std::FILE* stream, const char* text) {
   }
 }
 
-void WriteMarkdownHeading(std::FILE* stream, std::initializer_list<MarkdownColumn> columns) {
+void WriteMarkdownHeading(std::FILE* stream, std::span<const MarkdownColumn> columns) {
   for (const MarkdownColumn& column : columns) {
     std::fputs("| ", stream);
     WriteMarkdownText(stream, column.heading);
@@ -27,7 +27,7 @@ void WriteMarkdownHeading(std::FILE* stream, std::initializer_list<MarkdownColum
   std::fputs("|\n", stream);
 }
 
-void WriteMarkdownRow(std::FILE* stream, std::initializer_list<const char*> cells) {
+void WriteMarkdownRow(std::FILE* stream, std::span<const char* const> cells) {
   for (const char* cell : cells) {
     std::fputs("| ", stream);
     WriteMarkdownText(stream, cell);

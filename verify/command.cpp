@@ -23,8 +23,9 @@ namespace {
 #define FLOATBENCH_VERIFY_USAGE                                                    \
   "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n" \
   "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n" \
-  "                         [--shard K/N]\n"                                        \
-  "usage: floatbench verify --merge PART.json... [--json FILE] [--csv FILE] [--svg FILE]\n"
+  "                         [--markdown FILE] [--shard K/N]\n"                      \
+  "usage: floatbench verify --merge PART.json... [--json FILE] [--csv FILE] [--svg FILE]\n" \
+  "                         [--markdown FILE]\n"
 constexpr const char* UsageLine = FLOATBENCH_VERIFY_USAGE;
 constexpr const char* UsageText = FLOATBENCH_VERIFY_USAGE "(floatbench verify --help tells more)\n";
 #undef FLOATBENCH_VERIFY_USAGE
@@ -93,6 +94,8 @@ void PrintHelp() {
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
       "                  shares of correctly rounded, 1 unit off and worse texts, and how far off\n"
       "                  its worst text is\n"
+      "  --markdown FILE also write the table to FILE as GitHub-flavoured Markdown: the counts,\n"
+      "                  then each row's worst case, ready to paste into a pull request\n"
       "                  Each FILE is written once the run is complete, so that a run that fails\n"
       "                  leaves it as it was. FILE - is standard output, and the table then goes\n"
       "                  to standard error; no two options may name the same FILE.\n"
@@ -162,7 +165,7 @@ struct Options {
   std::string count, seed, workers, shard;
   bool merge = false;
   std::vector<std::string> routines, plugins;
-  ResultOutput outputs[3] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
+  ResultOutput outputs[4] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
 };
 
 // The plan and the worker count of the options, the rows to come; returns Proceed, or 2 after a
@@ -239,6 +242,7 @@ int RunVerify(int argc, char** argv, const char* version) {
       ValueOption("--json", &options.outputs[0].path),
       ValueOption("--csv", &options.outputs[1].path),
       ValueOption("--svg", &options.outputs[2].path),
+      ValueOption("--markdown", &options.outputs[3].path),
   };
   const CommandLineSpec spec{"verify", UsageText, PrintHelp, optionSpecs, Arguments::Values};
   std::vector<std::string> arguments;
@@ -280,7 +284,7 @@ int RunVerify(int argc, char** argv, const char* version) {
   }
   PrintTable(table, plan, tallies);
   int status = FinishTableStream("verify", table) ? 0 : 1;
-  void (*const writers[])(std::FILE*, const RunPlan&, const Tally*) = {WriteJson, WriteCsv, WriteSvg};
+  void (*const writers[])(std::FILE*, const RunPlan&, const Tally*) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};
   if (!WriteResultOutputs(options.outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, plan, tallies); }))
     status = 1;
   // The control by its kind: a merged run's rows stand in the parts' order.

@@ -122,7 +122,8 @@ TEST(Program, AResultFileThatCannotBeWrittenIsAFailureInEveryCommand) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"verify", "--count", "10", "--json"},
         {"compare", "--inputs", "pi", "--json"}, {"compare", "--inputs", "pi", "--csv"},
-        {"compare", "--inputs", "pi", "--svg"}}) {
+        {"compare", "--inputs", "pi", "--svg"}, {"compare", "--inputs", "pi", "--markdown"},
+        {"verify", "--count", "10", "--markdown"}}) {
     std::vector<std::string> line = {FLOATBENCH_BINARY};
     line.insert(line.end(), arguments.begin(), arguments.end());
     line.push_back(path);
@@ -145,10 +146,10 @@ TEST(Program, HelpGivesEveryCommandItsUsage) {
         "      plugin:NAME) or all on values",
         "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
         "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-        "                         [--shard K/N | --merge PART.json...]\n      how often",
+        "                         [--markdown FILE] [--shard K/N | --merge PART.json...]\n      how often",
         "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] "
         "[--repetitions N]\n                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-        "      cycles per call",
+        "                          [--markdown FILE]\n      cycles per call",
         "usage: floatbench diff OLD.json NEW.json [--json FILE] [--markdown FILE]\n"
         "                       [--fail-on-slower PCT]\n      two result files of compare",
         "usage: floatbench -V | --version\n      the version and the commit",

@@ -1,8 +1,9 @@
 // `floatbench verify --shard K/N` and `--merge`: the parts of a run, each made by a process of its
 // own, add up to the whole run's table and files byte for byte; parts that do not make one run
-// are refused, named.
+// are refused, named. And the Markdown of a run's table.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,39 @@ TEST(VerifySharded, BadShardsAndMergesAreUsageErrors) {
     EXPECT_EQ(result.output, "");
     EXPECT_NE(result.errorOutput.find(c.message), std::string::npos) << result.errorOutput;
   }
+}
+
+// verify's --markdown: the table's head line, its counts and its worst cases as two tables (a
+// shard's too: this file is about what one run writes, whole or in parts).
+TEST(VerifyMarkdown, HoldsTheTablesCountsAndWorstCases) {
+  TempFolder folder;
+  const std::string markdown = folder / "v.md";
+  const ProgramResult run = Verify({"--count", "300", "--routine", "printf", "--routine", "str-real8", "--markdown",
+                                    markdown});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  const std::string text = ReadFile(markdown);
+  EXPECT_EQ(text.rfind("floatbench verify: 300 inputs per row, seed 1\n\n"
+                       "| routine | operand | values | digits | inputs | correctly rounded | share | 1 unit off | worse "
+                       "| not read back | round trip | fallbacks |\n"
+                       "|:---|:---|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+                       0),
+            0u)
+      << text;
+  // The control is exact whatever the seed: its rows can be written out here.
+  EXPECT_NE(text.find("\n| printf \"%.16e\" | REAL8 | all | 17 | 300 | 300 | 100.0000 % | 0 | 0 | 0 | 100.0000 % | - |\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n| printf \"%.16e\" | REAL8 | all | 17 | none |  |  |  |\n"), std::string::npos) << text;
+  // Str$'s 19 digits are off somewhere in 300 inputs: the worst case as the table gives it.
+  const std::size_t at = run.output.find("\nStr$             REAL8   table  19  ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  std::istringstream fields(run.output.substr(at + 36, run.output.find('\n', at + 1) - at - 36));
+  std::string count, units, off, input, quotedText, reference;
+  fields >> count >> units >> off >> input >> quotedText >> reference;
+  EXPECT_NE(text.find("\n| Str$ | REAL8 | table | 19 | " + count + " " + units + " " + off + " | " + input + " | " +
+                      quotedText.substr(1, quotedText.size() - 2) + " | " + reference + " |\n"),
+            std::string::npos)
+      << run.output << text;
 }
 
 }  // namespace
