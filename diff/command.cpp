@@ -10,6 +10,7 @@
 #include "cli/message.h"
 #include "cli/options.h"
 #include "cli/result_file.h"
+#include "cli/result_outputs.h"
 #include "diff/comparison.h"
 #include "diff/output.h"
 #include "diff/results.h"
@@ -74,15 +75,6 @@ bool ReadPercent(const std::string& text, double* percent) {
   return *end == '\0';
 }
 
-struct Output {
-  const char* option;
-  std::string path;
-  void (*write)(std::FILE*, const Files&, const Comparison&);
-  ResultFile file;
-};
-
-const char* KindName(Kind kind) { return kind == Kind::Compare ? "compare" : "verify"; }
-
 // The rows slower than the limit, each named on standard error; whether there was one.
 bool SlowerBeyond(const Comparison& comparison, double percent) {
   bool any = false;
@@ -108,7 +100,8 @@ namespace floatbench {
 int RunDiff(int argc, char** argv) {
   using namespace diff;
   std::string failOnSlower;
-  Output outputs[] = {{"--json", {}, WriteJson, {}}, {"--markdown", {}, WriteMarkdown, {}}};
+  ResultOutput outputs[] = {{"--json", {}, {}}, {"--markdown", {}, {}}};
+  void (*const writers[])(std::FILE*, const Files&, const Comparison&) = {WriteJson, WriteMarkdown};
   const OptionSpec optionSpecs[] = {ValueOption("--json", &outputs[0].path),
                                     ValueOption("--markdown", &outputs[1].path),
                                     ValueOption("--fail-on-slower", &failOnSlower)};
@@ -122,9 +115,7 @@ int RunDiff(int argc, char** argv) {
   double percent = -1;
   if (!failOnSlower.empty() && !ReadPercent(failOnSlower, &percent))
     return UsageError(spec, "--fail-on-slower takes a percentage (a number from 0 on), not", failOnSlower.c_str());
-  if (!outputs[0].path.empty() && !outputs[1].path.empty() &&
-      SameResultTarget(outputs[0].path.c_str(), outputs[1].path.c_str()))
-    return UsageError(spec, "--json and --markdown name the same file", outputs[1].path.c_str());
+  if (const int status = CheckResultOutputs(spec, outputs); status != Proceed) return status;
 
   const Files files{arguments[0].c_str(), arguments[1].c_str()};
   Results before, after;
@@ -139,18 +130,12 @@ int RunDiff(int argc, char** argv) {
   }
   const Comparison comparison = Compare(before, after);
 
-  std::FILE* table = stdout;
-  for (Output& output : outputs) {
-    if (output.path.empty()) continue;
-    if (!output.file.Open("diff", output.path.c_str())) return 1;
-    if (IsStandardOutput(output.path.c_str())) table = stderr;
-  }
-  int status = 0;
-  for (Output& output : outputs) {
-    if (!output.file.IsOpen()) continue;
-    output.write(output.file.Stream(), files, comparison);
-    if (!output.file.Commit()) status = 1;
-  }
+  if (!OpenResultOutputs("diff", outputs)) return 1;
+  std::FILE* const table = ResultsOnStandardOutput(outputs) ? stderr : stdout;
+  int status =
+      WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, files, comparison); })
+          ? 0
+          : 1;
   PrintTable(table, files, comparison);
   if (!FinishTableStream("diff", table)) status = 1;
   if (percent >= 0 && SlowerBeyond(comparison, percent)) status = 1;

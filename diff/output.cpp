@@ -13,7 +13,6 @@ namespace floatbench::diff {
 
 namespace {
 
-const char* KindName(Kind kind) { return kind == Kind::Compare ? "compare" : "verify"; }
 const char* Unit(const Comparison& comparison) { return comparison.nanoseconds ? "ns" : "cycles"; }
 
 std::string Printed(const char* format, double value) {

@@ -12,6 +12,8 @@
 
 namespace floatbench::diff {
 
+const char* KindName(Kind kind) { return kind == Kind::Compare ? "compare" : "verify"; }
+
 namespace {
 
 using Json = nlohmann::json;

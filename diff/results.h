@@ -9,6 +9,7 @@
 namespace floatbench::diff {
 
 enum class Kind : unsigned char { Compare, Verify };
+const char* KindName(Kind kind);  // "compare", "verify"
 
 struct ResultRow {
   std::string name;                 // compare: the routine; verify: routine, operand, values, digits

@@ -306,6 +306,8 @@ TEST(Diff, RefusesWhatIsNoPairOfResultFiles) {
                                  "' a verify file: give two files of one command\n"},
       {{compare}, 2, "floatbench diff: takes two files, OLD and NEW; missing 'NEW.json'\n"},
       {{compare, compare, verify}, 2, "floatbench diff: takes two files, not '" + verify + "', a third\n"},
+      {{compare, compare, "--json", folder / "d", "--markdown", folder / "d"}, 2,
+       "floatbench diff: --json and --markdown name the same file '" + folder / "d" + "'\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {FLOATBENCH_BINARY, "diff"};
