@@ -11,6 +11,10 @@ I686_BUILD ?= build-i686
 WIN64_BUILD ?= build-win64
 WIN32_BUILD ?= build-win32
 FUZZ_SECONDS ?= 60
+# The minute's share of each target: the plugin description check and compare's --inputs
+# reader 20 s each, convert's readers the rest.
+FUZZ_PART_SECONDS ?= 20
+FUZZ_CONVERT_SECONDS = $(shell echo $$(( $(FUZZ_SECONDS) > 2 * $(FUZZ_PART_SECONDS) ? $(FUZZ_SECONDS) - 2 * $(FUZZ_PART_SECONDS) : 1 )))
 BENCH_ARGS ?=
 JOBS ?= $(shell nproc)
 
@@ -99,7 +103,8 @@ test-cluster:
 	cmake --build $(BUILD) --target floatbench
 	bash tests/cluster/slurm_test.sh $(BUILD)/floatbench
 
-# Every finite REAL4 through StrExact at 9 and 7 digits against glibc's snprintf, on all cores
+# Every finite REAL4 through StrExact at 9 and 7 digits against glibc's snprintf and through
+# StrShortest against std::to_chars's shortest digits, on all cores
 # (not in CI: about an hour on two cores).
 check-real4:
 	@bash .ci/install-deps test
@@ -114,13 +119,18 @@ bench:
 	cmake --build $(BUILD) --target floatbench_bench
 	./$(BUILD)/bench/floatbench_bench $(BENCH_ARGS)
 
-# libFuzzer under ASan and UBSan over the convert command's value and format readers; the
-# corpus it grows stays in the build folder, the seeds in fuzz/seeds.
+# libFuzzer under ASan and UBSan over the convert command's value and format readers, the check
+# of a plugin's description and compare's --inputs reader, about a minute in all; the corpora
+# they grow stay in the build folder, convert's seeds in fuzz/seeds.
 fuzz:
 	@bash .ci/install-deps fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
 	  -DFLOATBENCH_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) --target convert_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus
-	./$(FUZZ_BUILD)/fuzz/convert_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	cmake --build $(FUZZ_BUILD) --target convert_fuzz plugin_description_fuzz compare_inputs_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-description $(FUZZ_BUILD)/corpus-inputs
+	./$(FUZZ_BUILD)/fuzz/convert_fuzz -max_total_time=$(FUZZ_CONVERT_SECONDS) -print_final_stats=1 \
 	  $(FUZZ_BUILD)/corpus fuzz/seeds
+	./$(FUZZ_BUILD)/fuzz/plugin_description_fuzz -max_total_time=$(FUZZ_PART_SECONDS) -print_final_stats=1 \
+	  $(FUZZ_BUILD)/corpus-description
+	./$(FUZZ_BUILD)/fuzz/compare_inputs_fuzz -max_total_time=$(FUZZ_PART_SECONDS) -print_final_stats=1 \
+	  -close_fd_mask=2 $(FUZZ_BUILD)/corpus-inputs

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "app/build_info.h"
-#include "cli/message.h"
+#include "cli/c_locale.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
+#include "output/result_file.h"
 #include "compare/compare.h"
 #include "convert/convert.h"
 #include "diff/diff.h"
@@ -66,7 +67,11 @@ constexpr const char* OptionsHelp =
     "usage: floatbench -V | --version\n"
     "      the version and the commit the program was built from\n"
     "usage: floatbench -h | --help\n"
-    "      this help; COMMAND --help (or -h) tells more of each command\n";
+    "      this help; COMMAND --help (or -h) tells more of each command, and its exit statuses\n"
+    "exit status of the report, --version and --help: 0 done (the report after the key at a\n"
+    "terminal); 1 standard output could not be written (a message on standard error says so); 2\n"
+    "a usage error. A signal that ends the key wait (Ctrl-C) ends the program by that signal,\n"
+    "130 in a shell for Ctrl-C, with the terminal restored; on Windows 0xC000013A.\n";
 
 constexpr const char* UsageText = "(floatbench --help lists the commands)\n";
 
@@ -105,6 +110,7 @@ void HoldClosedStandardDescriptors() {
 
 int Main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
+  UseTheCLocale();
   bool version = false;
   const OptionSpec options[] = {FlagOption("-V,--version", &version)};
   const CommandLineSpec spec{nullptr, UsageText, PrintHelp, options, Arguments::CommandFirst};
@@ -124,7 +130,16 @@ int Main(int argc, char** argv) {
     BufferStandardOutput();
     return command.run(argc - first, argv + first);
   }
-  return UsageError(spec, "unknown command", arguments[0].c_str());
+  // The nearest command, or for a word with dashes the nearest of the program's options.
+  const std::string& word = arguments[0];
+  const bool dashed = word.compare(0, 1, "-") == 0;
+  std::vector<const char*> names;
+  if (dashed) names = {"-V", "--version", "-h", "--help"};
+  else
+    for (const Command& command : Commands) names.push_back(command.name);
+  const char* nearest = NearestName(word, names);
+  const std::string detail = nearest == nullptr ? std::string() : std::string("; did you mean '") + nearest + "'?";
+  return UsageError(spec, dashed ? "unknown option" : "unknown command", word.c_str(), detail.c_str());
 }
 
 }  // namespace floatbench

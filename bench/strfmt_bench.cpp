@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/real10_inputs.h"
+#include "bench/real8_inputs.h"
 #include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
 
@@ -31,7 +32,9 @@ BENCHMARK(BM_Str_Real10_If);
 const char* FormatOf(int64_t digits) {
   switch (digits) {
     case 7: return "%7f";
+    case 9: return "%9f";
     case 15: return "%Ff";
+    case 17: return "%Hf";
     case 18: return "%If";
     default: return "%Jf";
   }
@@ -66,5 +69,44 @@ BENCHMARK(BM_Str_Random)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
 BENCHMARK(BM_StrExact_Random)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
 BENCHMARK(BM_Str_Wide)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
 BENCHMARK(BM_StrExact_Wide)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+
+// StrExact's typed fast entries on the same sets, and on compare's REAL8 sets (random: binary
+// exponents -20 to 29; magnitudes: every normal REAL8) beside StrExact's descriptor entry and
+// Str; the peers on the REAL8 sets are in peers_bench.cpp (Real8Set).
+template <typename Value, char* (*Routine)(const Value&, const char*)>
+void TimeOnValues(benchmark::State& state, const std::array<Value, BenchInputCount>& inputs) {
+  const char* format = FormatOf(state.range(0));
+  unsigned i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Routine(inputs[i++ & (BenchInputCount - 1)], format));
+}
+char* FastOfReal10(const Real10& value, const char* format) { return StrExactReal10(value, format); }
+char* FastOfReal8(const double& value, const char* format) { return StrExactReal8(value, format); }
+char* FastOfReal4(const float& value, const char* format) { return StrExactReal4(value, format); }
+char* ExactOfReal8(const double& value, const char* format) { return StrExactOf(value, format); }
+char* StrOfReal8(const double& value, const char* format) { return StrOf(value, format); }
+
+void BM_StrExactReal10_Random(benchmark::State& state) { TimeOnValues<Real10, FastOfReal10>(state, RandomInputs); }
+void BM_StrExactReal10_Wide(benchmark::State& state) { TimeOnValues<Real10, FastOfReal10>(state, WideInputs); }
+void BM_StrExactReal8_Random(benchmark::State& state) { TimeOnValues<double, FastOfReal8>(state, RandomReal8Inputs); }
+void BM_StrExactReal8_Magnitudes(benchmark::State& state) {
+  TimeOnValues<double, FastOfReal8>(state, MagnitudeReal8Inputs);
+}
+void BM_StrExact_Real8Random(benchmark::State& state) { TimeOnValues<double, ExactOfReal8>(state, RandomReal8Inputs); }
+void BM_StrExact_Real8Magnitudes(benchmark::State& state) {
+  TimeOnValues<double, ExactOfReal8>(state, MagnitudeReal8Inputs);
+}
+void BM_Str_Real8Random(benchmark::State& state) { TimeOnValues<double, StrOfReal8>(state, RandomReal8Inputs); }
+void BM_Str_Real8Magnitudes(benchmark::State& state) { TimeOnValues<double, StrOfReal8>(state, MagnitudeReal8Inputs); }
+void BM_StrExactReal4_Random(benchmark::State& state) { TimeOnValues<float, FastOfReal4>(state, RandomReal4Inputs); }
+
+BENCHMARK(BM_StrExactReal10_Random)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+BENCHMARK(BM_StrExactReal10_Wide)->Arg(7)->Arg(15)->Arg(18)->Arg(19);
+BENCHMARK(BM_StrExactReal8_Random)->Arg(7)->Arg(15)->Arg(17)->Arg(18)->Arg(19);
+BENCHMARK(BM_StrExactReal8_Magnitudes)->Arg(7)->Arg(15)->Arg(17)->Arg(18)->Arg(19);
+BENCHMARK(BM_StrExact_Real8Random)->Arg(7)->Arg(15)->Arg(17)->Arg(18)->Arg(19);
+BENCHMARK(BM_StrExact_Real8Magnitudes)->Arg(7)->Arg(15)->Arg(17)->Arg(18)->Arg(19);
+BENCHMARK(BM_Str_Real8Random)->Arg(7)->Arg(15);
+BENCHMARK(BM_Str_Real8Magnitudes)->Arg(7)->Arg(15);
+BENCHMARK(BM_StrExactReal4_Random)->Arg(7)->Arg(9);
 
 }  // namespace

@@ -7,11 +7,14 @@
 //   - a flag takes no value (--raw=yes is a usage error); a value option given twice keeps the
 //     last value, a list option every value in order;
 //   - a usage error is one message "floatbench COMMAND: PROBLEM 'SUBJECT'DETAIL", then the
-//     command's usage text, on standard error, and the exit status 2.
+//     command's usage text, on standard error, and the exit status 2; an unknown option names
+//     the nearest known one, a value that looks like an option says to write it with '='.
 #pragma once
 #include <span>
 #include <string>
 #include <vector>
+
+#include "output/result_outputs.h"
 
 namespace floatbench {
 
@@ -53,9 +56,17 @@ inline constexpr int Proceed = -1;
 int ParseCommandLine(const CommandLineSpec& spec, int argc, char** argv,
                      std::vector<std::string>& arguments);
 
+// The one of `names` nearest to `word` as typed, for a "did you mean" (leading dashes and case
+// aside, within about half of the name's letters), or nullptr when none is near.
+const char* NearestName(const std::string& word, std::span<const char* const> names);
+
 // Writes the usage error "floatbench COMMAND: PROBLEM 'SUBJECT'DETAIL" (without the subject
 // when it is null; values are shortened, see WriteSubject) and the usage text; returns 2.
 int UsageError(const CommandLineSpec& spec, const char* problem, const char* subject = nullptr,
                const char* detail = "");
+
+// Proceed; 2 after the usage error "OPTION and OPTION name the same file 'PATH'" for the first
+// two given result outputs that name one file.
+int CheckResultOutputs(const CommandLineSpec& spec, std::span<const ResultOutput> outputs);
 
 }  // namespace floatbench

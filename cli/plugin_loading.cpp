@@ -1,9 +1,13 @@
 #include "cli/plugin_loading.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
-#include "cli/message.h"
-#include "cli/result_file.h"
+#include "cli/c_locale.h"
+#include "output/message.h"
+#include "output/result_file.h"
 
 namespace floatbench {
 
@@ -11,18 +15,44 @@ int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& pat
   if (paths.size() > PluginsMax)
     return UsageError(spec, "at most 16 plugins, not", std::to_string(paths.size()).c_str());
   ReportFaultsFor(spec.command);
-#ifdef _WIN32
-  // A fault inside a converter ends this process at once there (no fork to isolate it in).
+  // A crash, an exit or an outlasted time limit in a plugin's code ends this process at once.
   CleanUpBeforeFaultExit(RemoveUncommittedTemporaries);
-#endif
   for (std::size_t i = 0; i < paths.size(); ++i) {
     PluginMessage message{};
-    if (!LoadPlugin(paths[i].c_str(), plugins[i], message)) {
+    const bool loaded = LoadPlugin(paths[i].c_str(), plugins[i], message);
+#ifdef _WIN32
+    // The library's start-up ran on this thread: a setlocale there changed this thread's locale
+    // (the C runtime's is per thread here), which goes back to C.
+    UseTheCLocale();
+#endif
+    if (!loaded) {
       BeginMessage(spec.command);
       std::fprintf(stderr, "%s\n", message.text);
       return 1;
     }
   }
+  return Proceed;
+}
+
+bool KeepResultsFromPlugins(const char* command, std::span<ResultOutput> outputs, const std::vector<std::string>& plugins) {
+  if (plugins.empty() || !ResultsOnStandardOutput(outputs)) return true;
+  for (ResultOutput& output : outputs)
+    if (!output.path.empty() && SameResultTarget(output.path.c_str(), "-")) output.path = "-";
+  if (SetStandardOutputAside()) return true;
+  const int error = errno;
+  BeginMessage(command);
+  std::fprintf(stderr, "cannot set standard output aside for the results: %s\n", std::strerror(error));
+  return false;
+}
+
+int SetTimeLimit(const CommandLineSpec& spec, const std::string& seconds) {
+  if (seconds.empty()) return Proceed;
+  constexpr unsigned long Most = 86400;
+  const bool digits = seconds.size() <= 5 && seconds.find_first_not_of("0123456789") == std::string::npos;
+  const unsigned long value = digits ? std::stoul(seconds) : 0;
+  if (value < 1 || value > Most)
+    return UsageError(spec, "--time-limit takes a whole number of seconds from 1 to 86400, not", seconds.c_str());
+  SetPluginTimeLimit(static_cast<unsigned>(value));
   return Proceed;
 }
 

@@ -76,6 +76,16 @@ struct BigInteger {
     return remainder;
   }
 
+  constexpr void Add(const BigInteger& other) {
+    uint64_t carry = 0;
+    for (int i = 0; i < LimbCount; ++i) {
+      const uint64_t sum = limb[i] + other.limb[i];
+      const uint64_t total = sum + carry;
+      carry = (sum < limb[i]) | (total < sum);
+      limb[i] = total;
+    }
+  }
+
   constexpr void Subtract(const BigInteger& other) {  // other <= *this
     uint64_t borrow = 0;
     for (int i = 0; i < LimbCount; ++i) {
@@ -88,6 +98,28 @@ struct BigInteger {
   constexpr void Halve() {
     for (int i = 0; i < LimbCount; ++i)
       limb[i] = (limb[i] >> 1) | (i + 1 < LimbCount ? limb[i + 1] << 63 : 0);
+  }
+
+  // floor(x / divisor), the quotient below 2^128; x becomes the remainder. Shift and subtract,
+  // one bit of the quotient per step: no division instruction.
+  constexpr UInt128 DivideSmallQuotient(const BigInteger& divisor) {
+    const int shift = BitLength() - divisor.BitLength();
+    UInt128 quotient = 0;
+    if (shift < 0) return quotient;
+    BigInteger step = divisor;
+    step.ShiftLeft(shift);
+    for (int bit = shift; bit >= 0; --bit, step.Halve()) {
+      if (*this < step) continue;
+      Subtract(step);
+      quotient |= UInt128{1} << bit;
+    }
+    return quotient;
+  }
+
+  constexpr bool IsZero() const {
+    for (uint64_t part : limb)
+      if (part != 0) return false;
+    return true;
   }
 
   constexpr bool Bit(int position) const {

@@ -44,29 +44,31 @@ void IntegerText(int32_t value, char* reference) {
 
 bool IsZero(const Row& row, uint32_t index) {
   switch (row.operand) {
-    case Operand::Real8: return InputReal8[index] == 0;
-    case Operand::Real10:
+    case ValueType::Real8: return InputReal8[index] == 0;
+    case ValueType::Real10:
       return BiasedExponent(InputReal10[index]) == 0 && InputReal10[index].significand == 0;
-    case Operand::Int32: return InputInteger[index] == 0;
+    case ValueType::Int32: return InputInteger[index] == 0;
+    default: break;  // no row of this command takes the others
   }
   return false;
 }
 
 }  // namespace
 
-void ValueText(Operand operand, uint32_t index, char (&text)[WorstInputSize]) {
+void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) {
   switch (operand) {
-    case Operand::Real8:
+    case ValueType::Real8:
       std::snprintf(text, sizeof text, "0x%016llX",
                     static_cast<unsigned long long>(std::bit_cast<uint64_t>(InputReal8[index])));
       return;
-    case Operand::Real10:
+    case ValueType::Real10:
       std::snprintf(text, sizeof text, "0x%04X%016llX", unsigned{InputReal10[index].signExponent},
                     static_cast<unsigned long long>(InputReal10[index].significand));
       return;
-    case Operand::Int32:
+    case ValueType::Int32:
       std::snprintf(text, sizeof text, "%d", InputInteger[index]);
       return;
+    default: break;  // no row of this command takes the others
   }
 }
 
@@ -78,7 +80,7 @@ void RightText(const Row& row, uint32_t index, const char* text, char* reference
   DecimalText decimal;
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, digits);
   if (count > ReferenceDigitsMax) count = ReferenceDigitsMax;
-  if (row.operand == Operand::Real10) ReferenceText(InputReal10[index], count, reference);
+  if (row.operand == ValueType::Real10) ReferenceText(InputReal10[index], count, reference);
   else ReferenceText(InputReal8[index], count, reference);
 }
 

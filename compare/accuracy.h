@@ -19,7 +19,7 @@ struct Accuracy : Tally {
 
 // Value `index` of the loaded set as floatbench convert takes it: a real's bits in hex, an
 // integer in decimal.
-void ValueText(Operand operand, uint32_t index, char (&text)[WorstInputSize]);
+void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]);
 
 // The right text for value `index` of the loaded set, as the row's group asks for it: its
 // digit count correctly rounded (ties to even) as "d.ddde+XX", a routine that writes more

@@ -8,28 +8,33 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "measure/counter_clock.h"
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
-#include "cli/result_outputs.h"
+#include "output/result_file.h"
+#include "output/result_outputs.h"
 #include "compare/measurement.h"
 #include "compare/output.h"
 #include "compare/plugin_rows.h"
+#include "cli/plugin_loading.h"
 #include "compare/results.h"
 
 namespace floatbench::compare {
 
 namespace {
 
-constexpr const char* UsageText =
-    "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-    "                          [--markdown FILE]\n";
+#define COMPARE_USAGE_LINE                                                                         \
+  "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n" \
+  "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"              \
+  "                          [--markdown FILE]\n"
+constexpr const char* UsageLine = COMPARE_USAGE_LINE;
+constexpr const char* UsageText = COMPARE_USAGE_LINE "(floatbench compare --help tells more)\n";
+#undef COMPARE_USAGE_LINE
 
 // The text from column `indent` on, broken at blanks before column 92.
 void PrintWrapped(const char* text, int indent) {
@@ -46,7 +51,7 @@ void PrintWrapped(const char* text, int indent) {
 }
 
 void PrintHelp() {
-  std::fputs(UsageText, stdout);
+  std::fputs(UsageLine, stdout);
   std::printf(
       "\n"
       "Times every routine beside the C runtime's snprintf, std::to_chars and, where the build\n"
@@ -92,6 +97,9 @@ void PrintHelp() {
       "                 process, every call checked (its buffer's bounds, its length, the x87\n"
       "                 and SSE state); one that breaks that or crashes ends the command. Given\n"
       "                 again, it adds a plugin (at most 16)\n"
+      "  --time-limit S a plugin's call, or a round of a plugin row's timed samples, that lasts\n"
+      "                 longer than S seconds (default 10) ends the command with a message\n"
+      "                 naming plugin and converter\n"
       "  --json FILE    also write the figures and the run's context (date, version and commit,\n"
       "                 compiler and flags, processor, counter frequency, kernel, whether the\n"
       "                 raised priority was granted, the options) to FILE as JSON\n"
@@ -103,7 +111,10 @@ void PrintHelp() {
       "                 interrupted leaves it as it was; one that cannot be created stops the\n"
       "                 command before it measures. \"-\" is standard output: the table then goes\n"
       "                 to standard error, as it does for any FILE that is standard output. Two\n"
-      "                 options cannot name the same file.\n"
+      "                 options cannot name the same file, nor one the FILE of --inputs. A\n"
+      "                 symbolic link is written through to its file, which keeps its mode; a\n"
+      "                 FILE that has other hard links gets a new file of its own, the other\n"
+      "                 names keep the old one. With --plugin no FILE may be standard output.\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -138,7 +149,11 @@ void PrintHelp() {
       "\n"
       "exit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"
       "could not be loaded or broke its contract, or the table or a FILE could not be written; 2 a\n"
-      "usage error.\n");
+      "usage error, among them an --inputs that is neither a set nor a file. A plugin's converter\n"
+      "that crashes in the check before the timing ends the check's child process, and the command\n"
+      "with 1; one that crashes in a timed call ends the command by the crash's signal (139 in a\n"
+      "shell for a segmentation fault). On Windows the check runs in the program itself, and a\n"
+      "crash there ends it with the exception's code (0xC0000005 an access violation).\n");
 }
 
 const char* const SetNames = "pi, random, magnitudes, decimals, extended, all";
@@ -162,9 +177,9 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
       wanted[s] = true;
       return options.type.empty() ? Proceed : UsageError(spec, "--type applies to --inputs FILE only");
     }
-  FileType type = FileType::Real8;
-  if (options.type == "real10") type = FileType::Real10;
-  else if (options.type == "int32") type = FileType::Int32;
+  ValueType type = ValueType::Real8;
+  if (options.type == "real10") type = ValueType::Real10;
+  else if (options.type == "int32") type = ValueType::Int32;
   else if (!options.type.empty() && options.type != "real8")
     return UsageError(spec, "--type takes real8, real10 or int32, not", options.type.c_str());
   // A name that is no set and no file is most likely a set misspelt.
@@ -173,15 +188,18 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
     const std::string problem = std::string("--inputs takes ") + SetNames + " or a file, not";
     return UsageError(spec, problem.c_str(), options.inputs.c_str(), ": no such set or file");
   }
+  for (const std::string* result : {&options.json, &options.csv, &options.svg})
+    if (!result->empty() && SameResultTarget(result->c_str(), options.inputs.c_str()))
+      return UsageError(spec, "a result file cannot be the file of --inputs", result->c_str());
   if (!ReadInputFile(options.inputs.c_str(), type)) return 1;
   wanted[FileInputs] = true;
   return Proceed;
 }
 
 // The rows of --filter into `chosen`, with the snprintf row of each group that has one.
-int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* chosen) {
+int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::string& filter, bool* chosen) {
   if (filter.empty()) {
-    for (uint32_t row = 0; row < RowCount; ++row) chosen[row] = true;
+    for (uint32_t row = 0; row < table.count; ++row) chosen[row] = true;
     return Proceed;
   }
   std::regex pattern;
@@ -193,35 +211,41 @@ int ChooseRows(const CommandLineSpec& spec, const std::string& filter, bool* cho
   }
   bool any = false;
   bool groupChosen[GroupCount] = {};
-  for (uint32_t row = 0; row < RowCount; ++row) {
-    chosen[row] = std::regex_search(Rows[row].routine, pattern);
+  for (uint32_t row = 0; row < table.count; ++row) {
+    chosen[row] = std::regex_search(table.rows[row].routine, pattern);
     any |= chosen[row];
-    groupChosen[Rows[row].group] |= chosen[row];
+    groupChosen[table.rows[row].group] |= chosen[row];
   }
-  if (!any) return UsageError(spec, "--filter finds no row name in", filter.c_str());
+  if (!any) {
+    // Rows this build left out may be what the filter was meant for.
+    const char* missing = MissingPeers();
+    const std::string detail = missing == nullptr ? std::string() : std::string("; ") + missing + " of this build";
+    return UsageError(spec, "--filter finds no row name in", filter.c_str(), detail.c_str());
+  }
   for (uint32_t g = 0; g < GroupCount; ++g)
-    if (groupChosen[g] && ReferenceRow(static_cast<Group>(g)) != RowCount)
-      chosen[ReferenceRow(static_cast<Group>(g))] = true;
+    if (groupChosen[g] && ReferenceRow(table, static_cast<Group>(g)) != table.count)
+      chosen[ReferenceRow(table, static_cast<Group>(g))] = true;
   return Proceed;
 }
 
-bool Feeds(const InputSetInfo& set, Operand values) {
+bool Feeds(const InputSetInfo& set, ValueType values) {
   switch (values) {
-    case Operand::Real8: return set.real8;
-    case Operand::Real10: return set.real10;
-    case Operand::Int32: return set.integers;
+    case ValueType::Real8: return set.real8;
+    case ValueType::Real10: return set.real10;
+    case ValueType::Int32: return set.integers;
+    default: break;  // no row of this command takes the others
   }
   return false;
 }
 
-// Selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
-bool SelectRows(const bool* wanted, const bool* chosen) {
+// run.selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
+bool SelectRows(Run& run, const bool* wanted, const bool* chosen) {
   bool any = false;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
-    for (uint32_t row = 0; row < RowCount; ++row) {
-      Selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[Rows[row].group].values);
-      any |= Selected[s][row];
+    for (uint32_t row = 0; row < run.table.count; ++row) {
+      run.selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[run.row(row).group].values);
+      any |= run.selected[s][row];
     }
   }
   return any;
@@ -235,14 +259,16 @@ namespace floatbench {
 
 int RunCompare(int argc, char** argv, const BuildInfo& build) {
   using namespace compare;
+  // The run's figures are large: static storage, not the stack.
+  static Run run;
   RunOptions options;
-  std::string repetitions;
+  std::string repetitions, timeLimit;
   ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
-  void (*const writers[])(std::FILE*) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};
+  void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
-      ListOption("--plugin", &options.plugins),
+      ListOption("--plugin", &options.plugins), ValueOption("--time-limit", &timeLimit),
       ValueOption("--json", &outputs[0].path),  ValueOption("--csv", &outputs[1].path),
       ValueOption("--svg", &outputs[2].path),   ValueOption("--markdown", &outputs[3].path),
   };
@@ -254,46 +280,48 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     const std::string problem = "--repetitions takes a count from 1 to " + std::to_string(RepetitionsMax) + ", not";
     return UsageError(spec, problem.c_str(), repetitions.c_str());
   }
-  Repetitions = options.repetitions;
+  run.repetitions = options.repetitions;
   if (const int status = CheckResultOutputs(spec, outputs); status != Proceed) return status;
   options.json = outputs[0].path;
   options.csv = outputs[1].path;
   options.svg = outputs[2].path;
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
-  if (const int status = AddPluginRows(spec, options.plugins); status != Proceed) return status;
+  if (!KeepResultsFromPlugins("compare", outputs, options.plugins)) return 1;
+  if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
+  if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
   bool chosen[RowsMax];
-  if (const int status = ChooseRows(spec, options.filter, chosen); status != Proceed) return status;
+  if (const int status = ChooseRows(spec, run.table, options.filter, chosen); status != Proceed) return status;
   if (options.inputs.empty()) options.inputs = "all";
   bool wanted[InputSetCount] = {};
   if (const int status = ChooseSets(spec, options, wanted); status != Proceed) return status;
-  if (!SelectRows(wanted, chosen))
+  if (!SelectRows(run, wanted, chosen))
     return UsageError(spec, "no row that --filter finds takes the values of --inputs", options.inputs.c_str());
 
   // Every file is created before measuring, so that a bad path costs no run.
   if (!OpenResultOutputs("compare", outputs)) return 1;
   ResultFile table;
   if (!toStandardOutput && !table.Open("compare", "-")) return 1;
-  if (!CheckPluginRows(wanted)) return 1;
+  if (!CheckPluginRows(run, wanted)) return 1;
   if (const char* missing = MissingPeers()) {
     BeginMessage("compare");
     std::fprintf(stderr, "%s\n", missing);
   }
 
   const bool progress = isatty(STDERR_FILENO);
-  TscGigahertz = MeasureTscGigahertz();
-  GatherContext(build, options);
-  for (uint32_t repetition = 0; repetition < Repetitions; ++repetition)
+  run.tscGigahertz = MeasureTscGigahertz();
+  GatherContext(build, options, run.context);
+  for (uint32_t repetition = 0; repetition < run.repetitions; ++repetition)
     for (uint32_t s = 0; s < InputSetCount; ++s)
-      if (wanted[s]) MeasureSet(static_cast<InputSet>(s), repetition, progress);
+      if (wanted[s]) MeasureSet(run, static_cast<InputSet>(s), repetition, progress);
   if (progress) std::fputs("\r\033[K", stderr);
 
   // The files first: a reader of the table that goes away (a closed pipe) ends the program.
-  int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream); }) ? 0 : 1;
+  int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, run); }) ? 0 : 1;
   if (toStandardOutput) {
-    PrintTable(stderr);
+    PrintTable(stderr, run);
     if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;
   } else {
-    PrintTable(table.Stream());
+    PrintTable(table.Stream(), run);
     if (!table.Commit()) status = 1;
   }
   return status;

@@ -16,8 +16,6 @@
 
 namespace floatbench::compare {
 
-RunContext Context;
-
 namespace {
 
 // The processor's brand text from cpuid leaves 0x80000002 to 0x80000004, without the blanks
@@ -42,7 +40,7 @@ void ReadCpuBrand(char (&text)[64]) {
 
 }  // namespace
 
-void GatherContext(const BuildInfo& build, const RunOptions& options) {
+void GatherContext(const BuildInfo& build, const RunOptions& options, RunContext& context) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
 #ifdef _WIN32
@@ -50,13 +48,13 @@ void GatherContext(const BuildInfo& build, const RunOptions& options) {
 #else
   gmtime_r(&now, &utc);
 #endif
-  std::strftime(Context.date, sizeof Context.date, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  Context.version = build.version;
-  Context.commit = build.commit;
-  Context.compiler = FLOATBENCH_COMPILER;
-  Context.buildType = FLOATBENCH_BUILD_TYPE;
-  Context.flags = FLOATBENCH_FLAGS;
-  ReadCpuBrand(Context.cpu);
+  std::strftime(context.date, sizeof context.date, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  context.version = build.version;
+  context.commit = build.commit;
+  context.compiler = FLOATBENCH_COMPILER;
+  context.buildType = FLOATBENCH_BUILD_TYPE;
+  context.flags = FLOATBENCH_FLAGS;
+  ReadCpuBrand(context.cpu);
 #ifdef _WIN32
   // Windows, and wine's version where it runs under wine.
   using WineVersion = const char* (*)();
@@ -64,18 +62,18 @@ void GatherContext(const BuildInfo& build, const RunOptions& options) {
   const auto wine = ntdll == nullptr ? nullptr
                                      : reinterpret_cast<WineVersion>(
                                            reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
-  if (wine != nullptr) std::snprintf(Context.kernel, sizeof Context.kernel, "Windows (wine %s)", wine());
-  else std::strcpy(Context.kernel, "Windows");
+  if (wine != nullptr) std::snprintf(context.kernel, sizeof context.kernel, "Windows (wine %s)", wine());
+  else std::strcpy(context.kernel, "Windows");
 #else
   utsname system{};
   if (uname(&system) == 0)
-    std::snprintf(Context.kernel, sizeof Context.kernel, "%s %s %s %s", system.sysname, system.release,
+    std::snprintf(context.kernel, sizeof context.kernel, "%s %s %s %s", system.sysname, system.release,
                   system.version, system.machine);
   else
-    std::strcpy(Context.kernel, "unknown");
+    std::strcpy(context.kernel, "unknown");
 #endif
-  Context.raisedPriority = RaisedPriorityGranted();
-  Context.options = options;
+  context.raisedPriority = RaisedPriorityGranted();
+  context.options = options;
 }
 
 }  // namespace floatbench::compare

@@ -39,10 +39,8 @@ struct RunContext {
   RunOptions options;
 };
 
-extern RunContext Context;
-
-// Fills Context (the frequency is TscGigahertz, measured apart). Probes the raised priority by
+// Fills the context (the counter's frequency is measured apart). Probes the raised priority by
 // taking it and giving it back.
-void GatherContext(const BuildInfo& build, const RunOptions& options);
+void GatherContext(const BuildInfo& build, const RunOptions& options, RunContext& context);
 
 }  // namespace floatbench::compare

@@ -1,13 +1,13 @@
 // The CSV file of `floatbench compare`: one record per set and row, in table order.
 #include <initializer_list>
 
-#include "cli/csv_writer.h"
+#include "output/csv_writer.h"
 #include "compare/output.h"
 #include "compare/results.h"
 
 namespace floatbench::compare {
 
-void WriteCsv(std::FILE* stream) {
+void WriteCsv(std::FILE* stream, const Run& run) {
   CsvWriter csv(stream);
   for (const char* field : {"inputs", "group", "routine", "cycles", "median", "minimum", "accepted", "ns",
                             "ratio", "index_step", "repetitions", "sd", "interval95_low",
@@ -17,30 +17,30 @@ void WriteCsv(std::FILE* stream) {
   csv.EndRecord();
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
-    if (!Measured[set]) continue;
+    if (!run.measured[set]) continue;
     for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
-      const uint32_t count = SortedGroup(set, group, order);
+      const uint32_t count = SortedGroup(run, set, group, order);
       for (uint32_t k = 0; k < count; ++k) {
         const uint32_t row = order[k];
-        const Summary summary = Summarise(set, row);
-        const Accuracy& accuracy = Checked[set][row];
+        const Summary summary = Summarise(run, set, row);
+        const Accuracy& accuracy = run.checked[set][row];
         csv.Text(SetInfo(set).name);
         csv.Text(Groups[group].name);
-        csv.Text(Rows[row].routine);
-        if (Repetitions == 1) csv.Number(Runs[0][set][row].cycles);
+        csv.Text(run.row(row).routine);
+        if (run.repetitions == 1) csv.Number(run.figures[0][set][row].cycles);
         else csv.Fixed(summary.cycles, 2);
         csv.Number(summary.median);
         csv.Number(summary.minimum);
         csv.Number(summary.accepted);
-        csv.Fixed(Nanoseconds(summary.cycles), 2);
+        csv.Fixed(Nanoseconds(run, summary.cycles), 2);
         double ratio;
-        if (Ratio(set, row, &ratio)) csv.Fixed(ratio, 3);
+        if (Ratio(run, set, row, &ratio)) csv.Fixed(ratio, 3);
         else csv.Empty();
-        csv.Number(IndexStep[set].cycles);
-        csv.Number(Repetitions);
-        if (Repetitions == 1) {
+        csv.Number(run.indexStep[set].cycles);
+        csv.Number(run.repetitions);
+        if (run.repetitions == 1) {
           csv.Empty();
           csv.Empty();
           csv.Empty();
@@ -60,7 +60,7 @@ void WriteCsv(std::FILE* stream) {
           csv.Empty();
           csv.Text(kind);
         }
-        if (Rows[row].exact) csv.Number(accuracy.fallbacks);
+        if (run.row(row).exact) csv.Number(accuracy.fallbacks);
         else csv.Empty();
         csv.Number(accuracy.digitsWritten);
         csv.Text(accuracy.firstText);

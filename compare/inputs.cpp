@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "values/splitmix64.h"
 #include "values/value_reader.h"
 #include "values/test_constants.h"
@@ -139,16 +139,16 @@ double FileReal8[InputCount];
 Real10 FileReal10[InputCount];
 int32_t FileInteger[InputCount];
 uint32_t FileCount;
-FileType FileValues;
+ValueType FileValues;
 InputSetInfo FileSet;
 
 // The file's values, repeated to fill the arrays.
 void FillFile() {
   for (uint32_t i = 0; i < InputCount; ++i) {
     const uint32_t k = i % FileCount;
-    SetReal8(i, FileValues == FileType::Real8 ? FileReal8[k] : 0);
-    if (FileValues == FileType::Real10) InputReal10[i] = FileReal10[k];
-    InputInteger[i] = FileValues == FileType::Int32 ? FileInteger[k] : 0;
+    SetReal8(i, FileValues == ValueType::Real8 ? FileReal8[k] : 0);
+    if (FileValues == ValueType::Real10) InputReal10[i] = FileReal10[k];
+    InputInteger[i] = FileValues == ValueType::Int32 ? FileInteger[k] : 0;
   }
   InputDistinct = FileCount;
 }
@@ -173,22 +173,23 @@ const InputSetInfo BuiltInSets[BuiltInSetCount] = {
      false, true, false},
 };
 
-const char* const FileTypeNames[] = {"real8", "real10", "int32"};
+const char* const FileTypeNames[] = {"real10", "real8", "real4", "int32", "int64", "uint64"};  // by ValueType
 
 // Why a value that ParseValue took cannot be timed, or nullptr.
-const char* Unfit(FileType type, const Value& value) {
+const char* Unfit(ValueType type, const Value& value) {
   switch (type) {
-    case FileType::Real8:
+    case ValueType::Real8:
       return std::isfinite(value.real8) ? nullptr : "not finite: the rows time digits";
-    case FileType::Real10: {
+    case ValueType::Real10: {
       const int exponent = BiasedExponent(value.real10);
       if (exponent == Real10ExponentMask) return "not finite: the rows time digits";
       if (exponent != 0 && (value.real10.significand & Real10IntegerBit) == 0)
         return "an encoding the x87 unit refuses (no integer bit)";
       return nullptr;
     }
-    case FileType::Int32:
+    case ValueType::Int32:
       return nullptr;
+    default: break;  // no row of this command takes the others
   }
   return nullptr;
 }
@@ -209,17 +210,15 @@ void CannotRead(const char* path, int error) {
 }
 
 // One line of the file, without its line end, into the file's arrays.
-bool TakeLine(const char* path, long line, const char* text, std::size_t length, FileType type) {
+bool TakeLine(const char* path, long line, const char* text, std::size_t length, ValueType type) {
   if (FileCount == InputCount) {
     BeginMessage("compare");
     WriteSubject(path);
     std::fprintf(stderr, " holds more than %u values, the most a set cycles through\n", InputCount);
     return false;
   }
-  static constexpr ValueType Types[] = {ValueType::Real8, ValueType::Real10,
-                                                 ValueType::Int32};
   Value value{};
-  const char* problem = ParseValue(text, length, Types[static_cast<int>(type)], value);
+  const char* problem = ParseValue(text, length, type, value);
   if (problem == nullptr) problem = Unfit(type, value);
   if (problem != nullptr) {
     FileProblem(path, line, text, length, problem);
@@ -243,7 +242,7 @@ void LoadInputSet(InputSet set) {
   InputIndex = 0;
 }
 
-bool ReadInputFile(const char* path, FileType type) {
+bool ReadInputFile(const char* path, ValueType type) {
   FilePath = path;
   FileCount = 0;
   FileValues = type;
@@ -252,16 +251,19 @@ bool ReadInputFile(const char* path, FileType type) {
     CannotRead(path, errno);
     return false;
   }
-  // A line longer than any value text is refused whole; its first bytes are shown.
-  static char line[ValueTextMax + 2];
+  // A line longer than any value text is refused whole; its first bytes are shown. Its bytes
+  // are counted, not searched for a zero: a zero byte is part of the line, as convert reads it.
+  static char line[ValueTextMax + 1];
   bool good = true;
   long number = 0;
-  while (good && std::fgets(line, sizeof line, file) != nullptr) {
+  for (int c = std::getc(file); good && c != EOF; c = std::getc(file)) {
     ++number;
-    std::size_t length = std::strlen(line);
-    const bool ended = length > 0 && line[length - 1] == '\n';
-    if (ended) --length;
-    if (!ended && !std::feof(file)) {
+    std::size_t length = 0;
+    for (; c != EOF && c != '\n'; c = std::getc(file)) {
+      if (length == sizeof line) break;
+      line[length++] = static_cast<char>(c);
+    }
+    if (length == sizeof line) {
       FileProblem(path, number, line, length, "longer than 4096 characters");
       good = false;
       break;
@@ -283,8 +285,8 @@ bool ReadInputFile(const char* path, FileType type) {
   static std::string description;
   description = std::to_string(FileCount) + " values from the file, one per line, read as " +
                 FileTypeNames[static_cast<int>(type)];
-  FileSet = {FilePath.c_str(), description.c_str(), type == FileType::Real8, type != FileType::Int32,
-             type == FileType::Int32};
+  FileSet = {FilePath.c_str(), description.c_str(), type == ValueType::Real8, type != ValueType::Int32,
+             type == ValueType::Int32};
   return good;
 }
 

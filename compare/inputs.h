@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/real10.h"
+#include "values/value_type.h"
 
 namespace floatbench::compare {
 
@@ -48,13 +49,10 @@ extern uint32_t InputIndex;
 // and sets the position to the first value.
 void LoadInputSet(InputSet set);
 
-// What --type takes for a file, and what each line is read as.
-enum class FileType : uint8_t { Real8, Real10, Int32 };
-
 // Reads FILE for FileInputs: one value per line (LF or CR LF), in convert's value syntax, of
-// the type; at most InputCount values, finite, and for REAL10 encodings the x87 unit takes.
+// the type (what --type takes: Real8, Real10 or Int32); at most InputCount values, finite, and for REAL10 encodings the x87 unit takes.
 // False, after a message on standard error naming the file, the line and what is wrong, when
 // it cannot be read or a line is no such value.
-bool ReadInputFile(const char* path, FileType type);
+bool ReadInputFile(const char* path, ValueType type);
 
 }  // namespace floatbench::compare

@@ -1,6 +1,6 @@
 // The JSON file of `floatbench compare`: the run's context, then the table's figures, set by
 // set and group by group, each row with the check of its texts.
-#include "cli/json_writer.h"
+#include "output/json_writer.h"
 #include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
@@ -9,7 +9,7 @@ namespace floatbench::compare {
 
 namespace {
 
-const char* const OperandNames[] = {"REAL8", "REAL10", "int32"};
+const char* const OperandNames[] = {"REAL10", "REAL8", "REAL4", "int32", "int64", "uint64"};  // by ValueType
 
 void OptionalString(JsonWriter& json, const char* key, const std::string& value) {
   json.Key(key);
@@ -17,20 +17,20 @@ void OptionalString(JsonWriter& json, const char* key, const std::string& value)
   else json.String(value.c_str());
 }
 
-void WriteContext(JsonWriter& json) {
+void WriteContext(const Run& run, JsonWriter& json) {
   json.Key("context").BeginObject();
-  json.Key("date").String(Context.date);
-  json.Key("version").String(Context.version);
-  json.Key("commit").String(Context.commit);
-  json.Key("compiler").String(Context.compiler);
-  json.Key("buildType").String(Context.buildType);
-  json.Key("flags").String(Context.flags);
-  json.Key("cpu").String(Context.cpu);
-  json.Key("kernel").String(Context.kernel);
-  json.Key("tscGigahertz").Fixed(TscGigahertz, 4);
-  json.Key("raisedPriority").Bool(Context.raisedPriority);
+  json.Key("date").String(run.context.date);
+  json.Key("version").String(run.context.version);
+  json.Key("commit").String(run.context.commit);
+  json.Key("compiler").String(run.context.compiler);
+  json.Key("buildType").String(run.context.buildType);
+  json.Key("flags").String(run.context.flags);
+  json.Key("cpu").String(run.context.cpu);
+  json.Key("kernel").String(run.context.kernel);
+  json.Key("tscGigahertz").Fixed(run.tscGigahertz, 4);
+  json.Key("raisedPriority").Bool(run.context.raisedPriority);
   json.Key("options").BeginObject(JsonLayout::Inline);
-  const RunOptions& options = Context.options;
+  const RunOptions& options = run.context.options;
   json.Key("inputs").String(options.inputs.c_str());
   OptionalString(json, "type", options.type);
   OptionalString(json, "filter", options.filter);
@@ -45,39 +45,39 @@ void WriteContext(JsonWriter& json) {
   json.EndObject();
 }
 
-void WriteRow(JsonWriter& json, InputSet set, uint32_t row) {
-  const Summary summary = Summarise(set, row);
-  const Accuracy& accuracy = Checked[set][row];
+void WriteRow(const Run& run, JsonWriter& json, InputSet set, uint32_t row) {
+  const Summary summary = Summarise(run, set, row);
+  const Accuracy& accuracy = run.checked[set][row];
   json.BeginObject(JsonLayout::Inline);
-  json.Key("routine").String(Rows[row].routine);
-  json.Key("operand").String(OperandNames[static_cast<int>(Rows[row].operand)]);
+  json.Key("routine").String(run.row(row).routine);
+  json.Key("operand").String(OperandNames[static_cast<int>(run.row(row).operand)]);
   json.Key("cycles");
-  if (Repetitions == 1) json.Number(Runs[0][set][row].cycles);
+  if (run.repetitions == 1) json.Number(run.figures[0][set][row].cycles);
   else json.Fixed(summary.cycles, 2);
-  if (Repetitions > 1) {
+  if (run.repetitions > 1) {
     json.Key("sd").Fixed(summary.deviation, 2);
     json.Key("interval95").BeginArray(JsonLayout::Inline);
     json.Fixed(summary.low, 2);
     json.Fixed(summary.high, 2);
     json.EndArray();
     json.Key("repetitions").BeginArray(JsonLayout::Inline);
-    for (uint32_t r = 0; r < Repetitions; ++r) json.Number(Runs[r][set][row].cycles);
+    for (uint32_t r = 0; r < run.repetitions; ++r) json.Number(run.figures[r][set][row].cycles);
     json.EndArray();
   }
   json.Key("median").Number(summary.median);
   json.Key("minimum").Number(summary.minimum);
   json.Key("accepted").Number(summary.accepted);
-  json.Key("ns").Fixed(Nanoseconds(summary.cycles), 2);
+  json.Key("ns").Fixed(Nanoseconds(run, summary.cycles), 2);
   double ratio;
   json.Key("ratio");
-  if (Ratio(set, row, &ratio)) json.Fixed(ratio, 3);
+  if (Ratio(run, set, row, &ratio)) json.Fixed(ratio, 3);
   else json.Null();
   json.Key("texts").Number(accuracy.texts);
   json.Key("correct").Number(accuracy.correct);
   json.Key("correctShare").Fixed(CorrectShare(accuracy), 4);
   WriteWorstJson(json, "units", accuracy);
   json.Key("fallbacks");
-  if (Rows[row].exact) json.Number(accuracy.fallbacks);
+  if (run.row(row).exact) json.Number(accuracy.fallbacks);
   else json.Null();
   json.Key("digitsWritten").Number(accuracy.digitsWritten);
   json.Key("firstText").String(accuracy.firstText);
@@ -86,26 +86,26 @@ void WriteRow(JsonWriter& json, InputSet set, uint32_t row) {
 
 }  // namespace
 
-void WriteJson(std::FILE* stream) {
+void WriteJson(std::FILE* stream, const Run& run) {
   JsonWriter json(stream);
   json.BeginObject();
-  WriteContext(json);
+  WriteContext(run, json);
   json.Key("samplesPerRow").Number(SampleCount);
-  json.Key("repetitions").Number(Repetitions);
+  json.Key("repetitions").Number(run.repetitions);
   json.Key("inputSets").BeginArray();
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
-    if (!Measured[set]) continue;
+    if (!run.measured[set]) continue;
     json.BeginObject();
     json.Key("inputs").String(SetInfo(set).name);
     json.Key("description").String(SetInfo(set).description);
     json.Key("callsPerSample").Number(CallsPerSample);
-    json.Key("indexStepCycles").Number(IndexStep[set].cycles);
+    json.Key("indexStepCycles").Number(run.indexStep[set].cycles);
     json.Key("groups").BeginArray();
     for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
-      const uint32_t count = SortedGroup(set, group, order);
+      const uint32_t count = SortedGroup(run, set, group, order);
       if (count == 0) continue;
       json.BeginObject();
       json.Key("group").String(Groups[group].name);
@@ -113,10 +113,10 @@ void WriteJson(std::FILE* stream) {
       if (Groups[group].digits == 0) json.Null();
       else json.Number(Groups[group].digits);
       json.Key("reference");
-      if (ReferenceRow(group) == RowCount) json.Null();
-      else json.String(Rows[ReferenceRow(group)].routine);
+      if (ReferenceRow(run.table, group) == run.table.count) json.Null();
+      else json.String(run.row(ReferenceRow(run.table, group)).routine);
       json.Key("rows").BeginArray();
-      for (uint32_t k = 0; k < count; ++k) WriteRow(json, set, order[k]);
+      for (uint32_t k = 0; k < count; ++k) WriteRow(run, json, set, order[k]);
       json.EndArray();
       json.EndObject();
     }

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 
-#include "cli/escape.h"
+#include "output/escape.h"
+#include "compare/plugin_rows.h"
 #include "compare/results.h"
 #include "measure/timing.h"
+#include "plugin/loader.h"
 
 namespace floatbench::compare {
 
@@ -26,29 +28,37 @@ Figures Reduce(int32_t* samples) {
 
 }  // namespace
 
-void MeasureSet(InputSet set, uint32_t repetition, bool progress) {
+void MeasureSet(Run& run, InputSet set, uint32_t repetition, bool progress) {
   const InputSetInfo& info = SetInfo(set);
   LoadInputSet(set);
   if (repetition == 0)
-    for (uint32_t row = 0; row < RowCount; ++row)
-      if (Selected[set][row]) Checked[set][row] = CheckRow(Rows[row]);
+    for (uint32_t row = 0; row < run.table.count; ++row)
+      if (run.selected[set][row]) {
+        WatchRow(row, "while its texts were judged");
+        run.checked[set][row] = CheckRow(run.row(row));
+        EndRowCalls();
+      }
   for (uint32_t round = 0; round < RoundCount; ++round) {
     if (progress) {
       std::fputs("\r\033[Kcompare: ", stderr);
       WriteEscaped(stderr, Escaping::Message, info.name);
       std::fputs(" inputs, ", stderr);
-      if (Repetitions > 1) std::fprintf(stderr, "repetition %u of %u, ", repetition + 1, Repetitions);
+      if (run.repetitions > 1) std::fprintf(stderr, "repetition %u of %u, ", repetition + 1, run.repetitions);
       std::fprintf(stderr, "round %u of %u", round + 1, RoundCount);
     }
     const uint32_t first = round * SamplesPerRound;
     SampleIndexStep(IndexSamples + first, SamplesPerRound);
-    for (uint32_t row = 0; row < RowCount; ++row)
-      if (Selected[set][row]) Rows[row].sample(RowSamples[row] + first, SamplesPerRound);
+    for (uint32_t row = 0; row < run.table.count; ++row)
+      if (run.selected[set][row]) {
+        WatchRow(row, "while it was timed");
+        run.row(row).sample(RowSamples[row] + first, SamplesPerRound);
+        EndRowCalls();
+      }
   }
-  if (repetition == 0) IndexStep[set] = Reduce(IndexSamples);
-  for (uint32_t row = 0; row < RowCount; ++row)
-    if (Selected[set][row]) Runs[repetition][set][row] = Reduce(RowSamples[row]);
-  Measured[set] = true;
+  if (repetition == 0) run.indexStep[set] = Reduce(IndexSamples);
+  for (uint32_t row = 0; row < run.table.count; ++row)
+    if (run.selected[set][row]) run.figures[repetition][set][row] = Reduce(RowSamples[row]);
+  run.measured[set] = true;
 }
 
 }  // namespace floatbench::compare

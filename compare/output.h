@@ -8,13 +8,15 @@
 
 namespace floatbench::compare {
 
-void PrintTable(std::FILE* stream);
-void WriteJson(std::FILE* stream);
-void WriteCsv(std::FILE* stream);
-void WriteSvg(std::FILE* stream);
-void WriteMarkdown(std::FILE* stream);
+struct Run;
+
+void PrintTable(std::FILE* stream, const Run& run);
+void WriteJson(std::FILE* stream, const Run& run);
+void WriteCsv(std::FILE* stream, const Run& run);
+void WriteSvg(std::FILE* stream, const Run& run);
+void WriteMarkdown(std::FILE* stream, const Run& run);
 
 // The lines above the table: the counter's frequency and what the columns are.
-std::string HeadingText();
+std::string HeadingText(const Run& run);
 
 }  // namespace floatbench::compare

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
 #include "compare/results.h"
@@ -21,6 +21,7 @@ Plugin Plugins[PluginsMax];
 // What a plugin row calls, for the check outside the timed loop.
 struct PluginRowSource {
   uint32_t row;
+  ValueType operand;
   const Plugin* plugin;
   const floatbench_converter* converter;
   int digits;
@@ -28,27 +29,7 @@ struct PluginRowSource {
 PluginRowSource Sources[PluginRowsMax];
 uint32_t SourceCount = 0;
 
-// Room for "plugin NAME/CONVERTER", both names of at most 64 characters.
-char RowNames[PluginRowsMax][160];
-
-bool OperandFor(floatbench_operand operand, Operand* into) {
-  switch (operand) {
-    case FLOATBENCH_REAL8: *into = Operand::Real8; return true;
-    case FLOATBENCH_REAL10: *into = Operand::Real10; return true;
-    case FLOATBENCH_INT32: *into = Operand::Int32; return true;
-    case FLOATBENCH_REAL4:
-    case FLOATBENCH_INT64: break;
-  }
-  return false;
-}
-
-bool DoesTheJob(const floatbench_converter& converter, Operand operand, Group group) {
-  if (Groups[group].values != operand) return false;
-  if (group == Shortest) return converter.writes == FLOATBENCH_SHORTEST;
-  if (group == Integers) return converter.writes == FLOATBENCH_INTEGER;
-  return converter.writes == FLOATBENCH_SIGNIFICANT_DIGITS &&
-         (converter.takes_digits || converter.digits == Groups[group].digits);
-}
+char RowNames[PluginRowsMax][PluginRowNameSize];
 
 void NoteLeftOut(const Plugin& plugin, const floatbench_converter& converter) {
   BeginMessage("compare");
@@ -57,24 +38,22 @@ void NoteLeftOut(const Plugin& plugin, const floatbench_converter& converter) {
 }
 
 // The rows of one plugin; Proceed or the status of a usage error.
-int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
+int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin, RowTable& table) {
   const uint32_t rowsBefore = SourceCount;
   for (uint32_t c = 0; c < plugin.info->converter_count; ++c) {
     const floatbench_converter& converter = plugin.info->converters[c];
-    Operand operand;
     bool joined = false;
-    const bool typed = OperandFor(converter.operand, &operand);
-    for (uint32_t g = 0; typed && g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
-      if (!DoesTheJob(converter, operand, group)) continue;
-      char* name = RowNames[SourceCount];
-      std::snprintf(name, sizeof RowNames[0], "plugin %s/%s", plugin.info->name, converter.name);
-      const uint32_t row = RowCount;
+      if (!DoesTheJob(converter, Groups[group].values, Groups[group].writes, Groups[group].digits)) continue;
+      char (&name)[PluginRowNameSize] = RowNames[SourceCount];
+      NamePluginRow(plugin, converter, name);
+      const uint32_t row = table.count;
       const int digits = DigitsFor(converter, Groups[group].digits);
-      if (!AddPluginRow(name, group, operand, converter.convert, digits))
+      if (!AddPluginRow(table, name, group, Groups[group].values, converter.convert, digits))
         return UsageError(spec, "the plugins offer more rows than compare takes: at most",
                           std::to_string(PluginRowsMax).c_str());
-      Sources[SourceCount++] = {row, &plugin, &converter, digits};
+      Sources[SourceCount++] = {row, Groups[group].values, &plugin, &converter, digits};
       joined = true;
     }
     if (!joined) NoteLeftOut(plugin, converter);
@@ -86,7 +65,7 @@ int AddRowsOf(const CommandLineSpec& spec, const Plugin& plugin) {
 
 bool CheckTexts(void* context, PluginMessage& message) {
   const PluginRowSource& source = *static_cast<const PluginRowSource*>(context);
-  const Operand operand = Rows[source.row].operand;
+  const ValueType operand = source.operand;
   for (uint32_t i = 0; i < InputDistinct; ++i) {
     char input[24];
     ValueText(operand, i, input);
@@ -100,25 +79,25 @@ bool CheckTexts(void* context, PluginMessage& message) {
 
 }  // namespace
 
-int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths) {
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RowTable& table) {
   if (const int status = LoadPlugins(spec, paths, Plugins); status != Proceed) return status;
   for (std::size_t p = 0; p < paths.size(); ++p) {
     for (std::size_t earlier = 0; earlier < p; ++earlier)
       if (std::strcmp(Plugins[earlier].info->name, Plugins[p].info->name) == 0)
         return UsageError(spec, "two plugins are named", Plugins[p].info->name);
-    if (const int status = AddRowsOf(spec, Plugins[p]); status != Proceed) return status;
+    if (const int status = AddRowsOf(spec, Plugins[p], table); status != Proceed) return status;
   }
   return Proceed;
 }
 
-bool CheckPluginRows(const bool* wanted) {
+bool CheckPluginRows(const Run& run, const bool* wanted) {
   if (SourceCount == 0) return true;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
     LoadInputSet(static_cast<InputSet>(s));
     for (uint32_t k = 0; k < SourceCount; ++k) {
       PluginRowSource& source = Sources[k];
-      if (!Selected[s][source.row]) continue;
+      if (!run.selected[s][source.row]) continue;
       PluginMessage message{};
       char what[320];
       std::snprintf(what, sizeof what, "plugin %s, converter '%s'", source.plugin->path, source.converter->name);
@@ -130,6 +109,11 @@ bool CheckPluginRows(const bool* wanted) {
     }
   }
   return true;
+}
+
+void WatchRow(uint32_t row, const char* doing) {
+  for (uint32_t k = 0; k < SourceCount; ++k)
+    if (Sources[k].row == row) WatchRowCalls(*Sources[k].plugin, *Sources[k].converter, doing);
 }
 
 }  // namespace floatbench::compare

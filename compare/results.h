@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "compare/accuracy.h"
+#include "compare/context.h"
 #include "compare/inputs.h"
 #include "compare/rows.h"
 
@@ -29,32 +30,40 @@ struct Summary {
   uint32_t accepted;
 };
 
-// What the run measured: which sets and rows, in how many repetitions.
-extern uint32_t Repetitions;
-extern bool Measured[InputSetCount];
-extern bool Selected[InputSetCount][RowsMax];  // the row was judged and timed on the set
-extern Figures Runs[RepetitionsMax][InputSetCount][RowsMax];
-extern Figures IndexStep[InputSetCount];  // of the first repetition
-extern Accuracy Checked[InputSetCount][RowsMax];
-extern double TscGigahertz;
+// One run of the command: its rows, which sets and rows it measured in how many repetitions,
+// and what it found. The command owns it (it is large: static storage); the measurement fills
+// it and the table and the files read it.
+struct Run {
+  RowTable table = RowsOfThisBuild();
+  uint32_t repetitions = 1;
+  bool measured[InputSetCount] = {};
+  bool selected[InputSetCount][RowsMax] = {};  // the row was judged and timed on the set
+  Figures figures[RepetitionsMax][InputSetCount][RowsMax] = {};
+  Figures indexStep[InputSetCount] = {};  // of the first repetition
+  Accuracy checked[InputSetCount][RowsMax] = {};
+  double tscGigahertz = 0;
+  RunContext context = {};
 
-Summary Summarise(InputSet set, uint32_t row);
+  const Row& row(uint32_t r) const { return table.rows[r]; }
+};
+
+Summary Summarise(const Run& run, InputSet set, uint32_t row);
 
 // The rows of a group measured on the set, fastest first by the summary's cycles (ties in
 // table order), into order; returns how many.
-uint32_t SortedGroup(InputSet set, Group group, uint32_t* order);
+uint32_t SortedGroup(const Run& run, InputSet set, Group group, uint32_t* order);
 
 // The row's cycles over those of the group's reference row on the set; false when the group
 // has none, it was not measured there, or its figure is not positive.
-bool Ratio(InputSet set, uint32_t row, double* ratio);
+bool Ratio(const Run& run, InputSet set, uint32_t row, double* ratio);
 
-double Nanoseconds(double cycles);
+double Nanoseconds(const Run& run, double cycles);
 
 // The share of the row's texts that are right, 0 to 1.
 double CorrectShare(const Accuracy& accuracy);
 
 // Whether any figure shown for the set is a minimum below zero.
-bool AnyMinimumBelowZero(InputSet set);
+bool AnyMinimumBelowZero(const Run& run, InputSet set);
 
 // The 0.975 quantile of Student's t distribution with `freedom` degrees of freedom (1 or more):
 // the factor of the standard error in a two-sided 95 % interval.

@@ -40,7 +40,8 @@ struct PluginCall {
 };
 PluginCall PluginCalls[PluginRowsMax];
 uint32_t PluginRowCount = 0;
-char PluginBuf[PluginTextMax + 1];
+// Apart from every other row's data, between inaccessible pages (see plugin/loader.h).
+char* const PluginBuf = UncheckedTextBuffer();
 
 // The call through a pointer is the plugin's own cost, as a shared library's function is
 // called; the terminating zero is the cost of a text the other rows' callers can read.
@@ -120,38 +121,39 @@ void SampleRow(int32_t* samples, uint32_t count) {
 }
 
 template <const char* (*Operation)(uint32_t)>
-constexpr Row MakeRow(const char* routine, Group group, Operand operand, bool reference = false) {
+constexpr Row MakeRow(const char* routine, Group group, ValueType operand, bool reference = false) {
   return Row{routine, group, operand, reference, Operation, SampleRow<Operation>};
 }
 
 template <const char* (*Operation)(uint32_t)>
-constexpr Row MakeExactRow(const char* routine, Group group, Operand operand) {
+constexpr Row MakeExactRow(const char* routine, Group group, ValueType operand) {
   return Row{routine, group, operand, false, Operation, SampleRow<Operation>, true};
 }
 
 template <uint32_t... Slots>
 constexpr std::array<Row, PluginRowsMax> MakePluginSlots(std::integer_sequence<uint32_t, Slots...>) {
-  return {Row{nullptr, Digits7, Operand::Real8, false, PluginRowText<Slots>, SampleRow<PluginRowText<Slots>>}...};
+  return {Row{nullptr, Digits7, ValueType::Real8, false, PluginRowText<Slots>, SampleRow<PluginRowText<Slots>>}...};
 }
 constexpr std::array<Row, PluginRowsMax> PluginSlots =
     MakePluginSlots(std::make_integer_sequence<uint32_t, PluginRowsMax>());
 
-constexpr Operand Real8 = Operand::Real8;
-constexpr Operand Real10 = Operand::Real10;
-constexpr Operand Int32 = Operand::Int32;
+constexpr ValueType Real8 = ValueType::Real8;
+constexpr ValueType Real10 = ValueType::Real10;
+constexpr ValueType Int32 = ValueType::Int32;
 constexpr bool Reference = true;
+constexpr floatbench_writes Digits = FLOATBENCH_SIGNIFICANT_DIGITS;
 
 }  // namespace
 
 const GroupInfo Groups[GroupCount] = {
-    {"7 digits", Real8, 7},
-    {"15 digits", Real8, 15},
-    {"18 digits", Real8, 18},
-    {"19 digits", Real8, 19},
-    {"shortest", Real8, 0},
-    {"integers", Int32, 0},
-    {"18 digits, x87 extended", Real10, 18},
-    {"19 digits, x87 extended", Real10, 19},
+    {"7 digits", Real8, Digits, 7},
+    {"15 digits", Real8, Digits, 15},
+    {"18 digits", Real8, Digits, 18},
+    {"19 digits", Real8, Digits, 19},
+    {"shortest", Real8, FLOATBENCH_SHORTEST, 0},
+    {"integers", Int32, FLOATBENCH_INTEGER, 0},
+    {"18 digits, x87 extended", Real10, Digits, 18},
+    {"19 digits, x87 extended", Real10, Digits, 19},
 };
 
 namespace {
@@ -238,53 +240,52 @@ constexpr Row BuiltInRows[] = {
 };
 static_assert(sizeof BuiltInRows / sizeof BuiltInRows[0] <= BuiltInRowsMax);
 
-constexpr std::array<Row, RowsMax> WithRoomForPlugins() {
-  std::array<Row, RowsMax> rows{};
-  for (std::size_t row = 0; row < sizeof BuiltInRows / sizeof BuiltInRows[0]; ++row) rows[row] = BuiltInRows[row];
-  return rows;
-}
-
 }  // namespace
 
-std::array<Row, RowsMax> Rows = WithRoomForPlugins();
 const uint32_t BuiltInRowCount = sizeof BuiltInRows / sizeof BuiltInRows[0];
-uint32_t RowCount = BuiltInRowCount;
 
-const void* OperandAddress(Operand operand, uint32_t index) {
+RowTable RowsOfThisBuild() {
+  RowTable table{{}, BuiltInRowCount};
+  for (uint32_t row = 0; row < BuiltInRowCount; ++row) table.rows[row] = BuiltInRows[row];
+  return table;
+}
+
+const void* OperandAddress(ValueType operand, uint32_t index) {
   switch (operand) {
-    case Operand::Real8: return &InputReal8[index];
-    case Operand::Real10: return &InputReal10[index];
-    case Operand::Int32: break;
+    case ValueType::Real8: return &InputReal8[index];
+    case ValueType::Real10: return &InputReal10[index];
+    case ValueType::Int32: break;
+    default: break;  // no row of this command takes the others
   }
   return &InputInteger[index];
 }
 
-bool AddPluginRow(const char* routine, Group group, Operand operand, floatbench_convert_fn convert,
-                  int digits) {
+bool AddPluginRow(RowTable& table, const char* routine, Group group, ValueType operand,
+                  floatbench_convert_fn convert, int digits) {
   if (PluginRowCount == PluginRowsMax) return false;
-  const std::size_t stride = operand == Operand::Real8    ? sizeof InputReal8[0]
-                             : operand == Operand::Real10 ? sizeof InputReal10[0]
+  const std::size_t stride = operand == ValueType::Real8    ? sizeof InputReal8[0]
+                             : operand == ValueType::Real10 ? sizeof InputReal10[0]
                                                           : sizeof InputInteger[0];
   PluginCalls[PluginRowCount] = {convert, digits, static_cast<const unsigned char*>(OperandAddress(operand, 0)), stride};
   Row row = PluginSlots[PluginRowCount++];
   row.routine = routine;
   row.group = group;
   row.operand = operand;
-  Rows[RowCount++] = row;
+  table.rows[table.count++] = row;
   return true;
 }
 
 void SampleIndexStep(int32_t* samples, uint32_t count) { SampleRow<IndexOnly>(samples, count); }
 
-uint32_t ReferenceRow(Group group) {
-  for (uint32_t row = 0; row < RowCount; ++row)
-    if (Rows[row].group == group && Rows[row].reference) return row;
-  return RowCount;
+uint32_t ReferenceRow(const RowTable& table, Group group) {
+  for (uint32_t row = 0; row < table.count; ++row)
+    if (table.rows[row].group == group && table.rows[row].reference) return row;
+  return table.count;
 }
 
 void ClearTexts() {
   std::memset(OutputBuf, 0, sizeof OutputBuf);
-  std::memset(PluginBuf, 0, sizeof PluginBuf);
+  std::memset(PluginBuf, 0, PluginTextMax + 1);
   std::memset(ResultBuf, 0, sizeof ResultBuf);
 }
 

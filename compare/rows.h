@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "plugin/loader.h"
+#include "values/value_type.h"
 
 namespace floatbench::compare {
 
-// What a row converts: a REAL8, a REAL10 or an int32 of the input set.
-enum class Operand : uint8_t { Real8, Real10, Int32 };
+// A row converts a REAL8, a REAL10 or an int32 of the input set (its ValueType).
 
 // Rows that write alike texts: the same count of significant digits of the same values.
 enum Group : uint8_t {
@@ -27,9 +27,9 @@ enum Group : uint8_t {
 
 struct GroupInfo {
   const char* name;
-  Operand values;  // the set's values it converts (its REAL10 rows take them widened)
-  int digits;      // significant digits of every text; 0: the fewest that read back (shortest),
-                   // or all of the integer's
+  ValueType values;         // the set's values it converts (its REAL10 rows take them widened)
+  floatbench_writes writes;  // significant digits, the shortest text that reads back, or an integer's
+  int digits;               // significant digits of every text; 0 for the shortest and integer texts
 };
 
 extern const GroupInfo Groups[GroupCount];
@@ -37,7 +37,7 @@ extern const GroupInfo Groups[GroupCount];
 struct Row {
   const char* routine;  // what the tables show and --filter matches
   Group group;
-  Operand operand;
+  ValueType operand;
   bool reference;  // the group's ratios are taken against it (the snprintf row of the group)
   // Converts value `index` of the loaded set and returns where the text is (the routine's own
   // buffer); the timed loop makes the same call.
@@ -58,26 +58,31 @@ inline constexpr int32_t CallsPerSample = 1024;
 inline constexpr uint32_t BuiltInRowsMax = 48;
 inline constexpr uint32_t PluginRowsMax = 16;
 inline constexpr uint32_t RowsMax = BuiltInRowsMax + PluginRowsMax;
-extern std::array<Row, RowsMax> Rows;
-extern uint32_t RowCount;
 extern const uint32_t BuiltInRowCount;
 
-// Appends a row for a plugin's converter to the group: it passes `digits` and the loaded set's
+// A run's rows: this build's, then room for the plugins' rows.
+struct RowTable {
+  std::array<Row, RowsMax> rows;
+  uint32_t count;
+};
+RowTable RowsOfThisBuild();
+
+// Appends to the table a row for a plugin's converter in the group: it passes `digits` and the loaded set's
 // values of `operand` by address, and writes into a buffer of PluginTextMax bytes (its text
 // zero-terminated after the length it returns). `routine` must outlive the rows. False when
 // PluginRowsMax plugin rows are there.
-bool AddPluginRow(const char* routine, Group group, Operand operand, floatbench_convert_fn convert,
-                  int digits);
+bool AddPluginRow(RowTable& table, const char* routine, Group group, ValueType operand,
+                  floatbench_convert_fn convert, int digits);
 
 // Value `index` of the loaded set as a plugin's converter of that operand takes it.
-const void* OperandAddress(Operand operand, uint32_t index);
+const void* OperandAddress(ValueType operand, uint32_t index);
 
 // The index step alone, which every row pays once per call, sampled as a row is.
 void SampleIndexStep(int32_t* samples, uint32_t count);
 
-// The row the group's ratios are taken against, or RowCount when it has none (shortest:
+// The row the group's ratios are taken against, or table.count when it has none (shortest:
 // snprintf writes no shortest text).
-uint32_t ReferenceRow(Group group);
+uint32_t ReferenceRow(const RowTable& table, Group group);
 
 // Sets every buffer a row writes its text into to zeros, so that a text read after a call
 // never shows bytes of an earlier one.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 #include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
@@ -39,10 +39,10 @@ double TickStep(double largest) {
 void Text(std::FILE* out, const char* text) { WriteEscaped(out, Escaping::Xml, text); }
 
 // The sets measured, in their order.
-uint32_t MeasuredSets(InputSet* sets) {
+uint32_t MeasuredSets(const Run& run, InputSet* sets) {
   uint32_t count = 0;
   for (uint32_t s = 0; s < InputSetCount; ++s)
-    if (Measured[s]) sets[count++] = static_cast<InputSet>(s);
+    if (run.measured[s]) sets[count++] = static_cast<InputSet>(s);
   return count;
 }
 
@@ -56,11 +56,11 @@ struct GroupLayout {
   int rowHeight;
 };
 
-GroupLayout LayOut(Group group, const InputSet* sets, uint32_t setCount) {
+GroupLayout LayOut(const Run& run, Group group, const InputSet* sets, uint32_t setCount) {
   GroupLayout layout{};
   for (uint32_t k = 0; k < setCount; ++k) {
     uint32_t order[RowsMax];
-    const uint32_t count = SortedGroup(sets[k], group, order);
+    const uint32_t count = SortedGroup(run, sets[k], group, order);
     if (count == 0) continue;
     if (layout.setCount == 0) {
       std::copy(order, order + count, layout.order);
@@ -77,7 +77,7 @@ void WorstText(const Accuracy& accuracy, char (&text)[24]) {
   else std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(accuracy.worstSteps));
 }
 
-void WriteHead(std::FILE* out, int height, const InputSet* sets, uint32_t setCount) {
+void WriteHead(const Run& run, std::FILE* out, int height, const InputSet* sets, uint32_t setCount) {
   std::fprintf(out,
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
@@ -87,14 +87,14 @@ void WriteHead(std::FILE* out, int height, const InputSet* sets, uint32_t setCou
                "cycles per call, lower is better</text>\n",
                ChartWidth, height, ChartWidth, height);
   std::fprintf(out, "<text x=\"10\" y=\"42\">Each bar: the ");
-  if (Repetitions == 1) std::fprintf(out, "robust figure of %u samples (\"*\": fewer than 390 accepted)", SampleCount);
-  else std::fprintf(out, "mean of %u repetitions' robust figures (the line: its 95 %% interval)", Repetitions);
+  if (run.repetitions == 1) std::fprintf(out, "robust figure of %u samples (\"*\": fewer than 390 accepted)", SampleCount);
+  else std::fprintf(out, "mean of %u repetitions' robust figures (the line: its 95 %% interval)", run.repetitions);
   std::fprintf(out, " of %d calls, one bar per input set; each group on its own scale.</text>\n"
                "<text x=\"10\" y=\"58\">Beside it: cycles, the ratio to the group's snprintf row, "
                "the share of the row's texts correctly rounded, and its worst error in units of the "
                "last digit.</text>\n"
                "<text x=\"10\" y=\"74\">time-stamp counter cycles per call (1 ns = %.3f cycles)</text>\n",
-               CallsPerSample, TscGigahertz);
+               CallsPerSample, run.tscGigahertz);
   int legendX = 10;
   for (uint32_t k = 0; k < setCount; ++k) {
     std::fprintf(out, "<rect x=\"%d\" y=\"84\" width=\"12\" height=\"12\" fill=\"%s\"/><text x=\"%d\" y=\"94\">",
@@ -106,16 +106,16 @@ void WriteHead(std::FILE* out, int height, const InputSet* sets, uint32_t setCou
 }
 
 // The group's name, what its bars show, and the titles of the figure columns.
-void WriteGroupHeading(std::FILE* out, Group group, int y) {
+void WriteGroupHeading(const Run& run, std::FILE* out, Group group, int y) {
   std::fprintf(out, "<text x=\"10\" y=\"%d\"><tspan font-weight=\"bold\">", y + 16);
   Text(out, Groups[group].name);
   std::fputs("</tspan>: cycles per call; ", out);
-  const uint32_t reference = ReferenceRow(group);
-  if (reference == RowCount) {
+  const uint32_t reference = ReferenceRow(run.table, group);
+  if (reference == run.table.count) {
     std::fputs("no ratio (snprintf writes no shortest text)", out);
   } else {
     std::fputs("ratio to ", out);
-    Text(out, Rows[reference].routine);
+    Text(out, run.row(reference).routine);
     std::fputs(" (the dashed line)", out);
   }
   std::fputs("</text>\n", out);
@@ -127,29 +127,29 @@ void WriteGroupHeading(std::FILE* out, Group group, int y) {
 }
 
 // The bar of a row on a set, its interval, its title and its figures.
-void WriteBar(std::FILE* out, InputSet set, uint32_t row, int y, double axisEnd) {
-  const Summary summary = Summarise(set, row);
-  const Accuracy& accuracy = Checked[set][row];
+void WriteBar(const Run& run, std::FILE* out, InputSet set, uint32_t row, int y, double axisEnd) {
+  const Summary summary = Summarise(run, set, row);
+  const Accuracy& accuracy = run.checked[set][row];
   const auto x = [axisEnd](double cycles) {
     return BarLeft + static_cast<int>(std::lround((cycles > 0 ? cycles : 0) * BarSpan / axisEnd));
   };
   const int width = x(summary.cycles) - BarLeft;
   char cycles[24], ratioText[24], worst[24];
   const char* mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? "*" : "";
-  std::snprintf(cycles, sizeof cycles, Repetitions == 1 ? "%.0f%s" : "%.1f%s", summary.cycles, mark);
+  std::snprintf(cycles, sizeof cycles, run.repetitions == 1 ? "%.0f%s" : "%.1f%s", summary.cycles, mark);
   double ratio;
-  if (Ratio(set, row, &ratio)) std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
+  if (Ratio(run, set, row, &ratio)) std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
   else std::snprintf(ratioText, sizeof ratioText, "-");
   WorstText(accuracy, worst);
   const double share = 100 * CorrectShare(accuracy);
   std::fprintf(out, "<rect class=\"bar\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"><title>",
                BarLeft, y, width, BarHeight, SetColours[set]);
-  Text(out, Rows[row].routine);
+  Text(out, run.row(row).routine);
   std::fputs(", ", out);
   Text(out, SetInfo(set).name);
   std::fprintf(out, " inputs: %s cycles, %.1f ns, ratio %s, %.1f %% correct, worst %s</title></rect>\n",
-               cycles, Nanoseconds(summary.cycles), ratioText, share, worst);
-  if (Repetitions > 1) {
+               cycles, Nanoseconds(run, summary.cycles), ratioText, share, worst);
+  if (run.repetitions > 1) {
     const int middle = y + BarHeight / 2, low = x(summary.low), high = x(summary.high);
     std::fprintf(out,
                  "<path d=\"M%d %dH%dM%d %dV%dM%d %dV%d\" stroke=\"black\" fill=\"none\"/>\n", low,
@@ -181,77 +181,77 @@ void WriteScale(std::FILE* out, int top, int bottom, double step, double axisEnd
 }
 
 // The reference row's figure on each set as a dashed line across the group, in the set's colour.
-void WriteReferenceLines(std::FILE* out, Group group, const InputSet* sets, uint32_t setCount, int top,
+void WriteReferenceLines(const Run& run, std::FILE* out, Group group, const InputSet* sets, uint32_t setCount, int top,
                          int bottom, double axisEnd) {
-  const uint32_t reference = ReferenceRow(group);
-  if (reference == RowCount) return;
+  const uint32_t reference = ReferenceRow(run.table, group);
+  if (reference == run.table.count) return;
   for (uint32_t k = 0; k < setCount; ++k) {
-    if (!Selected[sets[k]][reference]) continue;
-    const double cycles = Summarise(sets[k], reference).cycles;
+    if (!run.selected[sets[k]][reference]) continue;
+    const double cycles = Summarise(run, sets[k], reference).cycles;
     const int x = BarLeft + static_cast<int>(std::lround((cycles > 0 ? cycles : 0) * BarSpan / axisEnd));
     std::fprintf(out, "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"%s\" stroke-dasharray=\"4 3\"/>\n",
                  x, top, x, bottom, SetColours[sets[k]]);
   }
 }
 
-void WriteFooter(std::FILE* out, int y) {
+void WriteFooter(const Run& run, std::FILE* out, int y) {
   std::fprintf(out, "<g font-size=\"11\" fill=\"#333333\"><text x=\"10\" y=\"%d\">", y);
-  Text(out, Context.cpu);
+  Text(out, run.context.cpu);
   std::fputs("; ", out);
-  Text(out, Context.kernel);
+  Text(out, run.context.kernel);
   std::fprintf(out, "</text>\n<text x=\"10\" y=\"%d\">%s UTC; time-stamp counter at %.4f GHz; raised priority %s; "
-               "floatbench %s (commit ", y + 15, Context.date, TscGigahertz,
-               Context.raisedPriority ? "granted" : "refused", Context.version);
-  Text(out, Context.commit);
+               "floatbench %s (commit ", y + 15, run.context.date, run.tscGigahertz,
+               run.context.raisedPriority ? "granted" : "refused", run.context.version);
+  Text(out, run.context.commit);
   std::fputs("), ", out);
-  Text(out, Context.compiler);
+  Text(out, run.context.compiler);
   std::fputs(" ", out);
-  Text(out, Context.flags);
+  Text(out, run.context.flags);
   std::fputs("</text></g>\n", out);
 }
 
 }  // namespace
 
-void WriteSvg(std::FILE* out) {
+void WriteSvg(std::FILE* out, const Run& run) {
   InputSet sets[InputSetCount];
-  const uint32_t setCount = MeasuredSets(sets);
+  const uint32_t setCount = MeasuredSets(run, sets);
   int height = 110;
   for (uint32_t g = 0; g < GroupCount; ++g) {
-    const GroupLayout layout = LayOut(static_cast<Group>(g), sets, setCount);
+    const GroupLayout layout = LayOut(run, static_cast<Group>(g), sets, setCount);
     if (layout.count > 0) height += HeadingHeight + static_cast<int>(layout.count) * layout.rowHeight + ScaleHeight;
   }
   height += 40;
-  WriteHead(out, height, sets, setCount);
+  WriteHead(run, out, height, sets, setCount);
 
   int y = 110;
   for (uint32_t g = 0; g < GroupCount; ++g) {
     const Group group = static_cast<Group>(g);
-    const GroupLayout layout = LayOut(group, sets, setCount);
+    const GroupLayout layout = LayOut(run, group, sets, setCount);
     if (layout.count == 0) continue;
     double largest = 1;
     for (uint32_t k = 0; k < layout.setCount; ++k)
       for (uint32_t i = 0; i < layout.count; ++i) {
-        const Summary summary = Summarise(layout.sets[k], layout.order[i]);
-        largest = std::fmax(largest, Repetitions > 1 ? summary.high : summary.cycles);
+        const Summary summary = Summarise(run, layout.sets[k], layout.order[i]);
+        largest = std::fmax(largest, run.repetitions > 1 ? summary.high : summary.cycles);
       }
     const double step = TickStep(largest);
     const double axisEnd = std::ceil(largest / step) * step;
-    WriteGroupHeading(out, group, y);
+    WriteGroupHeading(run, out, group, y);
     y += HeadingHeight;
     const int top = y, bottom = y + static_cast<int>(layout.count) * layout.rowHeight - 4;
     WriteScale(out, top - 2, bottom, step, axisEnd);
     for (uint32_t i = 0; i < layout.count; ++i) {
       std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", LabelRight, y + layout.rowHeight / 2 + 2);
-      WriteEscapedLabel(out, Escaping::Xml, Rows[layout.order[i]].routine, LabelChars);
+      WriteEscapedLabel(out, Escaping::Xml, run.row(layout.order[i]).routine, LabelChars);
       std::fputs("</text>\n", out);
       for (uint32_t k = 0; k < layout.setCount; ++k)
-        WriteBar(out, layout.sets[k], layout.order[i], y + static_cast<int>(k) * BarPitch, axisEnd);
+        WriteBar(run, out, layout.sets[k], layout.order[i], y + static_cast<int>(k) * BarPitch, axisEnd);
       y += layout.rowHeight;
     }
-    WriteReferenceLines(out, group, layout.sets, layout.setCount, top - 2, bottom + 2, axisEnd);
+    WriteReferenceLines(run, out, group, layout.sets, layout.setCount, top - 2, bottom + 2, axisEnd);
     y += ScaleHeight;
   }
-  WriteFooter(out, y + 8);
+  WriteFooter(run, out, y + 8);
   std::fputs("</svg>\n", out);
 }
 

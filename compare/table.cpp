@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 #include "compare/output.h"
 #include "compare/results.h"
 #include "measure/timing.h"
@@ -10,12 +10,12 @@
 
 namespace floatbench::compare {
 
-std::string HeadingText() {
+std::string HeadingText(const Run& run) {
   char text[768];
   int length = std::snprintf(text, sizeof text,
                              "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
-                             TscGigahertz);
-  if (Repetitions == 1)
+                             run.tscGigahertz);
+  if (run.repetitions == 1)
     length += std::snprintf(text + length, sizeof text - length,
                             "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
                             "accepted), their median and minimum; ns = cycles / GHz;\n",
@@ -25,7 +25,7 @@ std::string HeadingText() {
                             "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
                             "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
                             "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
-                            Repetitions, SampleCount);
+                            run.repetitions, SampleCount);
   return std::string(text, length) +
          "correct: the share of the row's texts with the right digits, worst: its largest error in\n"
          "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"
@@ -34,56 +34,56 @@ std::string HeadingText() {
 
 namespace {
 
-void PrintHeading(std::FILE* out) { std::fputs(HeadingText().c_str(), out); }
+void PrintHeading(const Run& run, std::FILE* out) { std::fputs(HeadingText(run).c_str(), out); }
 
-void PrintGroupHeading(std::FILE* out, Group group) {
+void PrintGroupHeading(const Run& run, std::FILE* out, Group group) {
   std::fprintf(out, "\n  %-40s %8s", Groups[group].name, "cycles");
-  if (Repetitions > 1) std::fprintf(out, " %6s %17s", "sd", "95 % interval");
+  if (run.repetitions > 1) std::fprintf(out, " %6s %17s", "sd", "95 % interval");
   std::fprintf(out, " %8s %8s %9s  %7s  %12s  %9s  ", "median", "minimum", "ns", "correct", "worst", "fallbacks");
-  const uint32_t reference = ReferenceRow(group);
-  if (reference == RowCount) std::fputs("no ratio: snprintf writes no shortest text\n", out);
-  else std::fprintf(out, "ratio to %s\n", Rows[reference].routine);
+  const uint32_t reference = ReferenceRow(run.table, group);
+  if (reference == run.table.count) std::fputs("no ratio: snprintf writes no shortest text\n", out);
+  else std::fprintf(out, "ratio to %s\n", run.row(reference).routine);
 }
 
-void PrintRow(std::FILE* out, InputSet set, uint32_t row) {
-  const Summary summary = Summarise(set, row);
+void PrintRow(const Run& run, std::FILE* out, InputSet set, uint32_t row) {
+  const Summary summary = Summarise(run, set, row);
   const char mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? '*' : ' ';
-  std::fprintf(out, "  %-40s", Rows[row].routine);
-  if (Repetitions == 1) std::fprintf(out, " %7.0f%c", summary.cycles, mark);
+  std::fprintf(out, "  %-40s", run.row(row).routine);
+  if (run.repetitions == 1) std::fprintf(out, " %7.0f%c", summary.cycles, mark);
   else std::fprintf(out, " %7.1f%c %6.1f %8.1f-%-8.1f", summary.cycles, mark, summary.deviation, summary.low, summary.high);
-  const Accuracy& accuracy = Checked[set][row];
+  const Accuracy& accuracy = run.checked[set][row];
   std::fprintf(out, " %8d %8d %9.1f  %5.1f %%  ", summary.median, summary.minimum,
-               Nanoseconds(summary.cycles), 100 * CorrectShare(accuracy));
+               Nanoseconds(run, summary.cycles), 100 * CorrectShare(accuracy));
   if (const char* kind = NoUnitsKind(accuracy.worstSteps)) std::fprintf(out, "%12s", kind);
   else std::fprintf(out, "%12llu", static_cast<unsigned long long>(accuracy.worstSteps));
-  if (Rows[row].exact) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
+  if (run.row(row).exact) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
   else std::fputs("          -", out);
   double ratio;
-  if (Ratio(set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);
+  if (Ratio(run, set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);
   else std::fputs("      -\n", out);
 }
 
 }  // namespace
 
-void PrintTable(std::FILE* out) {
-  PrintHeading(out);
+void PrintTable(std::FILE* out, const Run& run) {
+  PrintHeading(run, out);
   bool belowZero = false;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
-    if (!Measured[set]) continue;
+    if (!run.measured[set]) continue;
     std::fputs("\ninputs ", out);
     WriteEscaped(out, Escaping::Message, SetInfo(set).name);
     std::fprintf(out, ": %s\n%d calls per sample; the index step, paid in every row: %d cycles\n",
-                 SetInfo(set).description, CallsPerSample, IndexStep[set].cycles);
+                 SetInfo(set).description, CallsPerSample, run.indexStep[set].cycles);
     for (uint32_t g = 0; g < GroupCount; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
-      const uint32_t count = SortedGroup(set, group, order);
+      const uint32_t count = SortedGroup(run, set, group, order);
       if (count == 0) continue;
-      PrintGroupHeading(out, group);
-      for (uint32_t k = 0; k < count; ++k) PrintRow(out, set, order[k]);
+      PrintGroupHeading(run, out, group);
+      for (uint32_t k = 0; k < count; ++k) PrintRow(run, out, set, order[k]);
     }
-    belowZero |= AnyMinimumBelowZero(set);
+    belowZero |= AnyMinimumBelowZero(run, set);
   }
   if (belowZero)
     std::fputs("\nA minimum below zero: in that sample the empty calibration loop, which is subtracted,\n"

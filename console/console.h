@@ -32,7 +32,9 @@ uint32_t TextLength(const char* text);
 // restored on every way out, also when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the process
 // during the wait; a stop (Ctrl-Z) leaves them restored while stopped, and on continuing the
 // wait goes on as before. A signal the caller ignores stays ignored, one it handles keeps its
-// handler. When either is not a terminal it returns at once without reading.
+// handler. When either is not a terminal, or the process runs in the terminal's background, it
+// returns at once without reading; continued in the background (bg) during the wait, it leaves
+// the terminal alone, so that a signal then ends it as it would any background job.
 // On Windows the same with the console input API: the console's mode instead of the terminal's,
 // key-down events (a modifier key alone is none), Ctrl-C and Ctrl-Break restoring the mode.
 void WaitKey();

@@ -53,8 +53,12 @@ bool StopCaught;
 struct sigaction Restoring;
 sigset_t CaughtSet;
 
+// Whether the process is in its terminal's foreground: one in the background does not touch
+// the terminal (tcsetattr there stops it with SIGTTOU, a read with SIGTTIN). Async-signal-safe.
+bool InForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
 void RestoreModes() {
-  if (ModesChanged) {
+  if (ModesChanged && InForeground()) {
     tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
     ModesChanged = 0;
   }
@@ -73,10 +77,13 @@ void RestoreAndResignal(int signalNumber) {
 }
 
 // Back from a stop (fg): the wait's modes again, and the next Ctrl-Z caught like the first.
+// Continued in the background (bg), the terminal is left alone until the next stop and fg.
 void ReapplyKeyModes(int) {
   const int savedErrno = errno;
-  ModesChanged = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &KeyModes);
+  if (InForeground()) {
+    ModesChanged = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &KeyModes);
+  }
   if (StopCaught) sigaction(SIGTSTP, &Restoring, nullptr);
   errno = savedErrno;
 }
@@ -94,7 +101,7 @@ bool InputWaiting(int timeoutMilliseconds) {
 }  // namespace
 
 void WaitKey() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !InForeground()) return;
   if (tcgetattr(STDIN_FILENO, &SavedModes) != 0) return;
   KeyModes = SavedModes;
   KeyModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
 #include "convert/conversion.h"
 #include "convert/output.h"
 #include "convert/printf_format.h"
-#include "convert/str_value.h"
 #include "cli/plugin_loading.h"
 #include "strfmt/strfmt.h"
 
@@ -20,16 +19,14 @@ namespace floatbench::convert {
 
 namespace {
 
-struct RoutineName {
-  const char* name;
-  Routine routine;
-};
+// ROUTINE: a routine of the catalogue, or all of those that take the type.
+constexpr const char* AllRoutines = "all";
 
-constexpr RoutineName Routines[] = {
-    {"str", Routine::Str},         {"strexact", Routine::StrExact}, {"r8tostr", Routine::R8ToStr},
-    {"floattostr", Routine::FloatToStr}, {"dwtoa", Routine::Dwtoa}, {"u64tostr", Routine::U64ToStr},
-    {"printf", Routine::Printf},   {"all", Routine::All},
-};
+const Routine& StrRoutine = RoutineOf(RoutineId::Str);
+const Routine& StrExactRoutine = RoutineOf(RoutineId::StrExact);
+const Routine& PrintfRoutine = RoutineOf(RoutineId::Printf);
+
+bool IsStrLike(const Routine* routine) { return routine == &StrRoutine || routine == &StrExactRoutine; }
 
 struct TypeName {
   const char* name;
@@ -48,7 +45,8 @@ constexpr const char* PrintfDefaultLongFormat = "%.17Lf";
 constexpr const char* UsageText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
     "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
-    "ROUTINE: str strexact r8tostr floattostr dwtoa u64tostr printf all (floatbench convert --help)\n";
+    "ROUTINE: str strexact r8tostr floattostr dwtoa u64tostr printf all, or plugin:NAME\n"
+    "(floatbench convert --help tells more)\n";
 
 constexpr const char* HelpText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
@@ -85,6 +83,8 @@ constexpr const char* HelpText =
     "                 real4, int32 or int64; all also takes uint64.\n"
     "  --plugin PATH  plugin:NAME: a plugin to look NAME up in (given again, it adds one)\n"
     "  --digits D     plugin:NAME: the digit count, 1 to 19, for a converter that takes one\n"
+    "  --time-limit S plugin:NAME: a call that lasts longer than S seconds (default 10) ends\n"
+    "                 the run with a message naming plugin, converter and input\n"
     "  --raw          write the texts unchanged; otherwise CR, LF, tab and backslash are\n"
     "                 written as \\r, \\n, \\t and \\\\ so that each text stays on one line.\n"
     "  -h, --help     this help\n"
@@ -113,9 +113,13 @@ constexpr const char* HelpText =
     "  mode); infinities \"1.#INF\", \"-1.#INF\"; NaNs \"1.#QNAN\" or \"1.#SNAN\", with '-' for\n"
     "  the sign bit; the encodings the x87 unit rejects \"-1.#QNAN\", as the unit computes them.\n"
     "\n"
-    "exit status: 0 every value converted; 1 a value rejected, or standard input could not be\n"
-    "read or standard output written (a message on standard error says which; the command\n"
-    "stops at the first write that fails); 2 a usage error.\n";
+    "exit status: 0 every value converted; 1 a value rejected, a plugin that could not be loaded\n"
+    "or a converter that broke its contract, or standard input could not be read or standard\n"
+    "output written (a message on standard error says which; the command stops at the first\n"
+    "write that fails); 2 a usage error. A plugin's converter that crashes ends the command,\n"
+    "after the message that names it, by the crash's own signal, which a shell shows as 128 + its\n"
+    "number: 139 a segmentation fault, 135 a bus error, 136 an arithmetic exception, 132 an\n"
+    "illegal instruction; on Windows the exception's code (0xC0000005 an access violation).\n";
 
 void PrintHelp() { std::fputs(HelpText, stdout); }
 
@@ -123,6 +127,7 @@ struct Options {
   std::string format;
   std::string type;
   std::string digits;
+  std::string timeLimit;
   std::vector<std::string> plugins;
   bool raw = false;
 };
@@ -131,17 +136,6 @@ constexpr const char* PluginPrefix = "plugin:";
 
 // The plugins of --plugin, loaded once for the run.
 Plugin Plugins[PluginsMax];
-
-ValueType TypeOf(floatbench_operand operand) {
-  switch (operand) {
-    case FLOATBENCH_REAL10: return ValueType::Real10;
-    case FLOATBENCH_REAL4: return ValueType::Real4;
-    case FLOATBENCH_INT32: return ValueType::Int32;
-    case FLOATBENCH_INT64: return ValueType::Int64;
-    case FLOATBENCH_REAL8: break;
-  }
-  return ValueType::Real8;
-}
 
 // The job of `plugin:NAME`: NAME looked up in the plugins of --plugin, its operand type, the
 // digit count it takes. Returns Proceed, 1 when a plugin cannot be used, or 2 after a usage error.
@@ -167,23 +161,19 @@ int MakePluginJob(const CommandLineSpec& spec, const std::string& routine, const
   if (found->takes_digits) {
     char* end = nullptr;
     const long count = std::strtol(options.digits.c_str(), &end, 10);
-    if (options.digits.empty() || *end != '\0' || count < 1 || count > 19)
+    if (options.digits.empty())
       return UsageError(spec, "this converter takes a digit count: give --digits 1 to 19 for",
                         routine.c_str());
+    if (*end != '\0' || count < 1 || count > 19)
+      return UsageError(spec, "--digits takes a count from 1 to 19, not", options.digits.c_str());
     digits = static_cast<int>(count);
   } else if (!options.digits.empty()) {
     return UsageError(spec, "--digits does not apply to", routine.c_str(), ": it writes its own count");
   }
   job.raw = options.raw;
-  job.type = TypeOf(found->operand);
-  job.rows[job.rowCount++] = Row{name, Routine::Plugin, nullptr, foundIn, found, digits};
+  job.type = ValueTypeOf(found->operand);
+  job.rows[job.rowCount++] = Row{name, nullptr, nullptr, foundIn, found, digits};
   return Proceed;
-}
-
-const RoutineName* FindRoutine(const std::string& name) {
-  for (const RoutineName& routine : Routines)
-    if (name == routine.name) return &routine;
-  return nullptr;
 }
 
 const TypeName* FindType(const std::string& name) {
@@ -225,101 +215,64 @@ void NoteSkippedConversion(const char* format, const char* routineName) {
              stderr);
 }
 
-// The rows of `all` for the type: Str and StrExact where they have an operand kind, the routines
-// of that type, printf for the reals.
+// The rows of `all` for the type: every routine of the catalogue that takes it, in the
+// catalogue's order, each with its default format (printf's with 'L' for a REAL10).
 void AddAllRows(Job& job) {
-  const auto add = [&job](const char* name, Routine routine, const char* format) {
-    job.rows[job.rowCount++] = Row{name, routine, format};
-  };
-  if (StrTakes(job.type)) {
-    add("str", Routine::Str, StrDefaultFormat);
-    add("strexact", Routine::StrExact, StrDefaultFormat);
-  }
-  switch (job.type) {
-    case ValueType::Real8:
-      add("r8tostr", Routine::R8ToStr, nullptr);
-      add("floattostr", Routine::FloatToStr, nullptr);
-      add("printf", Routine::Printf, PrintfDefaultFormat);
-      break;
-    case ValueType::Real4:
-      add("printf", Routine::Printf, PrintfDefaultFormat);
-      break;
-    case ValueType::Real10:
-      add("printf", Routine::Printf, PrintfDefaultLongFormat);
-      break;
-    case ValueType::Int32:
-      add("dwtoa", Routine::Dwtoa, nullptr);
-      break;
-    case ValueType::Int64:
-      break;
-    case ValueType::UInt64:
-      add("u64tostr", Routine::U64ToStr, nullptr);
-      break;
+  for (const Routine& routine : Routines) {
+    if (!routine.Takes(job.type)) continue;
+    const char* format = IsStrLike(&routine)       ? StrDefaultFormat
+                         : &routine != &PrintfRoutine ? nullptr
+                         : job.type == ValueType::Real10 ? PrintfDefaultLongFormat
+                                                         : PrintfDefaultFormat;
+    job.rows[job.rowCount++] = Row{routine.name, &routine, format};
   }
 }
 
 // The job of the routine with the options; returns Proceed, or 2 after a usage error.
-int MakeJob(const CommandLineSpec& spec, const RoutineName& routine, const Options& options,
-            Job& job) {
+int MakeJob(const CommandLineSpec& spec, const Routine* routine, const Options& options, Job& job) {
   const TypeName* type = nullptr;
   if (!options.type.empty() && (type = FindType(options.type)) == nullptr)
     return UsageError(spec, "unknown type", options.type.c_str());
   const char* format = options.format.empty() ? nullptr : options.format.c_str();
+  const char* name = routine != nullptr ? routine->name : AllRoutines;
   job.raw = options.raw;
-  switch (routine.routine) {
-    case Routine::Str: case Routine::StrExact: case Routine::All: break;
-    default:
-      if (type != nullptr)
-        return UsageError(spec, "--type applies to str, strexact and all only, not to", routine.name);
-  }
-  switch (routine.routine) {
-    case Routine::Str: case Routine::StrExact: case Routine::Printf: break;
-    default:
-      if (format != nullptr)
-        return UsageError(spec, "--format applies to str, strexact and printf only, not to", routine.name);
-  }
-  switch (routine.routine) {
-    case Routine::Str:
-    case Routine::StrExact: {
-      job.type = type != nullptr ? type->type : ValueType::Real10;
-      if (!StrTakes(job.type)) {
-        char problem[64];
-        std::snprintf(problem, sizeof problem, "%s has no operand of type", routine.name);
-        return UsageError(spec, problem, type->name);
-      }
-      const char* strFormat = StrFormatArgument(format != nullptr ? format : StrDefaultFormat);
-      if (!StrFormatFits(strFormat))
-        return UsageError(spec, "the format", format,
-                          " does not fit: its literal texts, expanded, leave too little of "
-                          "ResultBuf for the number");
-      if (format != nullptr)
-        NoteSkippedConversion(format, routine.routine == Routine::Str ? "Str$" : "StrExact");
-      job.rows[job.rowCount++] = Row{routine.name, routine.routine, strFormat};
-      break;
+  if (type != nullptr && routine != nullptr && !IsStrLike(routine))
+    return UsageError(spec, "--type applies to str, strexact and all only, not to", name);
+  if (format != nullptr && !IsStrLike(routine) && routine != &PrintfRoutine)
+    return UsageError(spec, "--format applies to str, strexact and printf only, not to", name);
+  if (routine == nullptr) {
+    job.type = type != nullptr ? type->type : ValueType::Real8;
+    job.all = true;
+    AddAllRows(job);
+  } else if (IsStrLike(routine)) {
+    job.type = type != nullptr ? type->type : ValueType::Real10;
+    if (!routine->Takes(job.type)) {
+      char problem[64];
+      std::snprintf(problem, sizeof problem, "%s has no operand of type", name);
+      return UsageError(spec, problem, type->name);
     }
-    case Routine::Printf: {
-      const char* printfFormat = format != nullptr ? format : PrintfDefaultFormat;
-      bool longDouble = false;
-      if (const char* problem = CheckPrintfFormat(printfFormat, longDouble)) {
-        char detail[160];
-        std::snprintf(detail, sizeof detail, " is refused: it %s", problem);
-        return UsageError(spec, "the printf format", printfFormat, detail);
-      }
-      job.type = longDouble ? ValueType::Real10 : ValueType::Real8;
-      job.rows[job.rowCount++] = Row{routine.name, Routine::Printf, printfFormat};
-      break;
+    const char* strFormat = StrFormatArgument(format != nullptr ? format : StrDefaultFormat);
+    if (!StrFormatFits(strFormat))
+      return UsageError(spec, "the format", format,
+                        " does not fit: its literal texts, expanded, leave too little of "
+                        "ResultBuf for the number");
+    if (format != nullptr) NoteSkippedConversion(format, routine->display);
+    job.rows[job.rowCount++] = Row{name, routine, strFormat};
+  } else if (routine == &PrintfRoutine) {
+    const char* printfFormat = format != nullptr ? format : PrintfDefaultFormat;
+    bool longDouble = false;
+    if (const char* problem = CheckPrintfFormat(printfFormat, longDouble)) {
+      char detail[160];
+      std::snprintf(detail, sizeof detail, " is refused: it %s", problem);
+      return UsageError(spec, "the printf format", printfFormat, detail);
     }
-    case Routine::All:
-      job.type = type != nullptr ? type->type : ValueType::Real8;
-      job.all = true;
-      AddAllRows(job);
-      break;
-    default:
-      job.type = routine.routine == Routine::Dwtoa      ? ValueType::Int32
-                 : routine.routine == Routine::U64ToStr ? ValueType::UInt64
-                                                        : ValueType::Real8;
-      job.rows[job.rowCount++] = Row{routine.name, routine.routine, nullptr};
-      break;
+    job.type = longDouble ? ValueType::Real10 : ValueType::Real8;
+    job.rows[job.rowCount++] = Row{name, routine, printfFormat};
+  } else {
+    // A routine of one type of value.
+    job.type = ValueType::Real10;
+    while (!routine->Takes(job.type)) job.type = static_cast<ValueType>(static_cast<int>(job.type) + 1);
+    job.rows[job.rowCount++] = Row{name, routine, nullptr};
   }
   return Proceed;
 }
@@ -338,6 +291,7 @@ int RunConvert(int argc, char** argv) {
       ValueOption("--type", &options.type),
       ValueOption("--digits", &options.digits),
       ListOption("--plugin", &options.plugins),
+      ValueOption("--time-limit", &options.timeLimit),
       FlagOption("--raw", &options.raw),
   };
   const CommandLineSpec spec{"convert", UsageText, PrintHelp, optionSpecs, Arguments::Values};
@@ -345,17 +299,22 @@ int RunConvert(int argc, char** argv) {
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
   if (arguments.empty()) return UsageError(spec, "no routine given");
+  if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
   // The job keeps pointers into the options' texts: both live until the end of the run.
   Job job{};
   if (arguments[0].starts_with(PluginPrefix)) {
     if (const int status = MakePluginJob(spec, arguments[0], options, job); status != Proceed)
       return status;
+    // The lines converted before a call that ends the run go out first (convert has no
+    // result file whose temporary would need removing).
+    CleanUpBeforeFaultExit(FlushOutput);
   } else {
-    const RoutineName* routine = FindRoutine(arguments[0]);
-    if (routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());
+    const bool all = arguments[0] == AllRoutines;
+    const Routine* routine = all ? nullptr : FindRoutine(arguments[0].c_str());
+    if (!all && routine == nullptr) return UsageError(spec, "unknown routine", arguments[0].c_str());
     if (!options.plugins.empty() || !options.digits.empty())
-      return UsageError(spec, "--plugin and --digits apply to plugin:NAME only, not to", routine->name);
-    if (const int status = MakeJob(spec, *routine, options, job); status != Proceed) return status;
+      return UsageError(spec, "--plugin and --digits apply to plugin:NAME only, not to", arguments[0].c_str());
+    if (const int status = MakeJob(spec, routine, options, job); status != Proceed) return status;
   }
 
   if (arguments.size() == 1) {

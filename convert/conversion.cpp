@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "convert/output.h"
 
 namespace floatbench::convert {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 
 namespace floatbench::convert {
 

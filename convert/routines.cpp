@@ -5,29 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/message.h"
 #include "convert/output.h"
-
-#include "converters/converters.h"
-#include "convert/str_value.h"
-#include "r8tostr/r8tostr.h"
+#include "output/message.h"
 
 namespace floatbench::convert {
 
 namespace {
-
-char RoutineText[23];  // R8ToStr's 23 bytes, the most the routines with a caller's buffer write
-char PrintfText[1 << 14];  // the checked formats need less: 256 literal bytes, fields < 10^4
-
-long double LongDoubleOf(const Real10& real10) {
-  long double value = 0;
-  std::memcpy(&value, &real10, sizeof real10);
-  return value;
-}
-
-double PrintfDouble(ValueType type, const Value& value) {
-  return type == ValueType::Real4 ? static_cast<double>(value.real4) : value.real8;
-}
 
 // The value's bits as convert reads them, for a message about a call on it.
 const char* BitsText(ValueType type, const Value& value) {
@@ -53,22 +36,10 @@ const char* BitsText(ValueType type, const Value& value) {
   return text;
 }
 
-const void* OperandOf(ValueType type, const Value& value) {
-  switch (type) {
-    case ValueType::Real10: return &value.real10;
-    case ValueType::Real8: return &value.real8;
-    case ValueType::Real4: return &value.real4;
-    case ValueType::Int32: return &value.int32;
-    case ValueType::Int64: return &value.int64;
-    case ValueType::UInt64: break;
-  }
-  return &value.uint64;
-}
-
 const char* RunPluginConverter(const Row& row, ValueType type, const Value& value) {
   static char text[PluginTextMax + 1];
   PluginMessage message{};
-  if (CallConverter(*row.plugin, *row.converter, OperandOf(type, value), row.digits,
+  if (CallConverter(*row.plugin, *row.converter, AddressOf(type, value), row.digits,
                     BitsText(type, value), text, PluginTextMax, message))
     return text;
   FlushOutput();
@@ -80,34 +51,8 @@ const char* RunPluginConverter(const Row& row, ValueType type, const Value& valu
 }  // namespace
 
 const char* RunRoutine(const Row& row, ValueType type, const Value& value) {
-  switch (row.routine) {
-    case Routine::Str:
-      return StrOfValue(Str, type, value, row.format);
-    case Routine::StrExact:
-      return StrOfValue(StrExact, type, value, row.format);
-    case Routine::R8ToStr:
-      R8ToStr(value.real8, RoutineText);
-      return RoutineText;
-    case Routine::FloatToStr:
-      FloatToStr(value.real8, RoutineText);
-      return RoutineText;
-    case Routine::Dwtoa:
-      dwtoa(value.int32, RoutineText);
-      return RoutineText;
-    case Routine::U64ToStr:
-      U64ToStr(value.uint64, RoutineText);
-      return RoutineText;
-    case Routine::Plugin:
-      return RunPluginConverter(row, type, value);
-    default: {
-      const int length =
-          type == ValueType::Real10
-              ? std::snprintf(PrintfText, sizeof PrintfText, row.format, LongDoubleOf(value.real10))
-              : std::snprintf(PrintfText, sizeof PrintfText, row.format, PrintfDouble(type, value));
-      return length >= 0 && static_cast<std::size_t>(length) < sizeof PrintfText ? PrintfText
-                                                                                 : nullptr;
-    }
-  }
+  if (row.routine == nullptr) return RunPluginConverter(row, type, value);
+  return row.routine->text(type, AddressOf(type, value), row.format);
 }
 
 }  // namespace floatbench::convert

@@ -1,19 +1,19 @@
-// The routines the `convert` command runs, each as the report calls it.
+// The routines the `convert` command runs: the catalogue's, each as the report calls it, and
+// plugins' converters.
 #pragma once
 #include <cstdint>
 
-#include "values/value_reader.h"
+#include "catalogue/catalogue.h"
 #include "plugin/loader.h"
+#include "values/value_reader.h"
 
 namespace floatbench::convert {
-
-enum class Routine : uint8_t { Str, StrExact, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf, Plugin, All };
 
 // One line of output per value and row: `all` has several rows, every other routine one.
 struct Row {
   const char* name;
-  Routine routine;   // never All
-  const char* format;  // the format argument of Str or StrExact, or the checked printf format
+  const Routine* routine;  // the catalogue's; nullptr for a plugin's converter
+  const char* format;      // the format argument of Str or StrExact, or the checked printf format
   const Plugin* plugin = nullptr;  // a plugin's converter, with the digit count it is given
   const floatbench_converter* converter = nullptr;
   int digits = 0;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
-#include "cli/result_outputs.h"
+#include "output/result_file.h"
+#include "output/result_outputs.h"
 #include "diff/comparison.h"
 #include "diff/output.h"
 #include "diff/results.h"
@@ -19,12 +19,15 @@ namespace floatbench::diff {
 
 namespace {
 
-constexpr const char* UsageText =
-    "usage: floatbench diff OLD.json NEW.json [--json FILE] [--markdown FILE]\n"
-    "                       [--fail-on-slower PCT]\n";
+#define DIFF_USAGE_LINE                                                        \
+  "usage: floatbench diff OLD.json NEW.json [--json FILE] [--markdown FILE]\n" \
+  "                       [--fail-on-slower PCT]\n"
+constexpr const char* UsageLine = DIFF_USAGE_LINE;
+constexpr const char* UsageText = DIFF_USAGE_LINE "(floatbench diff --help tells more)\n";
+#undef DIFF_USAGE_LINE
 
 void PrintHelp() {
-  std::fputs(UsageText, stdout);
+  std::fputs(UsageLine, stdout);
   std::fputs(
       "\n"
       "Sets two result files side by side: two that floatbench compare --json wrote, or two of\n"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "cli/escape.h"
-#include "cli/json_writer.h"
-#include "markdown/markdown.h"
+#include "output/escape.h"
+#include "output/json_writer.h"
+#include "output/markdown_writer.h"
 
 namespace floatbench::diff {
 

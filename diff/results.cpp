@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "cli/message.h"
+#include "output/message.h"
 
 namespace floatbench::diff {
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <memory>
 
-#include "converters/converters.h"
-#include "convert/str_value.h"
+#include "catalogue/catalogue.h"
 #include "convert/printf_format.h"
-#include "values/value_reader.h"
+#include "converters/converters.h"
 #include "r8tostr/r8tostr.h"
 #include "strfmt/strfmt.h"
+#include "values/value_reader.h"
 
 using namespace floatbench;
 using namespace floatbench::convert;
@@ -39,11 +39,12 @@ void IntoExactBuffer(Routine routine) {
 }
 
 // Str or StrExact, which keep the same ResultBuf and ArgSlots contract.
-void RunStr(char* (*routine)(const char*, uint32_t), const char* format, int typeIndex,
-            const Value& value, bool parsed) {
-  if (!StrFormatFits(format) || !StrTakes(TypeOf[typeIndex])) return;
+void RunStr(RoutineId id, const char* format, int typeIndex, const Value& value, bool parsed) {
+  const Routine& routine = RoutineOf(id);
+  if (!StrFormatFits(format) || !routine.Takes(TypeOf[typeIndex])) return;
   // A value the reader refused is converted as zero of the type.
-  const char* text = StrOfValue(routine, TypeOf[typeIndex], parsed ? value : Value{}, format);
+  const Value converted = parsed ? value : Value{};
+  const char* text = routine.text(TypeOf[typeIndex], AddressOf(TypeOf[typeIndex], converted), format);
   Check(text == ResultBuf, "Str returned another buffer");
   Check(std::memchr(ResultBuf, '\0', ResultBufSize) != nullptr, "Str's text overflows ResultBuf");
   for (const uintptr_t slot : ArgSlots) Check(slot == 0, "Str left a slot set");
@@ -90,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const char* strFormat = formatChoice == 1   ? FormatPlain
                           : formatChoice == 2 ? FormatInteger
                                               : format.get();
-  RunStr(Str, strFormat, typeIndex, value, parsed);
-  RunStr(StrExact, strFormat, typeIndex, value, parsed);
+  RunStr(RoutineId::Str, strFormat, typeIndex, value, parsed);
+  RunStr(RoutineId::StrExact, strFormat, typeIndex, value, parsed);
   RunPrintf(format.get(), typeIndex, value, parsed);
   if (!parsed) return 0;
   switch (TypeOf[typeIndex]) {

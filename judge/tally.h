@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "cli/json_writer.h"
+#include "output/json_writer.h"
 
 namespace floatbench {
 

@@ -1,18 +1,20 @@
 #include "plugin/checks.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <vector>
 
 namespace floatbench {
 
 namespace {
 
 constexpr std::size_t ConverterNameMax = 64;
-constexpr std::size_t GuardBytes = 64;
+constexpr std::size_t GuardBytes = GuardBandBytes;
 constexpr unsigned char GuardByte = 0xA5;
 constexpr std::size_t CapacityMax = 4096;
 
@@ -30,9 +32,21 @@ bool IsName(const char* name) {
 }
 
 // What makes a description unusable, or nullptr.
+// An enumeration's field as the integer the plugin stored: a value that is no enumerator is not
+// to be read as one.
+template <typename Enumeration>
+int RawValue(const Enumeration& field) {
+  static_assert(sizeof field == sizeof(int));
+  int raw;
+  std::memcpy(&raw, &field, sizeof raw);
+  return raw;
+}
+
 const char* DescriptionFault(const floatbench_converter& converter) {
-  if (OperandName(converter.operand) == nullptr) return "its operand is not one of the five types";
-  if (WritesName(converter.writes) == nullptr) return "what it writes is not one of the four kinds";
+  const int operand = RawValue(converter.operand), writes = RawValue(converter.writes);
+  if (operand < FLOATBENCH_REAL10 || operand > FLOATBENCH_INT64) return "its operand is not one of the five types";
+  if (writes < FLOATBENCH_SIGNIFICANT_DIGITS || writes > FLOATBENCH_INTEGER)
+    return "what it writes is not one of the four kinds";
   if (converter.convert == nullptr) return "it has no function";
   const bool counted = converter.writes == FLOATBENCH_SIGNIFICANT_DIGITS ||
                        converter.writes == FLOATBENCH_DIGITS_AFTER_POINT;
@@ -75,7 +89,11 @@ FloatingState SaveFloatingState() {
 const char* volatile CrashPlugin;
 const char* volatile CrashConverter;
 const char* volatile CrashInput;
+const char* volatile CrashStage;
 const char* volatile FaultCommand = nullptr;
+volatile unsigned long CallSerial;
+char TimeLimitText[48] = "took longer than 10 s";
+volatile unsigned TimeLimitSeconds = PluginTimeLimitDefault;
 
 void Say(PluginMessage& message, const char* format, ...) {
   va_list arguments;
@@ -135,21 +153,77 @@ bool CheckDescription(const char* path, const floatbench_plugin_info* info, Plug
   if (!IsName(info->name)) return fail("plugin %s: its name is missing or not a plain name", path);
   if (info->converter_count == 0 || info->converters == nullptr)
     return fail("plugin %s: offers no converter", path);
+  if (info->converter_count > PluginConvertersMax)
+    return fail("plugin %s: offers %u converters; floatbench takes at most %u", path, info->converter_count,
+                PluginConvertersMax);
+  std::vector<const char*> names(info->converter_count);
   for (uint32_t i = 0; i < info->converter_count; ++i) {
     const floatbench_converter& converter = info->converters[i];
     if (!IsName(converter.name))
       return fail("plugin %s: converter %u has no plain name (letters, digits, _ - ., at most %zu)",
                   path, i + 1, ConverterNameMax);
-    for (uint32_t j = 0; j < i; ++j)
-      if (std::strcmp(info->converters[j].name, converter.name) == 0)
-        return fail("plugin %s: two converters are named '%s'", path, converter.name);
     if (const char* fault = DescriptionFault(converter))
       return fail("plugin %s, converter '%s': %s", path, converter.name, fault);
+    names[i] = converter.name;
   }
+  // Sorted, two of a name stand side by side.
+  std::sort(names.begin(), names.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  for (std::size_t i = 1; i < names.size(); ++i)
+    if (std::strcmp(names[i - 1], names[i]) == 0)
+      return fail("plugin %s: two converters are named '%s'", path, names[i]);
   return true;
 }
 
-void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) {
+void (*volatile FaultCleanUp)() = nullptr;
+
+void CleanUpBeforeFaultExit(void (*cleanUp)()) { FaultCleanUp = cleanUp; }
+
+void SetPluginTimeLimit(unsigned seconds) {
+  TimeLimitSeconds = seconds;
+  std::snprintf(TimeLimitText, sizeof TimeLimitText, "took longer than %u s", seconds);
+}
+
+unsigned PluginTimeLimit() { return TimeLimitSeconds; }
+
+namespace {
+FloatingState RowCallsState;
+}  // namespace
+
+bool BandIntact(const unsigned char* band) {
+  for (std::size_t i = 0; i < GuardBytes; ++i)
+    if (band[i] != GuardByte) return false;
+  return true;
+}
+
+void PrepareGuardBand(unsigned char* band) { std::memset(band, GuardByte, GuardBytes); }
+
+const char* RowCallsFault(const unsigned char* band) {
+  if (CrashConverter == nullptr) return nullptr;
+  const FloatingState after = SaveFloatingState();
+  const FloatingState& before = RowCallsState;
+  const char* fault = nullptr;
+  if (!BandIntact(band)) fault = "wrote before the start of its buffer";
+  else if (after.control != before.control) fault = "changed the x87 control word";
+  else if (after.top != before.top || after.tags != before.tags) fault = "changed the x87 register stack";
+  else if ((after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl)) fault = "changed the SSE control register";
+  return fault;
+}
+
+void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, const char* doing) {
+  RowCallsState = SaveFloatingState();
+  CrashPlugin = plugin.path;
+  CrashInput = nullptr;
+  CrashStage = doing;
+  CallSerial = CallSerial + 1;
+  CrashConverter = converter.name;
+}
+
+void ForgetRowCalls() {
+  CrashConverter = nullptr;
+  CrashStage = nullptr;
+}
+
+void ComposeCrashMessage(const char* happened, const char* fault, bool alone, PluginMessage& message) {
   std::size_t length = 0;
   const auto append = [&](const char* part) {
     while (part != nullptr && *part != '\0' && length + 2 < sizeof message.text) message.text[length++] = *part++;
@@ -162,10 +236,28 @@ void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) 
     }
     append(": ");
   }
-  for (const char* part : {"plugin ", static_cast<const char*>(CrashPlugin), ", converter '",
-                           static_cast<const char*>(CrashConverter), "': crashed (", fault, ") on input ",
-                           static_cast<const char*>(CrashInput)})
-    append(part);
+  const char* converter = CrashConverter;
+  append("plugin ");
+  append(CrashPlugin);
+  if (converter != nullptr) {
+    append(", converter '");
+    append(converter);
+    append("'");
+  }
+  append(": ");
+  append(happened);
+  if (fault != nullptr) {
+    append(" (");
+    append(fault);
+    append(")");
+  }
+  if (const char* input = converter != nullptr ? CrashInput : nullptr) {
+    append(" on input ");
+    append(input);
+  } else {
+    append(" ");
+    append(CrashStage);
+  }
   message.text[length++] = '\n';
   message.text[length] = '\0';
 }
@@ -173,16 +265,19 @@ void ComposeCrashMessage(const char* fault, bool alone, PluginMessage& message) 
 bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
                    const void* operand, int digits, const char* input, char* text,
                    std::size_t capacity, PluginMessage& message) {
-  static unsigned char buffer[CapacityMax + GuardBytes];
+  static unsigned char guarded[GuardBytes + CapacityMax + GuardBytes];
+  unsigned char* const buffer = guarded + GuardBytes;
   if (capacity > CapacityMax) capacity = CapacityMax;
   // Zeros where the text may go, so that a length beyond what was written shows; a pattern
-  // after it, so that a write past the capacity shows.
+  // before and after it, so that a write outside the capacity shows.
+  std::memset(guarded, GuardByte, GuardBytes);
   std::memset(buffer, 0, capacity);
   std::memset(buffer + capacity, GuardByte, GuardBytes);
   const FloatingState before = SaveFloatingState();
   CrashPlugin = plugin.path;
-  CrashConverter = converter.name;
   CrashInput = input;
+  CallSerial = CallSerial + 1;
+  CrashConverter = converter.name;
   const std::size_t length =
       converter.convert(operand, DigitsFor(converter, digits), reinterpret_cast<char*>(buffer), capacity);
   CrashConverter = nullptr;
@@ -191,6 +286,8 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   for (std::size_t i = capacity; i < capacity + GuardBytes && fault == nullptr; ++i)
     if (buffer[i] != GuardByte) fault = "wrote past the end of its buffer";
   if (fault == nullptr && length > capacity) fault = "returned a length beyond its buffer";
+  const bool pastCapacity = fault != nullptr;  // the two faults the capacity explains
+  if (fault == nullptr && !BandIntact(guarded)) fault = "wrote before the start of its buffer";
   if (fault == nullptr && std::memchr(buffer, '\0', length) != nullptr)
     fault = "returned a length beyond the end of its text (or a text with a zero byte)";
   if (fault == nullptr && after.control != before.control) fault = "changed the x87 control word";
@@ -199,8 +296,11 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   if (fault == nullptr && (after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl))
     fault = "changed the SSE control register";
   if (fault != nullptr) {
-    Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
-        converter.name, fault, capacity, input);
+    if (pastCapacity)
+      Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,
+          converter.name, fault, capacity, input);
+    else
+      Say(message, "plugin %s, converter '%s': %s on input %s", plugin.path, converter.name, fault, input);
     // Put the caller's state back, so that a report of the fault is all the damage.
     asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(before.control), "m"(before.mxcsr));
     return false;

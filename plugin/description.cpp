@@ -48,4 +48,8 @@ bool ListPlugin(const Plugin& plugin, std::FILE* out) {
   return std::fflush(out) == 0 && !std::ferror(out);
 }
 
+void NamePluginRow(const Plugin& plugin, const floatbench_converter& converter, char (&name)[PluginRowNameSize]) {
+  std::snprintf(name, sizeof name, "plugin %s/%s", plugin.info->name, converter.name);
+}
+
 }  // namespace floatbench

@@ -4,11 +4,15 @@
 
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "plugin/checks.h"
@@ -32,36 +36,110 @@ void WriteAll(int out, const char* text) {
   }
 }
 
-// A fault inside a converter: the message that names it, then the fault's own way out (the
-// default action, re-raised). Async-signal-safe calls only.
-void OnFault(int fault) {
-  if (CrashConverter != nullptr) {
-    const char* name = fault == SIGSEGV ? "segmentation fault"
-                       : fault == SIGBUS ? "bus error"
-                       : fault == SIGFPE ? "arithmetic exception"
-                                         : "illegal instruction";
-    const int out = FaultOutput;
-    PluginMessage message;
-    ComposeCrashMessage(name, out != STDERR_FILENO, message);
-    WriteAll(out, message.text);
+// The message of what happened in the plugin's code under way. In the program itself (and
+// in verify's workers, whose clean-up leaves the parent's files alone) the command's clean-up
+// comes first, as the process is about to end without unwinding.
+void Report(const char* happened, const char* fault) {
+  const int out = FaultOutput;
+  if (void (*const cleanUp)() = FaultCleanUp; cleanUp != nullptr && out == STDERR_FILENO) cleanUp();
+  PluginMessage message;
+  ComposeCrashMessage(happened, fault, out != STDERR_FILENO, message);
+  WriteAll(out, message.text);
+}
+
+const char* FaultName(int fault) {
+  switch (fault) {
+    case SIGSEGV: return "segmentation fault";
+    case SIGBUS: return "bus error";
+    case SIGFPE: return "arithmetic exception";
+    case SIGILL: return "illegal instruction";
   }
+  return "aborted";
+}
+
+// A fault inside the plugin's code: the message that names it, then the fault's own way out
+// (the default action, re-raised). Async-signal-safe calls only.
+void OnFault(int fault) {
+  if (InPluginCode()) Report("crashed", FaultName(fault));
   signal(fault, SIG_DFL);
   raise(fault);
 }
 
-constexpr int Faults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// exit() (or quick_exit()) called by the plugin's code: a failure that names it, not the
+// plugin's exit status. _exit cannot be caught.
+void OnExit() {
+  if (!InPluginCode()) return;
+  Report("called exit", nullptr);
+  _exit(1);
+}
+
+// The time limit's watchdog: a tick every quarter of the limit, and a call (or timed round)
+// that is still the same one four ticks after it was first seen has lasted the limit.
+void OnWatchdogTick(int) {
+  static unsigned long seen;
+  static unsigned ticks;
+  const unsigned long serial = CallSerial;
+  if (!InPluginCode() || serial != seen) {
+    seen = serial;
+    ticks = 0;
+    return;
+  }
+  if (++ticks < 4) return;
+  Report(TimeLimitText, nullptr);
+  _exit(1);
+}
+
+void StartWatchdog() {
+  struct sigaction action {};
+  action.sa_handler = OnWatchdogTick;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  const long quarter = static_cast<long>(TimeLimitSeconds) * 250000;  // microseconds
+  const timeval tick{quarter / 1000000, quarter % 1000000};
+  const itimerval timer{tick, tick};
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+constexpr int Faults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// The handlers run on a stack of their own, so that a stack overflow inside a converter is
+// reported as any other fault.
+void SetFaultHandlers() {
+  static char alternateStack[1 << 16];
+  const stack_t stack{alternateStack, 0, sizeof alternateStack};
+  sigaltstack(&stack, nullptr);
+  for (const int fault : Faults) {
+    struct sigaction action {};
+    action.sa_handler = OnFault;
+    action.sa_flags = SA_ONSTACK | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(fault, &action, nullptr);
+  }
+}
+
+bool Watching = false;
+
+// What a child that ran a check sends when it passed: one byte no message holds.
+constexpr char PassedMark[] = "\x06";
 
 void WatchForFaults() {
-  static bool watching = false;
-  if (watching) return;
-  watching = true;
-  for (const int fault : Faults) signal(fault, OnFault);
+  if (Watching) return;
+  Watching = true;
+  SetFaultHandlers();
+  atexit(OnExit);
+  at_quick_exit(OnExit);
+  StartWatchdog();
 }
 
 }  // namespace
 
 bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
+  WatchForFaults();  // the library's start-up is the plugin's code too
+  CrashPlugin = path;
+  CrashStage = "while it was loaded";
   void* handle = dlopen(PathToOpen(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  CrashStage = nullptr;
   if (handle == nullptr) {
     Say(message, "plugin %s: cannot be loaded: %s", path, dlerror());
     AddPathHint(path, message);
@@ -69,13 +147,46 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   }
   const auto entry = reinterpret_cast<floatbench_plugin_fn>(dlsym(handle, FLOATBENCH_PLUGIN_ENTRY));
   if (entry == nullptr) Say(message, "plugin %s: exports no function %s", path, FLOATBENCH_PLUGIN_ENTRY);
+  CrashStage = "while its description was read";
   const floatbench_plugin_info* info = entry == nullptr ? nullptr : entry();
-  if (entry == nullptr || !CheckDescription(path, info, message)) {
+  const bool described = entry != nullptr && CheckDescription(path, info, message);
+  CrashStage = nullptr;
+  if (!described) {
     dlclose(handle);
     return false;
   }
   plugin = Plugin{path, handle, info};
-  WatchForFaults();
+  return true;
+}
+
+char* UncheckedTextBuffer() {
+  static char* text = nullptr;
+  if (text != nullptr) return text;
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* mapped = mmap(nullptr, 3 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  char* const middle = static_cast<char*>(mapped) + page;
+  if (mapped == MAP_FAILED || mprotect(middle, page, PROT_READ | PROT_WRITE) != 0) {
+    std::fprintf(stderr, "floatbench: cannot map the plugins' text buffer: %s\n", std::strerror(errno));
+    std::exit(1);
+  }
+  text = middle + page - (PluginTextMax + 1);
+  PrepareGuardBand(reinterpret_cast<unsigned char*>(text) - GuardBandBytes);
+  return text;
+}
+
+void EndRowCalls() {
+  const char* text = UncheckedTextBuffer();
+  if (const char* fault = RowCallsFault(reinterpret_cast<const unsigned char*>(text) - GuardBandBytes)) {
+    Report(fault, nullptr);
+    _exit(1);
+  }
+  ForgetRowCalls();
+}
+
+bool WatchPluginsInChild(pid_t parent) {
+  // The parent may have ended before the request took effect.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) return false;
+  if (Watching) StartWatchdog();
   return true;
 }
 
@@ -87,6 +198,7 @@ bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* con
     return false;
   }
   std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     Say(message, "%s: cannot start a process: %s", what, std::strerror(errno));
@@ -96,18 +208,18 @@ bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* con
   }
   if (child == 0) {
     close(ends[0]);
+    if (!WatchPluginsInChild(parent)) _exit(1);
     // A fault ends the child by its signal, whatever handlers the program (or a sanitizer
-    // runtime) installed, so that the parent can name it; one inside a converter first sends
-    // the message that names the call.
+    // runtime) installed, so that the parent can name it; one inside the plugin's code first
+    // sends the message that names the call.
     FaultOutput = ends[1];
-    for (const int fault : Faults) signal(fault, OnFault);
-    signal(SIGABRT, SIG_DFL);
+    SetFaultHandlers();
     PluginMessage childMessage{};
     const bool passed = check(context, childMessage);
-    if (!passed) {
-      const std::size_t length = std::strlen(childMessage.text);
-      if (write(ends[1], childMessage.text, length) != static_cast<ssize_t>(length)) _exit(2);
-    }
+    // Success is what the child says, not its exit status, which a plugin's _exit(0) can fake.
+    const char* said = passed ? PassedMark : childMessage.text;
+    const std::size_t length = std::strlen(said);
+    if (write(ends[1], said, length) != static_cast<ssize_t>(length)) _exit(2);
     _exit(passed ? 0 : 1);
   }
   close(ends[1]);
@@ -125,12 +237,15 @@ bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* con
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  const bool saidPassed = std::strcmp(message.text, PassedMark) == 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && saidPassed) return true;
+  if (saidPassed) received = 0;
   if (received > 0 && message.text[received - 1] == '\n') message.text[received - 1] = '\0';
   if (WIFSIGNALED(status) && received == 0)
     Say(message, "%s: crashed (%s)", what, strsignal(WTERMSIG(status)));
   else if (received == 0)
-    Say(message, "%s: failed without saying why (exit code %d)", what, WEXITSTATUS(status));
+    Say(message, "%s: ended before its check was done, without saying why (exit code %d)", what,
+        WEXITSTATUS(status));
   return false;
 }
 

@@ -6,12 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 #include <floatbench/plugin.h>
+
+#include "values/value_type.h"
 
 namespace floatbench {
 
 inline constexpr int PluginsMax = 16;
+
+// The most converters one plugin may offer.
+inline constexpr uint32_t PluginConvertersMax = 4096;
 
 // The capacity floatbench hands a converter for one text: more than any number text needs.
 inline constexpr std::size_t PluginTextMax = 128;
@@ -29,19 +37,51 @@ struct PluginMessage {
 };
 
 // Opens the shared library at path and checks its description: the entry function, the ABI
-// version, and each converter's name (present, unique, at most 64 characters of letters,
-// digits, '_', '-', '.'), operand, kind of text, digits and function. Returns true and fills
-// plugin, or false with the reason in message (the library is closed again).
+// version, at most PluginConvertersMax converters, and each converter's name (present, unique,
+// at most 64 characters of letters, digits, '_', '-', '.'), operand, kind of text, digits and
+// function. Returns true and fills plugin, or false with the reason in message (the library is
+// closed again).
 bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message);
 
 // The command that the message of a crash inside a converter names: "floatbench COMMAND: plugin
 // ...". Until it is set, "floatbench: plugin ...".
 void ReportFaultsFor(const char* command);
 
-#ifdef _WIN32
-// What the Windows fault handler calls just before it ends the process after a crash inside a
-// converter's call (the command's own clean-up, Win32 calls only); nothing until it is set.
+// How long one call of a converter (or one round of a row's timed samples in compare) may
+// last before the program ends it with a message naming plugin, converter and input: far more
+// than any real converter takes. SetPluginTimeLimit changes it (seconds, at least 1).
+inline constexpr unsigned PluginTimeLimitDefault = 10;
+void SetPluginTimeLimit(unsigned seconds);
+unsigned PluginTimeLimit();
+
+// What the program calls just before it ends at once after a crash, an exit or an outlasted
+// time limit in a plugin's code (the command's own clean-up: the result files' temporaries,
+// convert's lines converted before the failing call); async-signal-safe (Win32 calls only on
+// Windows). Nothing until it is set.
 void CleanUpBeforeFaultExit(void (*cleanUp)());
+
+// Around calls of a converter that are not checked one by one (compare's accuracy pass and
+// its timed samples, the watch set outside the timed window): a crash, an exit or a stretch
+// that outlasts the time limit in between is reported naming the plugin, the converter and
+// `doing` ("while it was timed").
+// EndRowCalls then checks what such calls may break unseen (the guard band before the unchecked
+// buffer, the x87 and SSE state) and ends the program with a message naming plugin and
+// converter when one is broken.
+void WatchRowCalls(const Plugin& plugin, const floatbench_converter& converter, const char* doing);
+void EndRowCalls();
+
+// The text buffer of the calls that are not checked one by one (compare's judging and timing
+// of a plugin row): PluginTextMax + 1 bytes in a mapping of their own, apart from every other
+// data, that end where an inaccessible page begins (a write past them faults at once) and begin
+// after a guard band that EndRowCalls checks, after an inaccessible page. Mapped at the first
+// call; one that cannot be mapped ends the program with a message.
+char* UncheckedTextBuffer();
+
+#ifndef _WIN32
+// For a process forked to call converters (verify's workers; RunIsolated's child does it
+// itself), first thing: it ends with its parent, and the watchdog of the time limit runs in it
+// too. False when the parent has ended already.
+bool WatchPluginsInChild(pid_t parent);
 #endif
 
 // The converter of that name in the plugin, or nullptr.
@@ -51,6 +91,31 @@ const floatbench_converter* FindConverter(const Plugin& plugin, const char* name
 inline int DigitsFor(const floatbench_converter& converter, int digits) {
   return converter.takes_digits ? digits : converter.digits;
 }
+
+// The program's kind of value for the interface's operand kind.
+constexpr ValueType ValueTypeOf(floatbench_operand operand) {
+  switch (operand) {
+    case FLOATBENCH_REAL10: return ValueType::Real10;
+    case FLOATBENCH_REAL4: return ValueType::Real4;
+    case FLOATBENCH_INT32: return ValueType::Int32;
+    case FLOATBENCH_INT64: return ValueType::Int64;
+    case FLOATBENCH_REAL8: break;
+  }
+  return ValueType::Real8;
+}
+
+// The one rule by which a converter joins a command's rows: a row that writes `writes` texts of
+// `type` values with `digits` significant digits (0 for shortest texts and integers) takes the
+// converters of that operand and kind of text that write that count or take one.
+inline bool DoesTheJob(const floatbench_converter& converter, ValueType type, floatbench_writes writes, int digits) {
+  if (ValueTypeOf(converter.operand) != type || converter.writes != writes) return false;
+  return writes != FLOATBENCH_SIGNIFICANT_DIGITS || converter.takes_digits || converter.digits == digits;
+}
+
+// What every command calls the row of a plugin's converter: "plugin NAME/CONVERTER" (the
+// plugin's name and the converter's, each at most 64 characters).
+inline constexpr std::size_t PluginRowNameSize = sizeof "plugin /" + 2 * 64;
+void NamePluginRow(const Plugin& plugin, const floatbench_converter& converter, char (&name)[PluginRowNameSize]);
 
 // Calls the converter once on the operand into text[0 .. capacity) and checks the contract:
 // the bytes after the capacity untouched, the length within the capacity, the x87 control

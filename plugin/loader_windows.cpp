@@ -11,6 +11,8 @@
 // its data, spelled as a command line.)
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "plugin/checks.h"
@@ -19,8 +21,6 @@
 namespace floatbench {
 
 namespace {
-
-void (*FaultCleanUp)() = nullptr;
 
 // The honest name of a fault's exception, or nullptr for the exceptions that are no fault (a
 // C++ exception thrown, a debugger's message), which go their usual way.
@@ -48,6 +48,19 @@ const char* FaultName(DWORD code) {
   return nullptr;
 }
 
+// The command's clean-up (CleanUpBeforeFaultExit), the message of what happened in the
+// plugin's code under way, then the end of the process with `code`. Win32 calls only: the C
+// runtime's state may be what the plugin broke.
+void Report(const char* happened, const char* fault, DWORD code) {
+  if (void (*const cleanUp)() = FaultCleanUp) cleanUp();
+  PluginMessage message;
+  ComposeCrashMessage(happened, fault, false, message);
+  DWORD written;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.text, static_cast<DWORD>(std::strlen(message.text)),
+            &written, nullptr);
+  TerminateProcess(GetCurrentProcess(), code);
+}
+
 // First in line for every exception: one of a fault inside a converter's call writes the
 // message that names the call and ends the process at once, as the fault's own way out would
 // have without the debugger wine (or Windows) would start. Win32 calls only: the C runtime's
@@ -55,15 +68,14 @@ const char* FaultName(DWORD code) {
 LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
   const DWORD code = exception->ExceptionRecord->ExceptionCode;
   const char* name = FaultName(code);
-  if (CrashConverter == nullptr || name == nullptr) return EXCEPTION_CONTINUE_SEARCH;
-  PluginMessage message;
-  ComposeCrashMessage(name, false, message);
-  DWORD written;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.text, static_cast<DWORD>(std::strlen(message.text)),
-            &written, nullptr);
-  if (FaultCleanUp != nullptr) FaultCleanUp();
-  TerminateProcess(GetCurrentProcess(), code);
+  if (!InPluginCode() || name == nullptr) return EXCEPTION_CONTINUE_SEARCH;
+  Report("crashed", name, code);
   return EXCEPTION_CONTINUE_SEARCH;  // not reached
+}
+
+// exit() called by the plugin's code: a failure that names it, not the plugin's exit status.
+void OnExit() {
+  if (InPluginCode()) Report("called exit", nullptr, 1);
 }
 
 void WatchForFaults() {
@@ -71,6 +83,7 @@ void WatchForFaults() {
   if (watching) return;
   watching = true;
   AddVectoredExceptionHandler(1, OnException);
+  atexit(OnExit);
 }
 
 // The system's words for the last error, without the line end, the library's path in place of
@@ -97,13 +110,15 @@ void SayLastError(PluginMessage& message, const char* path) {
 
 }  // namespace
 
-void CleanUpBeforeFaultExit(void (*cleanUp)()) { FaultCleanUp = cleanUp; }
-
 bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   // No error box for a library that is missing or broken: the message says it.
+  WatchForFaults();  // the library's start-up is the plugin's code too
   DWORD errorMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &errorMode);
+  CrashPlugin = path;
+  CrashStage = "while it was loaded";
   const HMODULE library = LoadLibraryA(PathToOpen(path).c_str());
+  CrashStage = nullptr;
   if (library == nullptr) {
     SayLastError(message, path);
     AddPathHint(path, message);
@@ -113,14 +128,43 @@ bool LoadPlugin(const char* path, Plugin& plugin, PluginMessage& message) {
   const auto entry =
       reinterpret_cast<floatbench_plugin_fn>(reinterpret_cast<void*>(GetProcAddress(library, FLOATBENCH_PLUGIN_ENTRY)));
   if (entry == nullptr) Say(message, "plugin %s: exports no function %s", path, FLOATBENCH_PLUGIN_ENTRY);
+  CrashStage = "while its description was read";
   const floatbench_plugin_info* info = entry == nullptr ? nullptr : entry();
-  if (entry == nullptr || !CheckDescription(path, info, message)) {
+  const bool described = entry != nullptr && CheckDescription(path, info, message);
+  CrashStage = nullptr;
+  if (!described) {
     FreeLibrary(library);
     return false;
   }
   plugin = Plugin{path, library, info};
-  WatchForFaults();
   return true;
+}
+
+char* UncheckedTextBuffer() {
+  static char* text = nullptr;
+  if (text != nullptr) return text;
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  char* const mapped = static_cast<char*>(VirtualAlloc(nullptr, 3 * page, MEM_RESERVE, PAGE_NOACCESS));
+  DWORD error = mapped == nullptr ? GetLastError() : 0;
+  if (mapped != nullptr && VirtualAlloc(mapped + page, page, MEM_COMMIT, PAGE_READWRITE) == nullptr)
+    error = GetLastError();
+  if (error != 0) {
+    std::fprintf(stderr, "floatbench: cannot map the plugins' text buffer: Windows error %lu\n",
+                 static_cast<unsigned long>(error));
+    std::exit(1);
+  }
+  text = mapped + 2 * page - (PluginTextMax + 1);
+  PrepareGuardBand(reinterpret_cast<unsigned char*>(text) - GuardBandBytes);
+  return text;
+}
+
+void EndRowCalls() {
+  const char* text = UncheckedTextBuffer();
+  if (const char* fault = RowCallsFault(reinterpret_cast<const unsigned char*>(text) - GuardBandBytes))
+    Report(fault, nullptr, 1);
+  ForgetRowCalls();
 }
 
 bool RunIsolated(bool (*check)(void* context, PluginMessage& message), void* context, const char*,

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
 #include "plugin/loader.h"
 

@@ -63,6 +63,13 @@ constexpr int ExactScaleMax = 55;
   return CompareWithHalfway(v, scale, integer) > 0;  // never 0: the ties are all found above
 }
 
+// x = |v| x 10^scale near one half above `integer`: the digits rounded by RoundsUpNearHalf.
+// Out of line and reached by a tail call, so that DecimalOf's own path saves no register.
+[[gnu::noinline]] ExactDecimal DecimalNearHalf(Binary v, int scale, uint64_t integer, uint64_t fraction,
+                                               int k) {
+  return {integer + RoundsUpNearHalf(v, scale, integer, fraction), k};
+}
+
 }  // namespace
 
 // The rounding decision from the bound of ScaleByPowerOfTen: x lies surely below integer + 1/2 when fraction <= 2^63 - 2
@@ -74,8 +81,8 @@ ExactDecimal DecimalOf(Binary v, int digits) {
   const int k = DecimalExponentOf(v);
   const int scale = digits - 1 - k;
   const Scaled x = ScaleByPowerOfTen(v, scale);
-  if (x.fraction - (Half - 1) > 2) return {x.integer + (x.fraction >> 63), k};
-  return {x.integer + RoundsUpNearHalf(v, scale, x.integer, x.fraction), k};
+  if (x.fraction - (Half - 1) > 2) [[likely]] return {x.integer + (x.fraction >> 63), k};
+  return DecimalNearHalf(v, scale, x.integer, x.fraction, k);
 }
 
 // 2x - (2 integer + 1) with 2x = m x 5^scale x 2^twos (the fives and twos with negative exponent
@@ -98,13 +105,6 @@ int CompareWithHalfway(Binary v, int scale, uint64_t integer) {
     halfway.ShiftLeft(-twos);
   }
   return twice < halfway ? -1 : twice == halfway ? 0 : 1;
-}
-
-Binary BinaryOf(const Real10& value) {
-  const int field = BiasedExponent(value);
-  if (field != 0) return {value.significand, field - Real10Bias};
-  const int lead = std::countl_zero(value.significand);  // denormal: significand x 2^-16445
-  return {value.significand << lead, 1 - Real10Bias - lead};
 }
 
 Binary BinaryOf(double value) {

@@ -1,6 +1,8 @@
 // StrExact: Str's frame, operand evaluation and layout around the exact core.
 #include "strexact/strexact.h"
 
+#include <bit>
+
 #include "strexact/strexact_internal.h"
 #include "strfmt/str_parts.h"
 
@@ -9,24 +11,6 @@ namespace floatbench {
 namespace {
 
 using namespace str_parts;
-
-constexpr uint64_t QuietBit = uint64_t{1} << 62;
-
-char* WriteSigned(char* at, const Real10& v) {
-  if (IsNegative(v)) *at++ = '-';
-  return at;
-}
-
-// Everything that is not a finite non-zero value the unit computes with.
-[[gnu::noinline]] char* WriteSpecial(char* at, const Real10& v, bool integerMode) {
-  const int exponent = BiasedExponent(v);
-  const uint64_t significand = v.significand;
-  if (exponent != 0 && (significand & Real10IntegerBit) == 0) return WriteText(at, "-1.#QNAN");
-  at = WriteSigned(at, v);
-  if (exponent == 0) return integerMode ? WriteText(at, "0") : WriteText(at, "0.0");  // zero
-  if (significand == Real10IntegerBit) return WriteText(at, "1.#INF");
-  return (significand & QuietBit) != 0 ? WriteText(at, "1.#QNAN") : WriteText(at, "1.#SNAN");
-}
 
 // The number text for v from `at`; returns the end of the text.
 char* WriteExactNumber(char* at, const Real10& v, int d, bool integerMode) {
@@ -42,10 +26,49 @@ char* WriteExactNumber(char* at, const Real10& v, int d, bool integerMode) {
   return WriteDigits(at, x.digits, x.exponent, d);
 }
 
+// The number text of a REAL8 or REAL4 from its bits: a normal or subnormal value in real mode
+// straight to the exact core; the rest (zeros, infinities, NaNs, integer mode) as the x87 load
+// would hand it to WriteExactNumber.
+template <int FractionBits, int ExponentBias>
+char* WriteExactBits(char* at, uint64_t bits, int d, bool integerMode) {
+  constexpr int ExponentMax = FractionBits == 52 ? 0x7FF : 0xFF;
+  constexpr int SignShift = FractionBits == 52 ? 63 : 31;
+  const int field = static_cast<int>(bits >> FractionBits) & ExponentMax;
+  const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
+  if (integerMode || field == ExponentMax || (field == 0 && fraction == 0)) [[unlikely]]
+    return WriteExactNumber(at, LoadedReal10<FractionBits, ExponentBias>(bits), d, integerMode);
+  if ((bits >> SignShift) != 0) *at++ = '-';
+  Binary v{(fraction | uint64_t{1} << FractionBits) << (63 - FractionBits), field - ExponentBias};
+  if (field == 0) {  // subnormal: fraction x 2^(1 - bias - fraction bits)
+    const int lead = std::countl_zero(fraction);
+    v = {fraction << lead, 1 - ExponentBias - FractionBits + 63 - lead};
+  }
+  const ExactDecimal x = DecimalOf(v, d);
+  return WriteDigits(at, x.digits, x.exponent, d);
+}
+
 }  // namespace
 
 char* StrExact(const char* format, uint32_t descriptor) {
   return FormatCall(format, descriptor, [] {}, WriteExactNumber);
+}
+
+char* StrExactReal10(const Real10& value, const char* format) {
+  return FormatText(format, [&value](char* at, int digits, bool integerMode) {
+    return WriteExactNumber(at, value, digits, integerMode);
+  });
+}
+
+char* StrExactReal8(Real8 value, const char* format) {
+  return FormatText(format, [value](char* at, int digits, bool integerMode) {
+    return WriteExactBits<52, 1023>(at, value.bits, digits, integerMode);
+  });
+}
+
+char* StrExactReal4(Real4 value, const char* format) {
+  return FormatText(format, [value](char* at, int digits, bool integerMode) {
+    return WriteExactBits<23, 127>(at, value.bits, digits, integerMode);
+  });
 }
 
 }  // namespace floatbench

@@ -23,6 +23,12 @@
 //     StrExact: "-1.#QNAN".
 // The typed entries StrExactOf mirror Str's StrOf.
 //
+// For speed, one value of a type: StrExactReal10, StrExactReal8 and StrExactReal4 write the
+// text that StrExact writes for that one operand, with the same formats, into ResultBuf, and
+// return ResultBuf; they read the value's bits and use no floating-point instruction at all, so
+// they leave the x87 unit as they find it (control word, registers, flags). A REAL8 or REAL4
+// signalling NaN gives "1.#QNAN" all the same, as StrExact's x87 load quiets it.
+//
 // Its decimal core, for other callers: ExactDigits(value, d) gives, for d = 1 .. 19 and a finite
 // non-zero value, the d significant digits of |value| rounded to nearest with ties to even, and
 // the exact power of ten of the first one: digits = round(|value| x 10^(d - 1 - exponent)) with
@@ -35,6 +41,8 @@
 #include <cstdint>
 
 #include "common/real10.h"
+#include "common/real4.h"
+#include "common/real8.h"
 #include "strfmt/strfmt.h"
 
 namespace floatbench {
@@ -56,6 +64,10 @@ inline char* StrExactOf(int32_t value, const char* format = FormatPlain) {
 inline char* StrExactOf(const int64_t& value, const char* format = FormatPlain) {
   return CallOnList(StrExact, ListOf(value), format);
 }
+
+char* StrExactReal10(const Real10& value, const char* format = FormatPlain);
+char* StrExactReal8(Real8 value, const char* format = FormatPlain);
+char* StrExactReal4(Real4 value, const char* format = FormatPlain);
 
 struct ExactDecimal {
   uint64_t digits;

@@ -2,8 +2,10 @@
 // the working control word), the operand evaluation on the x87 unit and the layout of the number
 // text. Internal to the two formatters; Str's own scaling and its power table stay in strfmt.cpp.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/real10.h"
 #include "common/wide_multiply.h"
@@ -169,14 +171,11 @@ inline const Real10* Evaluate(uint32_t descriptor) {
 
 // --- the call frame -----------------------------------------------------------------------------
 
-// One call: the leading text and the specifier into ResultBuf; the working control word (the
-// caller's with bits 8 to 10 set: 64-bit precision, rounding down) with ST(7) and ST(6) freed
-// for our two registers; prepare(), under that word; the operand list; the number text by
-// writeNumber(at, value, digits, integerMode), which returns the end of the text; the trailing
-// text and the zero; the caller's control word back. Returns ResultBuf.
-template <typename Prepare, typename WriteNumber>
-inline char* FormatCall(const char* format, uint32_t descriptor, Prepare prepare,
-                        WriteNumber writeNumber) {
+// The text of one call around its number: the leading text and the specifier into ResultBuf;
+// the number by writeNumber(at, digits, integerMode), which returns the end of its text; the
+// trailing text and the zero. Returns ResultBuf.
+template <typename WriteNumber>
+inline char* FormatText(const char* format, WriteNumber writeNumber) {
   char* at = ResultBuf;
   Specifier specifier{nullptr, nullptr, 7, format == FormatInteger};
   if (!IsSpecialFormat(format)) {
@@ -184,19 +183,33 @@ inline char* FormatCall(const char* format, uint32_t descriptor, Prepare prepare
     at = leading.to;
     specifier = ReadSpecifier(leading.from);
   }
-  uint16_t callerControl;
-  asm volatile("fnstcw %[c]" : [c] "=m"(callerControl)::"memory");
-  const uint16_t workingControl = callerControl | 0x0700;
-  asm volatile("fldcw %[w]\n\tffree %%st(7)\n\tffree %%st(6)" ::[w] "m"(workingControl)
-               : "memory");
-  prepare();
-  const Real10* value = Evaluate(descriptor);
-  at = writeNumber(at, *value, specifier.digits, specifier.integerMode);
+  at = writeNumber(at, specifier.digits, specifier.integerMode);
   if (specifier.trailing != nullptr)
     at = CopyLiteral(specifier.trailing, at, ResultBuf + ResultBufSize - 1, '\0').to;
   *at = 0;
-  asm volatile("fldcw %[c]" ::[c] "m"(callerControl) : "memory");
   return ResultBuf;
+}
+
+// One call of Str's interface: FormatText with its number written under the working control
+// word (the caller's with bits 8 to 10 set: 64-bit precision, rounding down), ST(7) and ST(6)
+// freed for our two registers: prepare(), under that word; the operand list; the number text by
+// writeNumber(at, value, digits, integerMode), which returns the end of the text; the caller's
+// control word back. Returns ResultBuf.
+template <typename Prepare, typename WriteNumber>
+inline char* FormatCall(const char* format, uint32_t descriptor, Prepare prepare,
+                        WriteNumber writeNumber) {
+  return FormatText(format, [&](char* at, int digits, bool integerMode) {
+    uint16_t callerControl;
+    asm volatile("fnstcw %[c]" : [c] "=m"(callerControl)::"memory");
+    const uint16_t workingControl = callerControl | 0x0700;
+    asm volatile("fldcw %[w]\n\tffree %%st(7)\n\tffree %%st(6)" ::[w] "m"(workingControl)
+                 : "memory");
+    prepare();
+    const Real10* value = Evaluate(descriptor);
+    at = writeNumber(at, *value, digits, integerMode);
+    asm volatile("fldcw %[c]" ::[c] "m"(callerControl) : "memory");
+    return at;
+  });
 }
 
 // --- the number text ----------------------------------------------------------------------------
@@ -214,58 +227,148 @@ inline constexpr PowersOfTen Pow10 = MakePowersOfTen();  // 10^0 .. 10^19, exact
 
 inline constexpr int ExponentOf2To63 = Real10Bias + 63;  // biased exponent field of [2^63, 2^64)
 
-// The last digit of m written before `at` (and '.' first when `at` follows the point); m
-// becomes m / 10. Returns the first character written.
-inline char* PutLastDigit(uint32_t& m, char* at, const char* point) {
-  const uint32_t q = MulHigh32(m, 0xCCCCCCCD) >> 3;
-  if (at - 1 == point) *--at = '.';
-  *--at = static_cast<char>('0' + (m - q * 10));
-  m = q;
-  return at;
+// --- the digits ---------------------------------------------------------------------------------
+// Two digits at a time from a table of the pairs "00" .. "99", in chunks of eight that are split
+// off the number independently by multiply-high (no division, no chain of one step per digit).
+
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+
+struct DigitPairTable {
+  char text[200];
+};
+constexpr DigitPairTable MakeDigitPairs() {
+  DigitPairTable table{};
+  for (int i = 0; i < 100; ++i) {
+    table.text[2 * i] = static_cast<char>('0' + i / 10);
+    table.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return table;
+}
+inline constexpr DigitPairTable DigitPairs = MakeDigitPairs();
+
+inline uint64_t PairOf(uint32_t x) {  // x < 100
+  uint16_t pair;
+  std::memcpy(&pair, DigitPairs.text + 2 * x, 2);
+  return pair;
 }
 
-// floor(n / 10^9) for every 64-bit n: the quotient of n / 2^9 by 5^9, by a reciprocal rounded
-// up (2^84 / 5^9), exact for dividends below 2^55.
-inline constexpr uint64_t FifthPowerReciprocal = 0x89705F4136B4A598;
-static_assert(FifthPowerReciprocal == (UInt128{1} << 84) / 1953125 + 1 &&
-              (UInt128{1} << 55) * (UInt128{FifthPowerReciprocal} * 1953125 - (UInt128{1} << 84)) <
-                  (UInt128{1} << 84));
-inline uint64_t DivideByBillion(uint64_t n) { return MulHigh64(n >> 9, FifthPowerReciprocal) >> 20; }
-
-// Writes the digits of n backwards, the last one at `last`, with '.' at `point` if the writing
-// reaches it while digits remain. Returns the first character written.
-inline char* EmitDigits(uint64_t n, char* last, const char* point) {
-  char* at = last + 1;
-  if constexpr (!MulHigh64IsOneInstruction) {
-    // Where a 64-bit quotient costs four multiplications, nine digits at a time come from one
-    // of them and then from 32-bit quotients alone.
-    for (; n > 0xFFFFFFFF;) {
-      const uint64_t q = DivideByBillion(n);
-      uint32_t nine = static_cast<uint32_t>(n) - static_cast<uint32_t>(q) * 1000000000u;
-      for (int i = 0; i < 9; ++i) at = PutLastDigit(nine, at, point);
-      n = q;
-    }
-  }
-  for (; n > 0xFFFFFFFF;) {
-    const uint64_t q = MulHigh64(n, 0xCCCCCCCCCCCCCCCD) >> 3;
-    if (at - 1 == point) *--at = '.';
-    *--at = static_cast<char>('0' + (n - q * 10));
-    n = q;
-  }
-  uint32_t m = static_cast<uint32_t>(n);
-  do at = PutLastDigit(m, at, point);
-  while (m != 0);
-  return at;
+// The eight digits of v < 10^8, leading zeros included, as the bytes of a word, the first digit
+// in the lowest byte: halves by 10^4 (v x ceil(2^45 / 10^4) / 2^45, exact for 32-bit v), each
+// half two pairs by 100 (x x 5243 / 2^19, exact below 43699).
+inline uint64_t EightDigits(uint32_t v) {
+  const uint32_t high = MulHigh32(v, 0xD1B71759) >> 13;
+  const uint32_t low = v - high * 10000;
+  const uint32_t a = (high * 5243) >> 19;
+  const uint32_t c = (low * 5243) >> 19;
+  return PairOf(a) | PairOf(high - a * 100) << 16 | PairOf(c) << 32 | PairOf(low - c * 100) << 48;
 }
 
-// "e+05", "e-12", "e+123", "e-4951".
+// The last `count` (1 to 8) digits of such a word at to[0 .. count-1], nothing written beyond:
+// two stores that overlap where count is no power of two.
+inline void StoreLast(char* to, uint64_t word, int count) {
+  const uint64_t tail = word >> (64 - 8 * count);
+  if (count >= 4) {
+    const uint32_t first = static_cast<uint32_t>(tail);
+    const uint32_t last = static_cast<uint32_t>(word >> 32);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + count - 4, &last, 4);
+  } else if (count >= 2) {
+    const uint16_t first = static_cast<uint16_t>(tail);
+    const uint16_t last = static_cast<uint16_t>(word >> 48);
+    std::memcpy(to, &first, 2);
+    std::memcpy(to + count - 2, &last, 2);
+  } else {
+    *to = static_cast<char>(word >> 56);
+  }
+}
+
+// floor(n / 10^8) and floor(n / 10^16) for every 64-bit n: n x m / 2^(64 + s) with m =
+// ceil(2^(64 + s) / 10^j), exact for all n below 2^64 because m x 10^j - 2^(64 + s) <= 2^s.
+inline constexpr uint64_t Reciprocal1e8 = 0xABCC77118461CEFD;   // s = 26
+inline constexpr uint64_t Reciprocal1e16 = 0x39A5652FB1137857;  // s = 51
+static_assert(UInt128{Reciprocal1e8} * 100000000u - (UInt128{1} << 90) <= (UInt128{1} << 26));
+static_assert(UInt128{Reciprocal1e16} * 10000000000000000u - (UInt128{1} << 115) <=
+              (UInt128{1} << 51));
+inline uint64_t DivideBy1e8(uint64_t n) { return MulHigh64(n, Reciprocal1e8) >> 26; }
+inline uint64_t DivideBy1e16(uint64_t n) { return MulHigh64(n, Reciprocal1e16) >> 51; }
+
+// The `count` (1 to 20) digits of n < 10^count, leading zeros included, at to[0 .. count-1]:
+// the lowest eight, the eight above them and the rest come from n / 10^8 and n / 10^16, which
+// do not wait for each other.
+inline void PutDigits(char* to, uint64_t n, int count) {
+  if (count <= 8) return StoreLast(to, EightDigits(static_cast<uint32_t>(n)), count);
+  const uint64_t high = DivideBy1e8(n);
+  const uint64_t low = EightDigits(static_cast<uint32_t>(n - high * 100000000u));
+  if (count <= 16) {
+    StoreLast(to, EightDigits(static_cast<uint32_t>(high)), count - 8);
+  } else {
+    const uint64_t top = DivideBy1e16(n);
+    StoreLast(to, EightDigits(static_cast<uint32_t>(top)), count - 16);
+    const uint64_t middle = EightDigits(static_cast<uint32_t>(high - top * 100000000u));
+    std::memcpy(to + count - 16, &middle, 8);
+  }
+  std::memcpy(to + count - 8, &low, 8);
+}
+
+// The same for a wider n < 10^count, count up to 21, n below 2^72: the lowest eight digits and
+// the rest by floor(n / 10^8) = floor(floor(n / 2^8) / 5^8), whose dividend fits 64 bits.
+inline void PutDigits(char* to, UInt128 n, int count) {
+  if (static_cast<uint64_t>(n >> 64) == 0) return PutDigits(to, static_cast<uint64_t>(n), count);
+  const uint64_t high = MulHigh64(static_cast<uint64_t>(n >> 8), Reciprocal1e8) >> 18;
+  PutDigits(to, high, count - 8);
+  PutDigits(to + count - 8, static_cast<uint64_t>(n) - high * 100000000u, 8);
+}
+
+// at[0 .. count-1] = at[1 .. count] for count 1 to 21: every byte read before any is written.
+inline void MoveLeftByOne(char* at, int count) {
+  if (count == 1) {
+    at[0] = at[1];
+  } else if (count < 4) {
+    uint16_t first, last;
+    std::memcpy(&first, at + 1, 2);
+    std::memcpy(&last, at + count - 1, 2);
+    std::memcpy(at, &first, 2);
+    std::memcpy(at + count - 2, &last, 2);
+  } else if (count < 8) {
+    uint32_t first, last;
+    std::memcpy(&first, at + 1, 4);
+    std::memcpy(&last, at + count - 3, 4);
+    std::memcpy(at, &first, 4);
+    std::memcpy(at + count - 4, &last, 4);
+  } else {
+    uint64_t first, second = 0, last;
+    std::memcpy(&first, at + 1, 8);
+    if (count > 16) std::memcpy(&second, at + 9, 8);
+    std::memcpy(&last, at + count - 7, 8);
+    std::memcpy(at, &first, 8);
+    if (count > 16) std::memcpy(at + 8, &second, 8);
+    std::memcpy(at + count - 8, &last, 8);
+  }
+}
+
+// The `count` digits of n < 10^count from `first`, with '.' after the first `integerDigits` of
+// them (0: no point; count: the point last). Returns the end.
+template <typename Digits>
+inline char* EmitDigits(char* first, Digits n, int count, int integerDigits) {
+  if (integerDigits == 0) {
+    PutDigits(first, n, count);
+    return first + count;
+  }
+  PutDigits(first + 1, n, count);
+  MoveLeftByOne(first, integerDigits);
+  first[integerDigits] = '.';
+  return first + count + 1;
+}
+
+// "e+05", "e-12", "e+123", "e-4951": the magnitude's four digits as two pairs, of which the
+// last two to four are stored.
 inline char* WriteExponent(char* at, int e) {
   at[0] = 'e';
   at[1] = e < 0 ? '-' : '+';
-  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);
+  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);  // below 10^4
   const int count = 2 + (magnitude >= 100) + (magnitude >= 1000);
-  at[2] = '0';
-  EmitDigits(magnitude, at + 1 + count, nullptr);
+  const uint32_t hundreds = (magnitude * 5243) >> 19;
+  StoreLast(at + 2, (PairOf(hundreds) | PairOf(magnitude - hundreds * 100) << 16) << 32, count);
   return at + 2 + count;
 }
 
@@ -275,6 +378,25 @@ inline Layout LayoutOf(int e, int d) {
   if (e > 0 && e < d) return Layout::Fixed;
   if (e >= -3 && e <= -1) return Layout::Small;
   return Layout::Exponent;
+}
+
+// The number text from `at` for n, the `length` digits of a value whose first digit stands for
+// 10^e, in the layout `layout`. Returns the end of the text.
+template <typename Digits>
+inline char* WriteLaidOut(char* at, Digits n, Layout layout, int e, int length) {
+  int integerDigits = 1;
+  if (layout == Layout::Fixed) {
+    integerDigits = e + 1;
+  } else if (layout == Layout::Small) {
+    *at++ = '0';
+    *at++ = '.';
+    for (int zeros = -1 - e; zeros > 0; --zeros) *at++ = '0';
+    integerDigits = 0;
+  }
+  char* end = EmitDigits(at, n, length, integerDigits);
+  if (integerDigits == length) *end++ = '0';
+  if (layout == Layout::Exponent && e != 0) end = WriteExponent(end, e);
+  return end;
 }
 
 // The number text from `at` for n, the d significant digits of a value whose first digit stands
@@ -288,23 +410,7 @@ inline char* WriteDigits(char* at, uint64_t n, int e, int d) {
     ++length;
     if (layout == Layout::Small && e == 0) layout = Layout::Exponent;
   }
-  char* last = at + length;
-  char* point = at + 1;
-  if (layout == Layout::Fixed) {
-    point = at + e + 1;
-  } else if (layout == Layout::Small) {
-    char* prefix = at;
-    *prefix++ = '0';
-    *prefix = '.';
-    for (int zeros = -1 - e; zeros > 0; --zeros) *++prefix = '0';
-    point = prefix;
-    last = prefix + length;
-  }
-  char* end = last + 1;
-  if (point == last) *end++ = '0';
-  EmitDigits(n, last, point);
-  if (layout == Layout::Exponent && e != 0) end = WriteExponent(end, e);
-  return end;
+  return WriteLaidOut(at, n, layout, e, length);
 }
 
 // Integer mode below 2^64: the digits of |v| truncated toward zero, from `at`. Returns the end.
@@ -314,7 +420,7 @@ inline char* WriteIntegerPart(char* at, const Real10& v) {
   const uint64_t n = exponent >= Real10Bias ? v.significand >> (ExponentOf2To63 - exponent) : 0;
   int count = 1;
   while (count < 20 && n >= Pow10.value[count]) ++count;
-  EmitDigits(n, at + count - 1, nullptr);
+  PutDigits(at, n, count);
   return at + count;
 }
 
@@ -323,6 +429,47 @@ template <std::size_t Size>
 inline char* WriteText(char* at, const char (&text)[Size]) {
   for (std::size_t i = 0; i + 1 < Size; ++i) *at++ = text[i];
   return at;
+}
+
+// --- the special texts of StrExact and StrShortest ------------------------------------------------
+
+inline constexpr uint64_t QuietBit = uint64_t{1} << 62;
+
+inline char* WriteSigned(char* at, const Real10& v) {
+  if (IsNegative(v)) *at++ = '-';
+  return at;
+}
+
+// Everything that is not a finite non-zero value the unit computes with: "0.0", "-0.0" (integer
+// mode "0", "-0"), "1.#INF", "1.#QNAN", "1.#SNAN" with their signs, and "-1.#QNAN", the
+// indefinite, for the encodings the unit refuses. Returns the end.
+[[gnu::noinline]] inline char* WriteSpecial(char* at, const Real10& v, bool integerMode) {
+  const int exponent = BiasedExponent(v);
+  const uint64_t significand = v.significand;
+  if (exponent != 0 && (significand & Real10IntegerBit) == 0) return WriteText(at, "-1.#QNAN");
+  at = WriteSigned(at, v);
+  if (exponent == 0) return integerMode ? WriteText(at, "0") : WriteText(at, "0.0");  // zero
+  if (significand == Real10IntegerBit) return WriteText(at, "1.#INF");
+  return (significand & QuietBit) != 0 ? WriteText(at, "1.#QNAN") : WriteText(at, "1.#SNAN");
+}
+
+// A REAL8 or REAL4 as the x87 load gives it: exact, a denormal normalised, a NaN quiet.
+template <int FractionBits, int ExponentBias>
+inline Real10 LoadedReal10(uint64_t bits) {
+  constexpr int ExponentBits = FractionBits == 52 ? 11 : 8;
+  constexpr int ExponentMax = (1 << ExponentBits) - 1;
+  const bool negative = (bits >> (FractionBits + ExponentBits)) & 1;
+  const int field = static_cast<int>(bits >> FractionBits) & ExponentMax;
+  const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
+  const uint64_t aligned = fraction << (63 - FractionBits);
+  if (field == ExponentMax) {
+    const uint64_t quiet = fraction != 0 ? uint64_t{1} << 62 : 0;
+    return MakeReal10(negative, Real10ExponentMask, Real10IntegerBit | aligned | quiet);
+  }
+  if (field != 0) return MakeReal10(negative, field - ExponentBias + Real10Bias, Real10IntegerBit | aligned);
+  if (fraction == 0) return MakeReal10(negative, 0, 0);
+  const int lead = std::countl_zero(aligned);
+  return MakeReal10(negative, Real10Bias + 1 - ExponentBias - lead, aligned << lead);
 }
 
 }  // namespace floatbench::str_parts

@@ -1,6 +1,7 @@
 #include "strfmt/strfmt.h"
 #include "strfmt/strfmt_internal.h"
 
+#include "powers128/powers128.h"
 #include "strfmt/str_parts.h"
 
 namespace floatbench {
@@ -81,30 +82,30 @@ int EstimateExponent(const Real10& v) {
 
 namespace {
 
-// A positive normal REAL10 as one ordered number without gaps between binades: exponent field
-// above the 63 fraction bits, so that a difference of 2^24 is 2^-40 to 2^-39 of the value.
-UInt128 KeyOf(const Real10& x) {
-  return (static_cast<UInt128>(BiasedExponent(x)) << 63) +
-         (x.significand & ~Real10IntegerBit);
+// A finite non-zero magnitude as one ordered number without gaps between binades: the binade
+// (offset so that every key is at least 2^63) above the 63 fraction bits, so that a difference of
+// 2^24 is 2^-40 to 2^-39 of the value.
+UInt128 KeyOf(int binade, uint64_t significand) {
+  return (static_cast<UInt128>(binade - BinadeMin + 1) << 63) + (significand & ~Real10IntegerBit);
 }
+
+// 10^p's key from its 128-bit entry: at most one unit above the exact power's.
+UInt128 PowerKey(int p) { return KeyOf(BinadeOfPowerOfTen(p), PowerOfTen(p).high); }
 
 }  // namespace
 
-// The same e as EstimateExponent without the logarithm when |v| lies clearly inside a decade:
-// at least 2^-40 (relative) above the table entry for 10^k and below the one for 10^(k+1).
-// There the logarithm with its bias is more than 1e-13 away from an integer, far beyond its
-// rounding errors (a few units of 2^-55) and the entries' distance from the exact powers (a
-// few units of 2^-63), so its floor is k. Anywhere else, the logarithm decides.
+// The same e as EstimateExponent without the logarithm when |v| lies clearly inside its decade:
+// with k = floor(log10 |v|) exactly, at least 2^-40 (relative) above 10^k and below 10^(k+1).
+// There log10 |v| is more than 1e-13 away from an integer, and the logarithm's errors stay far
+// below that over the whole REAL10 range: the rounded-down log10(2) (2^-63 relative) and FYL2X's
+// and the bias's roundings (a few units of 2^-51 at |log10 v| up to 4951), some 2e-15 in all, so
+// its floor is k. Anywhere else, the logarithm decides.
 int ExponentOf(const Real10& v) {
-  const int binaryExponent = BiasedExponent(v) - Real10Bias;
-  if (binaryExponent < -460 || binaryExponent > 500) return EstimateExponent(v);
-  int k = (binaryExponent * 78913) >> 18;  // floor(binaryExponent * log10(2)), k in -139..150
-  const UInt128 key = KeyOf(v);
+  const Binary binary = BinaryOf(v);
+  const int k = DecimalExponentOf(binary);
+  const UInt128 key = KeyOf(binary.binade, binary.significand);
   const UInt128 margin = uint64_t{1} << 24;
-  if (key >= KeyOf(PowerTable[TableTop - (k + 1)])) ++k;
-  if (key - margin < KeyOf(PowerTable[TableTop - k]) ||
-      key + margin > KeyOf(PowerTable[TableTop - (k + 1)]))
-    return EstimateExponent(v);
+  if (key - margin < PowerKey(k) || key + margin > PowerKey(k + 1)) return EstimateExponent(v);
   return k;
 }
 

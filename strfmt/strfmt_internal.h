@@ -13,8 +13,9 @@ extern Real10 PowerTable[PowerTableSize];
 
 // The decimal exponent estimate of a nonzero finite |v|, two ways that must agree:
 // EstimateExponent is floor(RD(RD(log10(2) * log2|v|) + 8e-17)) by FYL2X; ExponentOf gives the
-// same without the logarithm when |v| lies clearly inside a decade of PowerTable and asks
-// EstimateExponent otherwise. Both expect the working control word and a built table.
+// same without the logarithm when |v| lies clearly inside a decade (decided with the exact
+// 128-bit powers of ten, over the whole REAL10 range) and asks EstimateExponent otherwise. Both
+// expect the working control word.
 int EstimateExponent(const Real10& v);
 int ExponentOf(const Real10& v);
 

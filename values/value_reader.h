@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "common/real10.h"
+#include "values/value_type.h"
 
 namespace floatbench {
-
-enum class ValueType : uint8_t { Real10, Real8, Real4, Int32, Int64, UInt64 };
 
 // The parsed value; only the member of the type asked for is written.
 struct Value {
@@ -34,5 +33,18 @@ inline constexpr std::size_t ValueTextMax = 4096;
 //   Integers: decimal [+-]digits within the type's range, or "0x" and 1 to 8 (int32) or 1 to 16
 //     (int64, uint64) hex digits, the two's-complement bits of the value.
 const char* ParseValue(const char* text, std::size_t length, ValueType type, Value& value);
+
+// Where the value's member of the type is: the operand a routine of that type takes.
+constexpr const void* AddressOf(ValueType type, const Value& value) {
+  switch (type) {
+    case ValueType::Real10: return &value.real10;
+    case ValueType::Real8: return &value.real8;
+    case ValueType::Real4: return &value.real4;
+    case ValueType::Int32: return &value.int32;
+    case ValueType::Int64: return &value.int64;
+    case ValueType::UInt64: break;
+  }
+  return &value.uint64;
+}
 
 }  // namespace floatbench

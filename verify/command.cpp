@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/options.h"
-#include "cli/result_file.h"
-#include "cli/result_outputs.h"
+#include "cli/plugin_loading.h"
+#include "output/result_file.h"
+#include "output/result_outputs.h"
 #include "verify/merge.h"
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
@@ -20,10 +21,10 @@ namespace floatbench::verify {
 
 namespace {
 
-#define FLOATBENCH_VERIFY_USAGE                                                    \
-  "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n" \
-  "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n" \
-  "                         [--markdown FILE] [--shard K/N]\n"                      \
+#define FLOATBENCH_VERIFY_USAGE                                                             \
+  "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"        \
+  "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"      \
+  "                         [--markdown FILE] [--shard K/N]\n"                              \
   "usage: floatbench verify --merge PART.json... [--json FILE] [--csv FILE] [--svg FILE]\n" \
   "                         [--markdown FILE]\n"
 constexpr const char* UsageLine = FLOATBENCH_VERIFY_USAGE;
@@ -89,6 +90,10 @@ void PrintHelp() {
       "                  that the whole run gives, byte for byte. A part that is missing or given\n"
       "                  twice, or that is foreign (another version, count, seed, shard count or\n"
       "                  set of rows) is refused, named\n"
+      "  --time-limit S  a plugin's call that lasts longer than S seconds (default 10) ends the\n"
+      "                  run with a message naming plugin, converter and input; a worker that\n"
+      "                  reports no progress for twice that long (stopped, or stuck outside a\n"
+      "                  call) ends it too\n"
       "  --json FILE     also write the figures to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
@@ -98,7 +103,10 @@ void PrintHelp() {
       "                  then each row's worst case, ready to paste into a pull request\n"
       "                  Each FILE is written once the run is complete, so that a run that fails\n"
       "                  leaves it as it was. FILE - is standard output, and the table then goes\n"
-      "                  to standard error; no two options may name the same FILE.\n"
+      "                  to standard error; no two options may name the same FILE. A symbolic\n"
+      "                  link is written through to its file, which keeps its mode; a FILE that\n"
+      "                  has other hard links gets a new file of its own, the other names keep\n"
+      "                  the old one. With --plugin no FILE may be standard output.\n"
       "  -h, --help      this help\n"
       "\n"
       "rows and the ranges drawn; values: table, what Str$ scales by one entry of its power table\n"
@@ -116,8 +124,8 @@ void PrintHelp() {
       "    beyond the table the same digits at a power of ten of the range (\"123e-4000\")\n"
       "  3 within 4 units in the last place of a halfway point of the row's last digit\n"
       "  2 within 4096 units in the last place of a power of ten\n"
-      "  2 whole numbers of 1 to 53 bits (1 to 64 for REAL10); beyond the table, where none\n"
-      "    lies, uniform bit patterns\n"
+      "  2 whole numbers of 1 to 53 bits (1 to 64 for REAL10, 1 to 24 for REAL4); beyond the\n"
+      "    table, where none lies, uniform bit patterns\n"
       "  2 subnormals where the row takes them, uniform bit patterns otherwise\n"
       "  Signs are random; a draw outside the range is drawn again.\n"
       "\n"
@@ -125,16 +133,17 @@ void PrintHelp() {
       "9.99e5 and 1.00e6, are one unit apart); worse (or not a number); not read back: texts that\n"
       "strtold (comma read as point) does not read whole to within one unit of the correctly\n"
       "rounded digits; round trip: the share of texts that the C library reads back to the operand\n"
-      "itself (strtold for a REAL10, strtod for a REAL8, comma read as point). The worst case gives\n"
-      "the input's bits as floatbench convert takes them (REAL10: 0x, sign and exponent,\n"
-      "significand; REAL8: 0x and 16 hex digits; REAL4: 0x and 8), the routine's text and the\n"
-      "correctly rounded text. fallbacks: StrExact's conversions that took its exact big-integer\n"
+      "itself (strtold for a REAL10, strtod for a REAL8, strtof for a REAL4, comma read as point).\n"
+      "The worst case gives the input's bits as floatbench convert takes them (REAL10: 0x, sign and\n"
+      "exponent, significand; REAL8: 0x and 16 hex digits; REAL4: 0x and 8), the routine's text and\n"
+      "the correctly rounded text. fallbacks: StrExact's conversions that took its exact big-integer\n"
       "path, the values too close to a rounding boundary for its fast path to decide.\n"
       "\n"
       "exit status: 0 done; 1 the run failed (a plugin could not be loaded, a pipe or worker could\n"
-      "not be made, a worker died, a plugin's converter broke its contract, the table or a FILE\n"
-      "could not be written, the printf control was not exact, a part of --merge was refused); 2 a\n"
-      "usage error (a plugin none of whose converters verify can judge among them).\n",
+      "not be made, a worker died, a plugin's converter broke its contract or crashed, which ends\n"
+      "its worker, the table or a FILE could not be written, the printf control was not exact, a\n"
+      "part of --merge was refused); 2 a usage error (a plugin none of whose converters verify can\n"
+      "judge among them).\n",
       stdout);
 }
 
@@ -162,7 +171,7 @@ bool ParseShard(const std::string& text, RunPlan& plan) {
 }
 
 struct Options {
-  std::string count, seed, workers, shard;
+  std::string count, seed, workers, timeLimit, shard;
   bool merge = false;
   std::vector<std::string> routines, plugins;
   ResultOutput outputs[4] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
@@ -239,6 +248,7 @@ int RunVerify(int argc, char** argv, const char* version) {
       ListOption("--plugin", &options.plugins),
       ValueOption("--shard", &options.shard),
       FlagOption("--merge", &options.merge),
+      ValueOption("--time-limit", &options.timeLimit),
       ValueOption("--json", &options.outputs[0].path),
       ValueOption("--csv", &options.outputs[1].path),
       ValueOption("--svg", &options.outputs[2].path),
@@ -248,7 +258,9 @@ int RunVerify(int argc, char** argv, const char* version) {
   std::vector<std::string> arguments;
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
-  if (!options.merge && !arguments.empty()) return UsageError(spec, "unknown option", arguments[0].c_str());
+  // Values are the part files of --merge; without it verify takes options only.
+  if (!options.merge && !arguments.empty())
+    return UsageError(spec, "stray argument", arguments[0].c_str(), ": verify takes options only");
   RunPlan plan;
   plan.version = version;
   int workerCount = 0;
@@ -258,12 +270,15 @@ int RunVerify(int argc, char** argv, const char* version) {
                               options.workers.empty() ? nullptr : "--workers",
                               options.shard.empty() ? nullptr : "--shard",
                               options.routines.empty() ? nullptr : "--routine",
-                              options.plugins.empty() ? nullptr : "--plugin"})
+                              options.plugins.empty() ? nullptr : "--plugin",
+                              options.timeLimit.empty() ? nullptr : "--time-limit"})
       if (given != nullptr) return UsageError(spec, "--merge takes part files and result files only, not", given);
     if (arguments.empty()) return UsageError(spec, "--merge takes the part files of a run; none given");
     if (const int status = CheckResultOutputs(spec, options.outputs); status != Proceed) return status;
   } else {
     if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
+    if (!KeepResultsFromPlugins("verify", options.outputs, options.plugins)) return 1;
+    if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
     if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
     if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
   }

@@ -2,7 +2,7 @@
 #include <cinttypes>
 #include <initializer_list>
 
-#include "cli/csv_writer.h"
+#include "output/csv_writer.h"
 #include "judge/tally.h"
 #include "verify/output.h"
 

@@ -51,15 +51,16 @@ VerifyInput FromText(const InputRange& range, const char* text) {
   const char* end = text + std::strlen(text);
   std::from_chars_result result{};
   switch (range.operand) {
-    case Operand::Real10:
+    case ValueType::Real10:
       input.real10 = Real10FromText(text);
       return input;
-    case Operand::Real8:
+    case ValueType::Real8:
       result = std::from_chars(text, end, input.real8);
       break;
-    case Operand::Real4:
+    case ValueType::Real4:
       result = std::from_chars(text, end, input.real4);
       break;
+    default: break;  // no row of this command takes the others
   }
   return result.ec == std::errc() && result.ptr == end ? input : Invalid();
 }
@@ -67,7 +68,7 @@ VerifyInput FromText(const InputRange& range, const char* text) {
 // Moves the operand by `units` units in its last place (across a binary power, about so;
 // among the REAL10 denormals, whose last place is that of the smallest normal octave, exactly).
 VerifyInput Offset(const InputRange& range, VerifyInput input, int64_t units) {
-  if (range.operand == Operand::Real4) {
+  if (range.operand == ValueType::Real4) {
     uint32_t bits;
     std::memcpy(&bits, &input.real4, sizeof bits);
     const uint32_t sign = bits & Real4SignBit, magnitude = bits & ~Real4SignBit;
@@ -76,7 +77,7 @@ VerifyInput Offset(const InputRange& range, VerifyInput input, int64_t units) {
     std::memcpy(&input.real4, &bits, sizeof bits);
     return input;
   }
-  if (range.operand == Operand::Real10) {
+  if (range.operand == ValueType::Real10) {
     Real10& value = input.real10;
     const uint64_t moved = value.significand + uint64_t(units);
     const int field = BiasedExponent(value);
@@ -133,9 +134,9 @@ VerifyInput DrawUniform(const InputRange& range, Random& random) {
   const uint64_t sign = random.Coin();
   const int exponent = DrawExponent(range, random);
   VerifyInput input{{0, 0}, 0, 0};
-  if (range.operand == Operand::Real10) {
+  if (range.operand == ValueType::Real10) {
     input.real10 = MakeReal10(sign != 0, exponent + Real10Bias, random.Next() | Real10IntegerBit);
-  } else if (range.operand == Operand::Real8) {
+  } else if (range.operand == ValueType::Real8) {
     const uint64_t bits = sign << 63 | uint64_t(exponent + Real8Bias) << 52 | random.Next() >> 12;
     std::memcpy(&input.real8, &bits, sizeof bits);
   } else {
@@ -180,13 +181,13 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
     }
     case WholeNumber: {
       if (range.beyond) break;
-      const int bits = random.Between(1, range.operand == Operand::Real10  ? 64
-                                         : range.operand == Operand::Real8 ? 53
+      const int bits = random.Between(1, range.operand == ValueType::Real10  ? 64
+                                         : range.operand == ValueType::Real8 ? 53
                                                                            : 24);
       const uint64_t value = (random.Next() >> (64 - bits)) | uint64_t(1) << (bits - 1);
       VerifyInput input{{0, 0}, 0, 0};
-      if (range.operand == Operand::Real10) input.real10 = MakeReal10(false, Real10Bias + bits - 1, value << (64 - bits));
-      else if (range.operand == Operand::Real8) input.real8 = double(value);
+      if (range.operand == ValueType::Real10) input.real10 = MakeReal10(false, Real10Bias + bits - 1, value << (64 - bits));
+      else if (range.operand == ValueType::Real8) input.real8 = double(value);
       else input.real4 = float(value);
       if (*sign) {
         input.real10.signExponent |= Real10SignBit;
@@ -197,12 +198,12 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
     }
     case Subnormal: {
       if (!range.subnormals) break;
-      if (range.operand == Operand::Real10) {
+      if (range.operand == ValueType::Real10) {
         const uint64_t significand = random.Next() >> 1;
         const uint64_t shifted = significand >> random.Between(0, 62);
         return VerifyInput{MakeReal10(*sign != '\0', 0, shifted == 0 ? 1 : shifted), 0, 0};
       }
-      if (range.operand == Operand::Real4) {
+      if (range.operand == ValueType::Real4) {
         const uint64_t significand = random.Next() >> 41;
         uint32_t bits = uint32_t(significand >> random.Between(0, 22));
         if (bits == 0) bits = 1;
@@ -227,12 +228,12 @@ VerifyInput Draw(InputClass kind, const InputRange& range, Random& random) {
 
 bool InRange(const InputRange& range, const VerifyInput& input) {
   bool normal, subnormal;
-  if (range.operand == Operand::Real10) {
+  if (range.operand == ValueType::Real10) {
     const int field = BiasedExponent(input.real10);
     const bool integerBit = (input.real10.significand & Real10IntegerBit) != 0;
     normal = field != 0 && integerBit && InSpans(range, field - Real10Bias);
     subnormal = field == 0 && !integerBit && input.real10.significand != 0;
-  } else if (range.operand == Operand::Real8) {
+  } else if (range.operand == ValueType::Real8) {
     uint64_t bits;
     std::memcpy(&bits, &input.real8, sizeof bits);
     const int field = int(bits >> 52 & 0x7FF);
@@ -249,8 +250,8 @@ bool InRange(const InputRange& range, const VerifyInput& input) {
   if (!range.belowTwoTo63) return true;
   // The first nineteen digits, "d.ddd...": the digit before the point and eighteen after it.
   char digits[40];
-  if (range.operand == Operand::Real10) ReferenceText(input.real10, 19, digits);
-  else if (range.operand == Operand::Real8) ReferenceText(input.real8, 19, digits);
+  if (range.operand == ValueType::Real10) ReferenceText(input.real10, 19, digits);
+  else if (range.operand == ValueType::Real8) ReferenceText(input.real8, 19, digits);
   else ReferenceText(input.real4, 19, digits);
   const char* first = digits[0] == '-' ? digits + 1 : digits;
   char nineteen[20];
@@ -271,11 +272,11 @@ VerifyInput DrawInput(const InputRange& range, uint64_t seed, uint32_t salt, uin
   }
 }
 
-void WriteBits(Operand operand, const VerifyInput& input, char* text) {
-  if (operand == Operand::Real10) {
+void WriteBits(ValueType operand, const VerifyInput& input, char* text) {
+  if (operand == ValueType::Real10) {
     std::snprintf(text, BitsTextSize, "0x%04X%016llX", unsigned(input.real10.signExponent),
                   static_cast<unsigned long long>(input.real10.significand));
-  } else if (operand == Operand::Real4) {
+  } else if (operand == ValueType::Real4) {
     uint32_t bits;
     std::memcpy(&bits, &input.real4, sizeof bits);
     std::snprintf(text, BitsTextSize, "0x%08X", unsigned(bits));

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "common/real10.h"
+#include "values/value_type.h"
 
 namespace floatbench::verify {
 
-enum class Operand : uint8_t { Real10, Real8, Real4 };
+// A row's operand is a REAL10, a REAL8 or a REAL4 (its ValueType).
 
 // Binary exponents of normal values, both ends included: 2^low <= |v| < 2^(high + 1).
 struct ExponentSpan {
@@ -21,7 +22,7 @@ struct ExponentSpan {
 // into the range and no whole number of up to 64 bits lies. `belowTwoTo63` keeps the first
 // nineteen digits below 9223372036854775000.
 struct InputRange {
-  Operand operand;
+  ValueType operand;
   int digits;   // the routine's digit count: where halfway points lie
   ExponentSpan spans[2];
   int spanCount;
@@ -35,6 +36,13 @@ struct VerifyInput {
   double real8;   // the operand of a REAL8 row
   float real4;    // the operand of a REAL4 row
 };
+
+// The input's operand of that type (REAL10, REAL8 or REAL4), as a routine takes it.
+inline const void* OperandAddress(ValueType type, const VerifyInput& input) {
+  if (type == ValueType::Real10) return &input.real10;
+  if (type == ValueType::Real4) return &input.real4;
+  return &input.real8;
+}
 
 // The mix, by input index modulo 20: 8 uniform bit patterns (exponent uniform over the
 // range's octaves, significand uniform), 3 short decimals (1 to 6 digits, up to 8 after the
@@ -54,6 +62,6 @@ bool InRange(const InputRange& range, const VerifyInput& input);
 // The operand's bits as floatbench convert takes them, into text (BitsTextSize bytes): REAL10
 // "0x", sign and exponent, significand; REAL8 "0x" and 16 hex digits; REAL4 "0x" and 8.
 inline constexpr std::size_t BitsTextSize = 24;
-void WriteBits(Operand operand, const VerifyInput& input, char* text);
+void WriteBits(ValueType operand, const VerifyInput& input, char* text);
 
 }  // namespace floatbench::verify

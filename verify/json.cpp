@@ -1,6 +1,6 @@
 // The JSON file of `floatbench verify`: the table's figures, row by row; that of a shard, a part
 // file, also what merging the parts needs.
-#include "cli/json_writer.h"
+#include "output/json_writer.h"
 #include "judge/tally.h"
 #include "verify/output.h"
 

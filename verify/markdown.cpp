@@ -4,7 +4,7 @@
 #include <string>
 
 #include "judge/tally.h"
-#include "markdown/markdown.h"
+#include "output/markdown_writer.h"
 #include "verify/output.h"
 
 namespace floatbench::verify {

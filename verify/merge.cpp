@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "judge/digits.h"
 
 namespace floatbench::verify {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "cli/plugin_loading.h"
 
 namespace floatbench::verify {
@@ -13,36 +13,25 @@ namespace {
 
 constexpr int TakenCounts[] = {7, 15, 18, 19};
 constexpr uint32_t FirstSalt = 1000;  // past the built-in rows' salts
-// "plugin NAME/CONVERTER": each name is at most 64 characters.
-constexpr std::size_t RoutineTextMax = sizeof "plugin /" + 2 * 64;
-
 Plugin Plugins[PluginsMax];
-char RoutineTexts[PluginRowsMax][RoutineTextMax];  // by the row's position among the plugins'
+char RoutineTexts[PluginRowsMax][PluginRowNameSize];  // by the row's position among the plugins'
 
+// verify's rows judge significant digits of reals: a converter of such a row's job at its own
+// count, or at one it takes, has rows.
 bool Judgeable(const floatbench_converter& converter) {
-  return converter.writes == FLOATBENCH_SIGNIFICANT_DIGITS &&
-         (converter.operand == FLOATBENCH_REAL10 || converter.operand == FLOATBENCH_REAL8 ||
-          converter.operand == FLOATBENCH_REAL4);
+  const ValueType type = ValueTypeOf(converter.operand);
+  return IsReal(type) && DoesTheJob(converter, type, FLOATBENCH_SIGNIFICANT_DIGITS, converter.digits);
 }
 
 const char* OperandText(floatbench_operand operand) {
   return operand == FLOATBENCH_REAL10 ? "REAL10" : operand == FLOATBENCH_REAL4 ? "REAL4" : "REAL8";
 }
 
-const void* OperandAddress(const Row& row, const VerifyInput& input) {
-  switch (OperandOf(row)) {
-    case Operand::Real10: return &input.real10;
-    case Operand::Real4: return &input.real4;
-    case Operand::Real8: break;
-  }
-  return &input.real8;
-}
-
 // The rows of one judgeable converter: Proceed, or 2 after a usage error.
 int AddConverterRows(const CommandLineSpec& spec, const Plugin& plugin, const floatbench_converter& converter,
                      RunPlan& plan) {
-  char text[RoutineTextMax];
-  std::snprintf(text, sizeof text, "plugin %s/%s", plugin.info->name, converter.name);
+  char text[PluginRowNameSize];
+  NamePluginRow(plugin, converter, text);
   for (int r = BuiltInRowCount; r < plan.rowCount; ++r)
     if (plan.rows[r].plugin != &plugin && std::strcmp(plan.rows[r].routine, text) == 0)
       return UsageError(spec, "two plugins offer the rows of", text);
@@ -98,7 +87,7 @@ void ConvertWithPlugin(const Row& row, const VerifyInput& input, char* text) {
   char bits[BitsTextSize];
   WriteBits(OperandOf(row), input, bits);
   PluginMessage message{};
-  if (CallConverter(*row.plugin, *row.converter, OperandAddress(row, input), row.digits, bits, text,
+  if (CallConverter(*row.plugin, *row.converter, OperandAddress(OperandOf(row), input), row.digits, bits, text,
                     PluginTextMax, message))
     return;
   BeginMessage("verify");

@@ -7,10 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "converters/converters.h"
-#include "r8tostr/r8tostr.h"
-#include "strexact/strexact.h"
-#include "strfmt/strfmt.h"
 #include "verify/plugin_rows.h"
 
 namespace floatbench::verify {
@@ -35,26 +31,30 @@ void CopyText(const char* from, char* to) {
   to[i] = '\0';
 }
 
-// The row's call of Str or StrExact on its operand; returns ResultBuf.
-char* StrText(const Row& row, const VerifyInput& input) {
-  char* (*const routine)(const char*, uint32_t) = IsStr(row.kind) ? Str : StrExact;
-  switch (OperandOf(row)) {
-    case Operand::Real10: return CallOnList(routine, ListOf(input.real10), row.format);
-    case Operand::Real8: return CallOnList(routine, ListOf(input.real8), row.format);
-    case Operand::Real4: break;
-  }
-  return CallOnList(routine, ListOf(input.real4), row.format);
-}
-
 }  // namespace
+
+const Routine& RoutineOf(RowKind kind) {
+  switch (kind) {
+    case RowKind::StrReal10:
+    case RowKind::StrReal8: return floatbench::RoutineOf(RoutineId::Str);
+    case RowKind::StrExactReal10:
+    case RowKind::StrExactReal8:
+    case RowKind::StrExactReal4: return floatbench::RoutineOf(RoutineId::StrExact);
+    case RowKind::R8ToStr: return floatbench::RoutineOf(RoutineId::R8ToStr);
+    case RowKind::FloatToStr: return floatbench::RoutineOf(RoutineId::FloatToStr);
+    case RowKind::Printf:
+    case RowKind::Plugin: break;
+  }
+  return floatbench::RoutineOf(RoutineId::Printf);
+}
 
 bool Selects(const char* name, const Row& row) {
   if (strcasecmp(name, "all") == 0) return true;
   if (row.kind == RowKind::Plugin)
     return strcasecmp(name, "plugin") == 0 || (strncasecmp(name, PluginPrefix, PluginPrefixLength) == 0 &&
                                                  std::strcmp(name + PluginPrefixLength, row.name) == 0);
-  return strcasecmp(name, row.name) == 0 || (strcasecmp(name, "str") == 0 && IsStr(row.kind)) ||
-         (strcasecmp(name, "strexact") == 0 && IsStrExact(row.kind));
+  // A row's own name (str-real10), or its routine's (str: every Str$ row).
+  return strcasecmp(name, row.name) == 0 || strcasecmp(name, RoutineOf(row.kind).name) == 0;
 }
 
 bool NamesPluginRows(const char* name) {
@@ -75,43 +75,26 @@ bool RoutineNamed(const char* name) {
 // routines, StrExact and the plugins' converters among them, take every finite value of their
 // operand, subnormals included.
 InputRange RangeOf(const Row& row) {
-  const Operand operand = OperandOf(row);
+  const ValueType operand = OperandOf(row);
   if (IsStr(row.kind)) {
     const ExponentSpan table{int(std::ceil((row.digits - 156) * Log2Of10)),
                              int(std::floor((row.digits + 143) * Log2Of10)) - 1};
     if (row.values == Values::Beyond)
-      return {Operand::Real10, row.digits, {{Real10Normals.low, table.low - 1}, {table.high + 1, Real10Normals.high}},
+      return {ValueType::Real10, row.digits, {{Real10Normals.low, table.low - 1}, {table.high + 1, Real10Normals.high}},
               2, true, true, row.digits == 19};
     return {operand, row.digits, {table, {}}, 1, false, false, row.digits == 19};
   }
-  const ExponentSpan normals = operand == Operand::Real10  ? Real10Normals
-                               : operand == Operand::Real8 ? Real8Normals
+  const ExponentSpan normals = operand == ValueType::Real10  ? Real10Normals
+                               : operand == ValueType::Real8 ? Real8Normals
                                                            : Real4Normals;
   return {operand, row.digits, {normals, {}}, 1, true, false, false};
 }
 
 void Convert(const Row& row, const VerifyInput& input, char* text) {
-  char buffer[32 + TextSlack] = {};
-  switch (row.kind) {
-    case RowKind::StrReal10:
-    case RowKind::StrReal8:
-    case RowKind::StrExactReal10:
-    case RowKind::StrExactReal8:
-    case RowKind::StrExactReal4:
-      std::memset(ResultBuf, 0, TextSize);
-      return CopyText(StrText(row, input), text);
-    case RowKind::R8ToStr:
-      R8ToStr(input.real8, buffer);
-      return CopyText(buffer, text);
-    case RowKind::FloatToStr:
-      FloatToStr(input.real8, buffer);
-      return CopyText(buffer, text);
-    case RowKind::Printf:
-      std::snprintf(text, TextSize, "%.16e", input.real8);
-      return;
-    case RowKind::Plugin:
-      return ConvertWithPlugin(row, input, text);
-  }
+  if (row.kind == RowKind::Plugin) return ConvertWithPlugin(row, input, text);
+  ClearRoutineTexts(TextSize);
+  const ValueType type = OperandOf(row);
+  CopyText(RoutineOf(row.kind).text(type, OperandAddress(type, input), row.format), text);
 }
 
 }  // namespace floatbench::verify

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "catalogue/catalogue.h"
 #include "plugin/loader.h"
 #include "verify/inputs.h"
 
@@ -18,11 +19,14 @@ constexpr bool IsStr(RowKind kind) { return kind == RowKind::StrReal10 || kind =
 constexpr bool IsStrExact(RowKind kind) {
   return kind == RowKind::StrExactReal10 || kind == RowKind::StrExactReal8 || kind == RowKind::StrExactReal4;
 }
+// The catalogue's routine of a built-in row (not of a plugin's row).
+const Routine& RoutineOf(RowKind kind);
+
 // The operand of a built-in row's routine (a plugin's row has its converter's).
-constexpr Operand OperandOf(RowKind kind) {
-  return kind == RowKind::StrReal10 || kind == RowKind::StrExactReal10 ? Operand::Real10
-         : kind == RowKind::StrExactReal4                              ? Operand::Real4
-                                                                       : Operand::Real8;
+constexpr ValueType OperandOf(RowKind kind) {
+  return kind == RowKind::StrReal10 || kind == RowKind::StrExactReal10 ? ValueType::Real10
+         : kind == RowKind::StrExactReal4                              ? ValueType::Real4
+                                                                       : ValueType::Real8;
 }
 
 // Which of the operand's values a row draws: those Str$ scales by one entry of its table, the
@@ -36,7 +40,7 @@ struct Row {
   Values values;
   int digits;
   RowKind kind;
-  const char* format;  // the format text of Str$ or StrExact
+  const char* format;  // the format text of Str$, StrExact or printf
   const char* name;    // what --routine selects it by
   uint32_t salt;       // the draws' own: the same inputs whether the row runs alone or not
   bool byDefault;      // run without --routine
@@ -46,11 +50,8 @@ struct Row {
 };
 
 // The operand the row's routine takes.
-inline Operand OperandOf(const Row& row) {
-  if (row.kind != RowKind::Plugin) return OperandOf(row.kind);
-  return row.converter->operand == FLOATBENCH_REAL10 ? Operand::Real10
-         : row.converter->operand == FLOATBENCH_REAL4 ? Operand::Real4
-                                                      : Operand::Real8;
+inline ValueType OperandOf(const Row& row) {
+  return row.kind == RowKind::Plugin ? ValueTypeOf(row.converter->operand) : OperandOf(row.kind);
 }
 
 // The built-in rows: Str$'s and StrExact's, then the other routines'; the last, printf, is the
@@ -79,7 +80,7 @@ inline constexpr Row FixedRows[] = {
     {"Str$", "REAL8", Values::Table, 19, RowKind::StrReal8, "%Jf", "str-real8", 7, true},
     {"R8ToStr", "REAL8", Values::Every, 15, RowKind::R8ToStr, nullptr, "r8tostr", 8, true},
     {"FloatToStr", "REAL8", Values::Every, 7, RowKind::FloatToStr, nullptr, "floattostr", 9, true},
-    {"printf \"%.16e\"", "REAL8", Values::Every, 17, RowKind::Printf, nullptr, "printf", 10, true},
+    {"printf \"%.16e\"", "REAL8", Values::Every, 17, RowKind::Printf, "%.16e", "printf", 10, true},
 };
 inline constexpr int StrRowCount = 12;  // FixedRows begins with Str$'s rows
 inline constexpr int ExactDigitCounts = 19;

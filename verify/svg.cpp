@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 #include "judge/digits.h"
 #include "judge/tally.h"
 #include "verify/output.h"

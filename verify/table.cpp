@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "cli/escape.h"
+#include "output/escape.h"
 #include "judge/tally.h"
 #include "verify/output.h"
 

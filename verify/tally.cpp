@@ -23,11 +23,11 @@ bool RoundTrips(const Row& row, const VerifyInput& input, const char* text) {
   copy[length] = '\0';
   char* end = nullptr;
   bool same;
-  const Operand operand = OperandOf(row);
-  if (operand == Operand::Real10) {
+  const ValueType operand = OperandOf(row);
+  if (operand == ValueType::Real10) {
     const long double read = std::strtold(copy, &end);
     same = std::memcmp(&read, &input.real10, sizeof input.real10) == 0;
-  } else if (operand == Operand::Real4) {
+  } else if (operand == ValueType::Real4) {
     const float read = std::strtof(copy, &end);
     same = std::memcmp(&read, &input.real4, sizeof read) == 0;
   } else {
@@ -49,9 +49,10 @@ void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tall
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, row.digits);
   if (count > 30) count = 30;
   switch (OperandOf(row)) {
-    case Operand::Real10: ReferenceText(input.real10, count, reference); break;
-    case Operand::Real8: ReferenceText(input.real8, count, reference); break;
-    case Operand::Real4: ReferenceText(input.real4, count, reference); break;
+    case ValueType::Real10: ReferenceText(input.real10, count, reference); break;
+    case ValueType::Real8: ReferenceText(input.real8, count, reference); break;
+    case ValueType::Real4: ReferenceText(input.real4, count, reference); break;
+    default: break;  // no row of this command takes the others
   }
   if (CountText(tally, StepsApart(text, reference), index, text, reference))
     WriteBits(OperandOf(row), input, tally.worstInput);

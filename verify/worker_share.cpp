@@ -1,12 +1,17 @@
 #include "verify/worker_share.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace floatbench::verify {
 
 namespace {
 
+// Progress goes up every ProgressStep inputs, or every second, whichever comes first (the
+// clock read every ClockStep inputs): the parent takes a worker that says nothing for long
+// to be stopped or stuck, and some rows take long per input.
 constexpr uint64_t ProgressStep = 4096;
+constexpr uint64_t ClockStep = 64;
 
 }  // namespace
 
@@ -19,9 +24,15 @@ bool JudgeShare(const RunPlan& plan, uint64_t begin, uint64_t end,
     WorkerMessage message{};
     message.row = uint32_t(r);
     uint64_t sinceReport = 0;
+    auto reported = std::chrono::steady_clock::now();
     for (uint64_t index = begin; index < end; ++index) {
       Judge(row, DrawInput(range, plan.seed, row.salt, index), index, message.tally);
-      if (++sinceReport == ProgressStep) {
+      ++sinceReport;
+      const bool due = sinceReport == ProgressStep ||
+                       (sinceReport % ClockStep == 0 &&
+                        std::chrono::steady_clock::now() - reported >= std::chrono::seconds(1));
+      if (due) {
+        reported = std::chrono::steady_clock::now();
         const WorkerMessage progress{Progress, uint32_t(r), sinceReport, {}};
         if (!send(progress, context)) return false;
         sinceReport = 0;

@@ -3,18 +3,21 @@
 
 #include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
+#include "plugin/loader.h"
 #include "verify/worker_share.h"
 
 namespace floatbench::verify {
@@ -120,6 +123,18 @@ int UsableProcessors() {
 }
 
 bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
+  // The exact references take more stack than a tight ulimit -s leaves (at 64 KB a worker dies
+  // of SIGSEGV): below this the run does not start.
+  constexpr rlim_t StackNeeded = rlim_t(1) << 20;
+  if (rlimit stack; getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY &&
+                    stack.rlim_cur < StackNeeded) {
+    BeginMessage("verify");
+    std::fprintf(stderr,
+                 "the stack limit (ulimit -s) is %lu KB, below the %lu KB the workers' exact references "
+                 "may need: raise it (ulimit -s 8192) and run again\n",
+                 static_cast<unsigned long>(stack.rlim_cur / 1024), static_cast<unsigned long>(StackNeeded / 1024));
+    return false;
+  }
   int selectedRows = 0;
   for (bool selected : plan.selected) selectedRows += selected;
   // The workers wait at a gate (the end of the gate pipe) until all are started, so that a
@@ -131,9 +146,10 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
     std::fprintf(stderr, "cannot make the workers' start pipe: %s\n", std::strerror(error));
     return false;
   }
-  Worker workers[WorkersMax];
+  static Worker workers[WorkersMax];  // not on the stack, which a tight ulimit -s keeps small
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t parent = getpid();
   for (int w = 0; w < workerCount; ++w) {
     int ends[2], errorEnds[2];
     const bool piped = pipe(ends) == 0;
@@ -158,6 +174,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       return false;
     }
     if (pid == 0) {
+      if (!WatchPluginsInChild(parent)) _exit(1);  // no worker outlives the command
       close(ends[0]);
       close(errorEnds[0]);
       for (int earlier = 0; earlier < w; ++earlier) {
@@ -189,15 +206,31 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   uint64_t done = 0;
   int shown = -1, open = workerCount;
   // Each worker's pipe, then its standard error.
-  pollfd polls[2 * WorkersMax];
+  static pollfd polls[2 * WorkersMax];
   for (int w = 0; w < workerCount; ++w) {
     polls[w] = {workers[w].fd, POLLIN, 0};
     polls[workerCount + w] = {workers[w].errorFd, POLLIN, 0};
   }
   std::vector<std::string> said(static_cast<std::size_t>(workerCount));
+  // A worker sends progress at least every second: one silent for twice the plugins' time
+  // limit is stopped, or stuck where no time limit reaches.
+  const auto silenceLimit = std::chrono::seconds(2 * PluginTimeLimit());
+  std::vector<std::chrono::steady_clock::time_point> heard(static_cast<std::size_t>(workerCount),
+                                                            std::chrono::steady_clock::now());
   if (showProgress) DrawProgress(0, total, &shown);
   while (open > 0) {
-    if (poll(polls, nfds_t(2 * workerCount), -1) < 0) {
+    const int ready = poll(polls, nfds_t(2 * workerCount), 1000);
+    const auto now = std::chrono::steady_clock::now();
+    for (int w = 0; w < workerCount; ++w) {
+      if (polls[w].fd < 0 || now - heard[w] < silenceLimit) continue;
+      StopWorkers(workers, workerCount);
+      if (showProgress) ClearProgress();
+      BeginMessage("verify");
+      std::fprintf(stderr, "worker %d of %d reported no progress for %u s (stopped, or stuck): ended\n", w + 1,
+                   workerCount, 2 * PluginTimeLimit());
+      return false;
+    }
+    if (ready < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
       StopWorkers(workers, workerCount);
@@ -215,6 +248,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       if (polls[w].fd < 0 || polls[w].revents == 0) continue;
       WorkerMessage message;
       if (ReadMessage(polls[w].fd, &message)) {
+        heard[w] = now;
         done += message.done;
         if (message.kind == RowDone) {
           Merge(tallies[message.row], message.tally);

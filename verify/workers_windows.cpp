@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/message.h"
+#include "output/message.h"
 #include "verify/plugin_rows.h"
 #include "verify/worker_share.h"
 #include "verify/workers.h"

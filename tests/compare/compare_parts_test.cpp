@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
 #include "compare/results.h"
@@ -20,14 +21,17 @@ using namespace floatbench::compare;
 
 namespace {
 
+const RowTable BuildRows = RowsOfThisBuild();
+
 constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
 
 bool Feeds(InputSet set, const Row& row) {
   const InputSetInfo& info = SetInfo(set);
   switch (Groups[row.group].values) {
-    case Operand::Real8: return info.real8;
-    case Operand::Real10: return info.real10;
-    case Operand::Int32: return info.integers;
+    case ValueType::Real8: return info.real8;
+    case ValueType::Real10: return info.real10;
+    case ValueType::Int32: return info.integers;
+    default: break;  // no row of this command takes the others
   }
   return false;
 }
@@ -72,13 +76,42 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
 
 // On values with random significands some text of every row holds all of the group's digits;
 // on every set the rows of a group agree on the most they write.
+// The catalogue's routines that compare times each have a row in every group whose job their
+// digits and kinds of value say, named as the catalogue names them.
+TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
+  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
+                             RoutineId::Dwtoa}) {
+    const Routine& routine = floatbench::RoutineOf(id);
+    int joined = 0;
+    for (uint32_t g = 0; g < GroupCount; ++g) {
+      const GroupInfo& group = Groups[g];
+      const bool job = group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
+                           ? routine.digits == DigitsRule::TakesCount ||
+                                 (routine.digits == DigitsRule::Count && routine.count == group.digits)
+                           : group.writes == FLOATBENCH_INTEGER && routine.digits == DigitsRule::IntegerDigits;
+      int rows = 0;
+      for (uint32_t r = 0; r < BuildRows.count; ++r) {
+        const Row& row = BuildRows.rows[r];
+        const std::string shown = row.routine;
+        if (row.group != g || (shown != routine.display && shown.rfind(std::string(routine.display) + " ", 0) != 0))
+          continue;
+        ++rows;
+        EXPECT_TRUE(routine.Takes(row.operand)) << shown;
+      }
+      EXPECT_EQ(rows > 0, job) << routine.display << " in " << group.name;
+      joined += rows > 0;
+    }
+    EXPECT_GT(joined, 0) << routine.display;
+  }
+}
+
 TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);
     int most[GroupCount];
     for (int& count : most) count = -1;
-    for (uint32_t r = 0; r < RowCount; ++r) {
-      const Row& row = Rows[r];
+    for (uint32_t r = 0; r < BuildRows.count; ++r) {
+      const Row& row = BuildRows.rows[r];
       if (!Feeds(set, row)) continue;
       SCOPED_TRACE(std::string(SetInfo(set).name) + ": " + row.routine);
       const Accuracy accuracy = CheckRow(row);
@@ -98,8 +131,8 @@ TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
 TEST(CompareRows, EveryPeerTextIsJudgedRight) {
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);
-    for (uint32_t r = 0; r < RowCount; ++r) {
-      const Row& row = Rows[r];
+    for (uint32_t r = 0; r < BuildRows.count; ++r) {
+      const Row& row = BuildRows.rows[r];
       if (!Feeds(set, row) || !IsPeer(row)) continue;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
@@ -151,7 +184,7 @@ TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
   LoadInputSet(RandomInputs);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Row broken{c.name, Digits7, Operand::Real8, false, c.text, nullptr};
+    const Row broken{c.name, Digits7, ValueType::Real8, false, c.text, nullptr};
     const Accuracy accuracy = CheckRow(broken);
     EXPECT_EQ(accuracy.texts, InputCount);
     EXPECT_GT(CorrectShare(accuracy), c.shareAbove);
@@ -165,7 +198,7 @@ TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
 TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
   LoadInputSet(RandomInputs);
   InputReal8[0] = -0.0;
-  const Row& str = Rows[1];  // Str$ "%7f" REAL8
+  const Row& str = BuildRows.rows[1];  // Str$ "%7f" REAL8
   ASSERT_STREQ(str.routine, "Str$ \"%7f\" REAL8");
   char reference[48];
   for (const char* zero : {"0.0", "0e+00", "-0.000000e+00", "0", "-0"})
@@ -183,15 +216,15 @@ TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
 // that do not read back, are wrong.
 TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   LoadInputSet(PiInputs);
-  uint32_t shortest = RowCount;
-  for (uint32_t r = 0; r < RowCount; ++r)
-    if (Rows[r].group == Shortest) shortest = r;
-  ASSERT_LT(shortest, RowCount);
+  uint32_t shortest = BuildRows.count;
+  for (uint32_t r = 0; r < BuildRows.count; ++r)
+    if (BuildRows.rows[r].group == Shortest) shortest = r;
+  ASSERT_LT(shortest, BuildRows.count);
   char reference[48];
-  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.141592653589793", reference), 0u);
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.141592653589793", reference), 0u);
   EXPECT_STREQ(reference, "3.141592653589793e+00");
-  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.1415926535897931", reference), FarOff);
-  EXPECT_EQ(JudgeText(Rows[shortest], 0, "3.14159265358979", reference), 3u);  // 3.141592653589790
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.1415926535897931", reference), FarOff);
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.14159265358979", reference), 3u);  // 3.141592653589790
 }
 
 // Integers are judged on all their digits.
@@ -199,8 +232,8 @@ TEST(CompareRows, AnIntegerTextMustHoldAllItsDigits) {
   LoadInputSet(MagnitudeInputs);
   InputInteger[0] = -2147483647 - 1;
   const Row* dwtoa = nullptr;
-  for (uint32_t r = 0; r < RowCount; ++r)
-    if (std::strcmp(Rows[r].routine, "dwtoa") == 0) dwtoa = &Rows[r];
+  for (uint32_t r = 0; r < BuildRows.count; ++r)
+    if (std::strcmp(BuildRows.rows[r].routine, "dwtoa") == 0) dwtoa = &BuildRows.rows[r];
   ASSERT_NE(dwtoa, nullptr);
   char reference[48];
   EXPECT_EQ(JudgeText(*dwtoa, 0, "-2147483648", reference), 0u);
@@ -221,13 +254,14 @@ TEST(CompareStatistics, StudentT975MatchesTheTables) {
 }
 
 TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
-  Repetitions = 3;
+  static compare::Run run;
+  run.repetitions = 3;
   const int32_t cycles[] = {100, 110, 120};
   const int32_t medians[] = {104, 112, 125};
   const int32_t minimums[] = {90, -3, 95};
   const uint32_t accepted[] = {900, 380, 600};
-  for (uint32_t r = 0; r < 3; ++r) Runs[r][RandomInputs][0] = {cycles[r], medians[r], minimums[r], accepted[r]};
-  const Summary summary = Summarise(RandomInputs, 0);
+  for (uint32_t r = 0; r < 3; ++r) run.figures[r][RandomInputs][0] = {cycles[r], medians[r], minimums[r], accepted[r]};
+  const Summary summary = Summarise(run, RandomInputs, 0);
   EXPECT_DOUBLE_EQ(summary.cycles, 110);
   EXPECT_DOUBLE_EQ(summary.deviation, 10);
   EXPECT_NEAR(summary.high - summary.cycles, 4.302653 * 10 / std::sqrt(3.0), 0.0001);
@@ -235,8 +269,8 @@ TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
   EXPECT_EQ(summary.median, 112);
   EXPECT_EQ(summary.minimum, -3);
   EXPECT_EQ(summary.accepted, 380u);
-  Repetitions = 1;
-  const Summary one = Summarise(RandomInputs, 0);
+  run.repetitions = 1;
+  const Summary one = Summarise(run, RandomInputs, 0);
   EXPECT_DOUBLE_EQ(one.cycles, 100);
   EXPECT_EQ(one.median, 104);
   EXPECT_EQ(one.minimum, 90);

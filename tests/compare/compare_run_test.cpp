@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "tests/compare/expected_rows.h"
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 
 using namespace compare_test;
+using namespace readers;
 
 namespace {
 

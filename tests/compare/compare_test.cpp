@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "tests/compare/expected_rows.h"
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 #include "tests/support/measured_loops.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
 using namespace compare_test;
+using namespace readers;
 
 namespace {
 
@@ -232,6 +233,9 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
   for (int k = 0; k < 1025; ++k) tooMany += std::to_string(k) + "\n";
   const Case cases[] = {
       {"1.5\nabc\n", "real8", "'" + path + "' line 2: 'abc': "},
+      // A zero byte is part of its line, as convert reads it.
+      {std::string("1.5\0garbage\n", 12), "real8", "'" + path + "' line 1: '1.5\\x00garbage': not a number"},
+      {std::string("1\n\0\n", 5), "real8", "'" + path + "' line 2: '\\x00': not a number"},
       {"1.5\n\n2\n", "real8", "'" + path + "' line 2: '': empty\n"},
       {"inf\n", "real8", "'" + path + "' line 1: 'inf': not finite: the rows time digits\n"},
       {"nan\n", "real10", "'" + path + "' line 1: 'nan': not finite: the rows time digits\n"},
@@ -270,7 +274,7 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
   };
   const Case cases[] = {
       {{"--frobnicate"}, "floatbench compare: unknown option '--frobnicate'\n"},
-      {{"pi"}, "floatbench compare: unknown option 'pi'\n"},
+      {{"pi"}, "floatbench compare: stray argument 'pi': compare takes options only\n"},
       {{"--inputs"}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", ""}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", "everything"},
@@ -280,7 +284,9 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--inputs", "pi", "--svg"}, "floatbench compare: missing value after '--svg'\n"},
       // A value that is an option itself: the file would have been called "--csv".
       {{"--json", "--csv", "out.csv"}, "floatbench compare: missing value after '--json'\n"},
-      {{"--svg", "-x"}, "floatbench compare: missing value after '--svg'\n"},
+      {{"--svg", "-x"},
+       "floatbench compare: missing value after '--svg': a value that begins with '-' is written with '=', as "
+       "'--svg=-x'\n"},
       {{"--inputs=pi", "--inputs", "--json", "x"}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
       {{"--inputs", "random", "--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
@@ -289,7 +295,15 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--repetitions", "0"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '0'\n"},
       {{"--repetitions", "101"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '101'\n"},
       {{"--repetitions", "3x"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '3x'\n"},
-      {{"--filter", "nothing of the kind"}, "floatbench compare: --filter finds no row name in 'nothing of the kind'\n"},
+      // A build without {fmt} or double-conversion says that their rows are left out of it.
+      {{"--filter", "nothing of the kind"},
+       std::string("floatbench compare: --filter finds no row name in 'nothing of the kind'") +
+           (FLOATBENCH_HAVE_FMT && FLOATBENCH_HAVE_DOUBLE_CONVERSION ? ""
+            : !FLOATBENCH_HAVE_FMT && !FLOATBENCH_HAVE_DOUBLE_CONVERSION
+                ? "; {fmt} and double-conversion were not found at build time: their rows are left out of this build"
+            : !FLOATBENCH_HAVE_FMT ? "; {fmt} was not found at build time: its rows are left out of this build"
+                                   : "; double-conversion was not found at build time: its rows are left out of this build") +
+           "\n"},
       {{"--inputs", "extended", "--filter", "^dwtoa$"},
        "floatbench compare: no row that --filter finds takes the values of --inputs 'extended'\n"},
       {{"--json", "-", "--csv", "-"}, "floatbench compare: --json and --csv name the same file '-'\n"},
@@ -304,7 +318,7 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errorOutput, c.message + UsageLines);
+    EXPECT_EQ(result.errorOutput, c.message + UsageLines + "(floatbench compare --help tells more)\n");
   }
   EXPECT_TRUE(folder.Files().empty());
   // A bad regular expression: the message says why, after the expression.
@@ -312,6 +326,45 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
   EXPECT_EQ(regex.exitCode, 2);
   EXPECT_EQ(regex.errorOutput.rfind("floatbench compare: --filter takes a regular expression, not 'Str((': ", 0), 0u)
       << regex.errorOutput;
+}
+
+TEST(Compare, AResultFileCannotBeTheFileOfInputs) {
+  const TempFolder folder;
+  const std::string values = folder / "vals.txt";
+  std::ofstream(values) << "1.5\n";
+  ASSERT_EQ(symlink(values.c_str(), (folder / "link.txt").c_str()), 0);
+  const std::vector<std::string> cases[] = {
+      {"--csv", values}, {"--json", folder.path() + "/./vals.txt"}, {"--svg", folder / "link.txt"}};
+  for (const std::vector<std::string>& c : cases) {
+    const ProgramResult result =
+        RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", values, "--filter", "^dwtoa$", c[0], c[1]});
+    EXPECT_EQ(result.exitCode, 2) << c[0];
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput,
+              "floatbench compare: a result file cannot be the file of --inputs '" + c[1] + "'\n" + UsageLines +
+                  "(floatbench compare --help tells more)\n");
+  }
+  EXPECT_EQ(ReadFile(values), "1.5\n");
+  EXPECT_EQ(folder.Files(), (std::vector<std::string>{"link.txt", "vals.txt"}));
+}
+
+// A file name in the results: valid UTF-8 as it is, a byte that is none as U+FFFD, and in the
+// SVG a control byte too (XML 1.0 takes none, not even as a reference).
+TEST(Compare, AnyInputsPathGivesValidJsonAndWellFormedSvg) {
+  const TempFolder folder;
+  const std::string name = "d\xC3\xA9\x01\xFF.txt";
+  std::ofstream(folder / name) << "1.5\n";
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", folder / name, "--filter",
+                                           "^R8ToStr$", "--json", folder / "r.json", "--svg", folder / "r.svg"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string json = ReadFile(folder / "r.json"), svg = ReadFile(folder / "r.svg");
+  Json document;
+  EXPECT_TRUE(JsonReader(json).Read(&document));
+  EXPECT_NE(json.find("d\xC3\xA9\\u0001\\uFFFD.txt"), std::string::npos) << json;
+  std::vector<XmlElement> elements;
+  EXPECT_TRUE(XmlReader(svg).Read(&elements));
+  EXPECT_NE(svg.find("d\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD.txt"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find_first_of(std::string("\x01\xFF", 2)), std::string::npos);
 }
 
 TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
@@ -329,7 +382,7 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
         "\n  worst    ", "\n  ratio    ", "index step", "\"-\" is standard output",
         "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"
         "could not be loaded or broke its contract, or the table or a FILE could not be written; 2 a\n"
-        "usage error.\n"})
+        "usage error, among them an --inputs that is neither a set nor a file."})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   // No line runs past 100 columns.
   for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)

@@ -142,5 +142,33 @@ wait_for AFTER-2 5 || fail "the shell did not run a command after the wait"
 pane | grep -qx "EXIT=0" || fail "the probe did not end with exit code 0 after fg and a key"
 cmp -s "$work/before" "$work/after" || fail "stty -a after the wait differs from before it"
 
+# 8. In the background the program does not wait, nor touch the terminal (which would stop it);
+# a wait sent to the background with Ctrl-Z and bg ends on kill %1.
+ended() {  # pid, seconds: the process is gone (or a zombie)
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS < deadline)); do
+    [[ ! -e /proc/$1/stat ]] || [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+start_interactive
+type_line "'$program' & wait \$!; echo \"BG-EXIT=\$?\""
+wait_for "BG-EXIT=0" 20 || fail "the program in the background did not end by itself with 0"
+type_line "'$probe'"
+wait_for waiting 10 && key_modes || fail "the probe did not start waiting"
+probe_pid=$(pgrep -n -x -f "$probe")
+tmux_ send-keys -t "$session" C-z
+wait_for Stopped 5 || fail "Ctrl-Z did not stop the probe"
+type_line bg
+sleep 0.5
+[[ $(awk '{print $3}' "/proc/$probe_pid/stat" 2>/dev/null) == T ]] && fail "the wait continued in the background stopped itself"
+type_line "kill %1"
+[[ -n $probe_pid ]] || fail "the probe's process was not found"
+[[ -n $probe_pid ]] && ! ended "$probe_pid" 5 && {
+  fail "kill %1 did not end the wait continued in the background"
+  kill -KILL "$probe_pid"
+}
+
 ((failures == 0)) && echo "key wait: all checks passed"
 exit $((failures > 0))

@@ -43,13 +43,61 @@ TEST(TestConstants, HoldTheX87BitPatterns) {
   EXPECT_EQ(BitsOf(MyPI_R8), 0x400921FB54442D18u);
 }
 
-TEST(Program, UnknownCommandIsAUsageError) {
-  for (const char* command : {"frobnicate", "--frobnicate", "Verify"}) {
-    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, command});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errorOutput, std::string("floatbench: unknown command '") + command +
-                                      "'\n(floatbench --help lists the commands)\n");
+TEST(Program, UnknownCommandIsAUsageErrorNamingTheNearest) {
+  struct Case {
+    const char* word;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frobnicate", "floatbench: unknown command 'frobnicate'\n"},
+      {"--frobnicate", "floatbench: unknown option '--frobnicate'\n"},
+      {"Verify", "floatbench: unknown command 'Verify'; did you mean 'verify'?\n"},
+      {"conver", "floatbench: unknown command 'conver'; did you mean 'convert'?\n"},
+      {"comapre", "floatbench: unknown command 'comapre'; did you mean 'compare'?\n"},
+      {"--verbose", "floatbench: unknown option '--verbose'; did you mean '--version'?\n"},
+      {"-v", "floatbench: unknown option '-v'; did you mean '-V'?\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, c.word});
+    EXPECT_EQ(result.exitCode, 2) << c.word;
+    EXPECT_EQ(result.output, "") << c.word;
+    EXPECT_EQ(result.errorOutput, std::string(c.message) + "(floatbench --help lists the commands)\n");
+  }
+}
+
+// A command's unknown option names the nearest of its own; an argument where it takes options
+// only is a stray one, not an option.
+TEST(Program, UnknownOptionsAndStrayArgumentsOfACommand) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"compare", "--repetition", "3"}, "floatbench compare: unknown option '--repetition'; did you mean '--repetitions'?\n"},
+      {{"convert", "str", "--formt", "%f", "1"}, "floatbench convert: unknown option '--formt'; did you mean '--format'?\n"},
+      {{"verify", "--cuont", "5"}, "floatbench verify: unknown option '--cuont'; did you mean '--count'?\n"},
+      {{"verify", "--frobnicate"}, "floatbench verify: unknown option '--frobnicate'\n"},
+      {{"verify", "--count", "10", "extra"}, "floatbench verify: stray argument 'extra': verify takes options only\n"},
+      {{"compare", "pi"}, "floatbench compare: stray argument 'pi': compare takes options only\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {FLOATBENCH_BINARY};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramResult result = RunProgram(arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.message;
+    EXPECT_EQ(result.output, "") << c.message;
+    EXPECT_EQ(result.errorOutput.substr(0, result.errorOutput.find('\n') + 1), c.message);
+  }
+}
+
+// Every command's usage error ends with where to read more.
+TEST(Program, EveryUsageErrorEndsWithTheHelpToRead) {
+  for (const char* command : {"convert", "verify", "compare", "diff", "plugins"}) {
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, command, "--frobnicate"});
+    EXPECT_EQ(result.exitCode, 2) << command;
+    const std::string end = std::string("\n(floatbench ") + command + " --help tells more)\n";
+    ASSERT_GE(result.errorOutput.size(), end.size()) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput.substr(result.errorOutput.size() - end.size()), end) << result.errorOutput;
   }
 }
 
@@ -85,6 +133,32 @@ TEST(Program, EveryCommandTakesHAsHelp) {
     EXPECT_EQ(h.output, help.output) << command;
   }
   EXPECT_EQ(RunProgram({FLOATBENCH_BINARY, "-h"}).output, RunProgram({FLOATBENCH_BINARY, "--help"}).output);
+  EXPECT_NE(RunProgram({FLOATBENCH_BINARY, "plugins", "--help"}).output.find("\nexit status: "), std::string::npos);
+}
+
+// The statuses a person can meet, each in the help of the command that ends with it.
+TEST(Program, EveryHelpListsItsExitStatuses) {
+  struct Case {
+    const char* command;  // nullptr: the program's own help
+    const char* says;
+  };
+  const Case cases[] = {
+      {nullptr, "\nexit status of the report, --version and --help: 0 done"},
+      {nullptr, "130 in a shell for Ctrl-C, with the terminal restored; on Windows 0xC000013A.\n"},
+      {"convert", "2 a usage error. A plugin's converter that crashes ends the command,\n"},
+      {"convert", "number: 139 a segmentation fault, 135 a bus error, 136 an arithmetic exception, 132 an\n"
+                  "illegal instruction; on Windows the exception's code (0xC0000005 an access violation).\n"},
+      {"verify", "a plugin's converter broke its contract or crashed, which ends\nits worker"},
+      {"compare", "usage error, among them an --inputs that is neither a set nor a file."},
+      {"compare", "one that crashes in a timed call ends the command by the crash's signal (139 in a\n"},
+      {"plugins", "exit status: 0 every plugin listed, 1 a plugin could not be used"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult help = c.command == nullptr ? RunProgram({FLOATBENCH_BINARY, "--help"})
+                                                    : RunProgram({FLOATBENCH_BINARY, c.command, "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find(c.says), std::string::npos) << (c.command ? c.command : "floatbench") << ": " << c.says;
+  }
 }
 
 TEST(Program, AnOptionValueThatIsAnOptionIsAUsageError) {
@@ -98,7 +172,13 @@ TEST(Program, AnOptionValueThatIsAnOptionIsAUsageError) {
       {{"verify", "--json", "--count", "5"}, "floatbench verify: missing value after '--json'\n"},
       {{"verify", "--seed", "--workers=2"}, "floatbench verify: missing value after '--seed'\n"},
       {{"compare", "--json", "--csv", "out.csv"}, "floatbench compare: missing value after '--json'\n"},
-      {{"compare", "--inputs", "-x"}, "floatbench compare: missing value after '--inputs'\n"},
+      // A value that begins with '-' and is no option: written with '=' it would be taken.
+      {{"compare", "--inputs", "-x"},
+       "floatbench compare: missing value after '--inputs': a value that begins with '-' is written with '=', "
+       "as '--inputs=-x'\n"},
+      {{"convert", "str", "--format", "-%f", "1"},
+       "floatbench convert: missing value after '--format': a value that begins with '-' is written with '=', "
+       "as '--format=-%f'\n"},
       {{"diff", "a.json", "b.json", "--json", "--markdown", "x.md"}, "floatbench diff: missing value after '--json'\n"},
   };
   for (const Case& c : cases) {
@@ -107,7 +187,7 @@ TEST(Program, AnOptionValueThatIsAnOptionIsAUsageError) {
     const ProgramResult result = RunProgram(arguments);
     EXPECT_EQ(result.exitCode, 2) << c.message;
     EXPECT_EQ(result.output, "") << c.message;
-    EXPECT_EQ(result.errorOutput.rfind(c.message, 0), 0u) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput.substr(0, result.errorOutput.find('\n') + 1), c.message);
     EXPECT_NE(result.errorOutput.find("\nusage: floatbench " + c.arguments[0] + " "), std::string::npos)
         << result.errorOutput;
   }

@@ -1,6 +1,7 @@
 // Every finite REAL4 through StrExact, against glibc's snprintf: at 9 digits ("%9f" against
-// "%.8e") and at 7 ("%7f" against "%.6e"), the digits compared by verify's classifier, so that
-// layouts do not count and a single unit does. The bit patterns are split among worker processes
+// "%.8e") and at 7 ("%7f" against "%.6e"), and through StrShortest against std::to_chars's
+// shortest digits; the digits compared by verify's classifier, so that layouts do not count and a
+// single unit does. The bit patterns are split among worker processes
 // (StrExact writes the module-level ResultBuf); a progress bar runs on a terminal.
 //
 //   real4_exhaustive [--from BITS] [--to BITS] [--workers N]
@@ -15,7 +16,9 @@
 #include <unistd.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "strexact/strexact.h"
+#include "strshortest/strshortest.h"
 #include "judge/digits.h"
 
 using namespace floatbench;
@@ -31,29 +35,51 @@ using namespace floatbench;
 namespace {
 
 struct Check {
-  int digits;
-  const char* format;     // StrExact's
-  const char* reference;  // snprintf's
+  const char* what;      // the summary line's words
+  const char* routine;   // and the first difference's
+  const char* peer;
+  const char* (*text)(float value);
+  void (*reference)(float value, char* out, std::size_t size);
 };
-constexpr Check Checks[] = {{9, "%9f", "%.8e"}, {7, "%7f", "%.6e"}};
+const char* Exact9(float value) { return StrExactOf(value, "%9f"); }
+const char* Exact7(float value) { return StrExactOf(value, "%7f"); }
+const char* Shortest(float value) { return StrShortestReal4(value); }
+void Snprintf9(float value, char* out, std::size_t size) { std::snprintf(out, size, "%.8e", static_cast<double>(value)); }
+void Snprintf7(float value, char* out, std::size_t size) { std::snprintf(out, size, "%.6e", static_cast<double>(value)); }
+void ToCharsShortest(float value, char* out, std::size_t size) {
+  *std::to_chars(out, out + size - 1, value, std::chars_format::scientific).ptr = 0;
+}
+constexpr Check Checks[] = {
+    {"9 digits (StrExact \"%9f\" against snprintf \"%.8e\")", "StrExact", "snprintf", Exact9, Snprintf9},
+    {"7 digits (StrExact \"%7f\" against snprintf \"%.6e\")", "StrExact", "snprintf", Exact7, Snprintf7},
+    {"shortest (StrShortest against std::to_chars)", "StrShortest", "std::to_chars", Shortest, ToCharsShortest},
+};
+constexpr int CheckCount = 3;
 
 // What a worker sends: progress, then its result.
 struct Report {
-  uint64_t done;             // patterns checked so far
-  uint64_t differences[2];   // per check
-  uint32_t firstDifference;  // bits of the first one, when differences[0] + differences[1] > 0
+  uint64_t done;                      // patterns checked so far
+  uint64_t differences[CheckCount];   // per check
+  uint32_t firstDifference;           // bits of the first one, when a check has differences
   bool finished;
 };
 
+uint64_t Sum(const uint64_t (&differences)[CheckCount]) {
+  uint64_t sum = 0;
+  for (uint64_t count : differences) sum += count;
+  return sum;
+}
+
 constexpr uint64_t ReportEvery = 1 << 20;
 
-// Compares one value; true when StrExact's digits equal snprintf's. A zero has StrExact's own
-// text, "0.0" or "-0.0", where snprintf writes its digit count of zeros.
+// Compares one value; true when the routine's digits equal the peer's (the same significant
+// digits: a shortest text with one digit more is off the peer's grid). A zero has the routines'
+// own text, "0.0" or "-0.0", where snprintf writes its digit count of zeros.
 bool Agrees(float value, const Check& check) {
-  if (value == 0) return std::strcmp(StrExactOf(value, check.format), std::signbit(value) ? "-0.0" : "0.0") == 0;
+  if (value == 0) return std::strcmp(check.text(value), std::signbit(value) ? "-0.0" : "0.0") == 0;
   char reference[48];
-  std::snprintf(reference, sizeof reference, check.reference, static_cast<double>(value));
-  return StepsApart(StrExactOf(value, check.format), reference) == 0;
+  check.reference(value, reference, sizeof reference);
+  return StepsApart(check.text(value), reference) == 0;
 }
 
 // The patterns from..to-1, each with both signs or as it is.
@@ -65,9 +91,9 @@ void Work(uint64_t from, uint64_t to, bool bothSigns, int out) {
       const uint32_t bits = static_cast<uint32_t>(low) | sign;
       const float value = std::bit_cast<float>(bits);
       if ((bits & 0x7F800000u) == 0x7F800000u) continue;  // infinities and NaNs
-      for (int c = 0; c < 2; ++c) {
+      for (int c = 0; c < CheckCount; ++c) {
         if (Agrees(value, Checks[c])) continue;
-        if (report.differences[0] + report.differences[1] == 0) report.firstDifference = bits;
+        if (Sum(report.differences) == 0) report.firstDifference = bits;
         ++report.differences[c];
       }
     }
@@ -176,14 +202,12 @@ int main(int argc, char** argv) {
     waitpid(child, &status, 0);
     complete &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  uint64_t differences[2] = {};
+  uint64_t differences[CheckCount] = {};
   uint32_t firstDifference = 0;
   for (const Report& report : reports) {
     complete &= report.finished;
-    if (report.differences[0] + report.differences[1] > 0 && differences[0] + differences[1] == 0)
-      firstDifference = report.firstDifference;
-    differences[0] += report.differences[0];
-    differences[1] += report.differences[1];
+    if (Sum(report.differences) > 0 && Sum(differences) == 0) firstDifference = report.firstDifference;
+    for (int c = 0; c < CheckCount; ++c) differences[c] += report.differences[c];
   }
   if (!complete) {
     std::fprintf(stderr, "real4_exhaustive: a worker did not finish\n");
@@ -193,17 +217,16 @@ int main(int argc, char** argv) {
     std::printf("shard %llu/%llu: patterns 0x%08llX to 0x%08llX\n", static_cast<unsigned long long>(shard),
                 static_cast<unsigned long long>(shards), static_cast<unsigned long long>(from),
                 static_cast<unsigned long long>(to - 1));
-  for (int c = 0; c < 2; ++c)
-    std::printf("%d digits (StrExact \"%s\" against snprintf \"%s\"): %llu patterns%s, %llu differences\n",
-                Checks[c].digits, Checks[c].format, Checks[c].reference, static_cast<unsigned long long>(total),
+  for (int c = 0; c < CheckCount; ++c)
+    std::printf("%s: %llu patterns%s, %llu differences\n", Checks[c].what, static_cast<unsigned long long>(total),
                 bothSigns ? " with both signs" : "", static_cast<unsigned long long>(differences[c]));
-  if (differences[0] + differences[1] == 0) return 0;
+  if (Sum(differences) == 0) return 0;
   const float value = std::bit_cast<float>(firstDifference);
   char reference[48];
   for (const Check& check : Checks) {
-    std::snprintf(reference, sizeof reference, check.reference, static_cast<double>(value));
-    std::printf("first difference 0x%08X: StrExact \"%s\", snprintf \"%s\"\n", firstDifference,
-                StrExactOf(value, check.format), reference);
+    check.reference(value, reference, sizeof reference);
+    std::printf("first difference 0x%08X: %s \"%s\", %s \"%s\"\n", firstDifference, check.routine,
+                check.text(value), check.peer, reference);
   }
   return 1;
 }

@@ -10,13 +10,13 @@ negative=$("$program" --shard 6129/8192 --workers 2)
 fail() { echo "$*"; echo "whole: $whole"; echo "positive: $positive"; echo "negative: $negative"; exit 1; }
 [[ $(head -1 <<<"$positive") == "shard 2033/8192: patterns 0x3F800000 to 0x3F87FFFF" ]] || fail "wrong positive range"
 [[ $(head -1 <<<"$negative") == "shard 6129/8192: patterns 0xBF800000 to 0xBF87FFFF" ]] || fail "wrong negative range"
-# "N digits (...): P patterns[ with both signs], D differences": P and D per check.
+# "CHECK: P patterns[ with both signs], D differences": P and D per check.
 counts() { sed -E 's/.*: ([0-9]+) patterns( with both signs)?, ([0-9]+) differences$/\1 \3/;t;d' <<<"$1"; }
 mapfile -t w < <(counts "$whole")
 mapfile -t p < <(counts "$positive")
 mapfile -t n < <(counts "$negative")
-((${#w[@]} == 2 && ${#p[@]} == 2 && ${#n[@]} == 2)) || fail "not two checks each"
-for c in 0 1; do
+((${#w[@]} > 0 && ${#p[@]} == ${#w[@]} && ${#n[@]} == ${#w[@]})) || fail "not the same checks in each"
+for ((c = 0; c < ${#w[@]}; ++c)); do
   read -r wp wd <<<"${w[c]}"
   read -r pp pd <<<"${p[c]}"
   read -r np nd <<<"${n[c]}"

@@ -2,17 +2,27 @@
 // does, and every way a plugin can break its contract ending the run before anything is written.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "compare/rows.h"
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 #include "tests/plugin/crash.h"
+#include "tests/plugin/german_locale.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
-using namespace compare_test;
+using namespace readers;
 
 namespace {
 
@@ -47,6 +57,45 @@ TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
   }
   EXPECT_EQ(groups, (std::vector<std::string>{"7 digits", "15 digits", "18 digits", "19 digits"}));
   EXPECT_NE(result.output.find("  " + PluginRow), std::string::npos) << result.output;
+}
+
+// What a plugin writes to standard output itself goes to standard error when the results go
+// to standard output: never among them.
+TEST(CompareWithAPlugin, APluginsOwnOutputStaysOutOfResultsOnStandardOutput) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--filter",
+                                           "plugin|^R8ToStr$", "--plugin", PLUGIN_prints, "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  EXPECT_TRUE(JsonReader(result.output).Read(&document)) << result.output;
+  EXPECT_EQ(result.output.find("chatter"), std::string::npos);
+  EXPECT_NE(result.errorOutput.find("chatter while loaded\n"), std::string::npos) << result.errorOutput;
+  EXPECT_NE(result.errorOutput.find("  " + PluginRow), std::string::npos) << "the table: " << result.errorOutput;
+}
+
+// A plugin that sets the process's locale to a German one (a decimal comma) changes none of
+// compare's texts: its JSON stays JSON, its CSV records keep their width, its rows their figures.
+TEST(CompareWithAPlugin, APluginThatSetsTheLocaleChangesNoText) {
+  const GermanLocale german;
+  ASSERT_TRUE(german.Ready()) << "localedef could not build de_DE.UTF-8";
+  TempFolder folder;
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "pi", "--filter", "plugin|^R8ToStr$", "--plugin",
+                  PLUGIN_sets_locale, "--json", folder / "pi.json", "--csv", folder / "pi.csv"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  ASSERT_TRUE(JsonReader(ReadFile(folder / "pi.json")).Read(&document)) << ReadFile(folder / "pi.json");
+  std::vector<std::vector<std::string>> records;
+  ASSERT_TRUE(ReadCsv(ReadFile(folder / "pi.csv"), &records));
+  ASSERT_GT(records.size(), 1u);
+  for (const std::vector<std::string>& record : records) EXPECT_EQ(record.size(), records[0].size());
+  for (const Json& group : document["inputSets"].items.at(0)["groups"].items)
+    for (const Json& row : group["rows"].items) {
+      EXPECT_EQ(row["correct"].number, row["texts"].number) << row["routine"].text;
+      // A figure, not a text: "83,20" would have broken the document (the figure itself may be 0
+      // on a loaded machine, where no sample is accepted).
+      EXPECT_EQ(row["ns"].kind, Json::Number) << row["routine"].text;
+    }
+  EXPECT_EQ(result.output.find("0,"), std::string::npos) << result.output;
 }
 
 // Each kind of converter in the group of its job, judged on every value of the set; the kinds no
@@ -98,10 +147,10 @@ TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
       {PLUGIN_two_of_a_name, ": two converters are named 'scientific'"},
       {PLUGIN_overrun, calls + "wrote past the end of its buffer (capacity 128)" + input},
       {PLUGIN_wrong_length,
-       calls + "returned a length beyond the end of its text (or a text with a zero byte) (capacity 128)" + input},
-      {PLUGIN_changes_control_word, calls + "changed the x87 control word (capacity 128)" + input},
-      {PLUGIN_leaves_a_register, calls + "changed the x87 register stack (capacity 128)" + input},
-      {PLUGIN_changes_sse_rounding, calls + "changed the SSE control register (capacity 128)" + input},
+       calls + "returned a length beyond the end of its text (or a text with a zero byte)" + input},
+      {PLUGIN_changes_control_word, calls + "changed the x87 control word" + input},
+      {PLUGIN_leaves_a_register, calls + "changed the x87 register stack" + input},
+      {PLUGIN_changes_sse_rounding, calls + "changed the SSE control register" + input},
       {PLUGIN_crashes, calls + "crashed (" + CrashName + ") on input 0x4000000000000000", IsolatedCrashExitCode},
   };
   for (const auto& bad : cases) {
@@ -113,6 +162,109 @@ TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"values"}) << bad.path;
   }
 }
+
+// Whatever ends the run inside a plugin's code, in the check of its texts (a child process on
+// Linux) or after it (the judging and timing in the program itself): a message that names the
+// plugin and the converter, a failure, no table, the older result file kept and no temporary.
+TEST(CompareWithAPlugin, WhateverEndsThePluginsCodeIsNamedAndLeavesTheOlderFile) {
+  TempFolder folder;
+  std::ofstream(folder / "values", std::ios::binary) << "1\n2\n3\n";
+  std::ofstream(folder / "run.json", std::ios::binary) << "old\n";
+  const std::string calls = ", converter 'scientific': ", onTwo = " on input 0x4000000000000000";
+  const struct {
+    const char* path;
+    const char* inputs;
+    std::string says;
+    int exitCode;
+  } cases[] = {
+      {PLUGIN_exits, "values", calls + "called exit" + onTwo, 1},
+      {PLUGIN_exits_later, "pi", calls + "called exit while it was timed", 1},
+      {PLUGIN_crashes_later, "pi", calls + "crashed (" + CrashName + ") while it was timed", CrashExitCode},
+      // The buffer of the calls that are not checked one by one lies between inaccessible
+      // pages, a guard band before it.
+      {PLUGIN_overruns_later, "pi", calls + "crashed (" + CrashName + ") while it was timed", CrashExitCode},
+      {PLUGIN_underruns_later, "pi", calls + "wrote before the start of its buffer while it was timed", 1},
+#ifndef _WIN32
+      {PLUGIN_aborts, "values", calls + "crashed (aborted)" + onTwo, IsolatedCrashExitCode},
+      {PLUGIN_loops, "values", calls + "took longer than 1 s" + onTwo, 1},
+#endif
+  };
+  for (const auto& bad : cases) {
+    const std::string inputs = std::strcmp(bad.inputs, "pi") == 0 ? "pi" : folder / bad.inputs;
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", inputs, "--filter", "plugin",
+                                             "--plugin", bad.path, "--time-limit", "1", "--json", folder / "run.json"});
+    EXPECT_EQ(result.exitCode, bad.exitCode) << bad.path;
+    // The last line (a build without the optional peers says so first, before any row is timed).
+    const std::string says = std::string("floatbench compare: plugin ") + bad.path + bad.says + "\n";
+    EXPECT_TRUE(result.errorOutput.ends_with(says) && result.errorOutput.find(says) == result.errorOutput.rfind(says))
+        << result.errorOutput;
+    EXPECT_EQ(result.output, "") << bad.path;
+    EXPECT_EQ(ReadFile(folder / "run.json"), "old\n") << bad.path;
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{"run.json", "values"})) << bad.path;
+  }
+}
+
+#ifndef _WIN32
+// The processes the program started (compare's check, verify's workers) that are still running.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child; list >> child;) children.push_back(child);
+  return children;
+}
+
+// Whether the process has ended (a zombie that nobody reaps has too).
+bool HasEnded(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t end = line.rfind(')');
+  return end == std::string::npos || end + 2 >= line.size() || line[end + 2] == 'Z' || line[end + 2] == 'X';
+}
+
+// No child outlives the program: compare's check and verify's workers, spinning in a converter
+// under the default time limit, end with the program when it is killed.
+TEST(PluginChildren, EndWithTheProgram) {
+  TempFolder folder;
+  std::ofstream(folder / "values") << "2\n";
+  const std::vector<std::vector<std::string>> commands = {
+      {FLOATBENCH_BINARY, "compare", "--inputs", folder / "values", "--plugin", PLUGIN_loops},
+      {FLOATBENCH_BINARY, "verify", "--count", "4000", "--workers", "2", "--routine", "plugin", "--plugin",
+       PLUGIN_loops},
+  };
+  for (std::vector<std::string> command : commands) {
+    std::vector<char*> argv;
+    for (std::string& argument : command) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t program;
+    ASSERT_EQ(posix_spawn(&program, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::vector<pid_t> children;
+    for (int wait = 0; wait < 100 && children.empty(); ++wait) {
+      usleep(50000);
+      children = ChildrenOf(program);
+    }
+    usleep(200000);  // into the converter's loop
+    kill(program, SIGTERM);
+    int status = 0;
+    waitpid(program, &status, 0);
+    EXPECT_FALSE(children.empty()) << command[1];
+    for (const pid_t child : children) {
+      bool ended = false;
+      for (int wait = 0; wait < 60 && !ended; ++wait) {
+        ended = HasEnded(child);
+        if (!ended) usleep(50000);
+      }
+      EXPECT_TRUE(ended) << command[1] << ": child " << child << " outlived the program";
+      if (!ended) kill(child, SIGKILL);
+    }
+  }
+}
+#endif
 
 TEST(CompareWithAPlugin, UsageErrors) {
   const std::vector<std::string> seventeen(17, PLUGIN_none);
@@ -129,6 +281,8 @@ TEST(CompareWithAPlugin, UsageErrors) {
        "two plugins are named 'test'"},
       {tooMany, "at most 16 plugins, not '17'"},
       {{FLOATBENCH_BINARY, "compare", "--plugin"}, "--plugin"},
+      {{FLOATBENCH_BINARY, "compare", "--plugin", PLUGIN_none, "--time-limit", "0"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '0'\n"},
   };
   for (const auto& usage : cases) {
     const ProgramResult result = RunProgram(usage.command);

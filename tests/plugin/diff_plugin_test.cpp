@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
-using namespace compare_test;
+using namespace readers;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/checks.h"
 #include "tests/plugin/crash.h"
 #include "tests/support/program_runner.h"
 
@@ -103,13 +104,44 @@ TEST(Plugin, RefusesABadLibraryOrDescription) {
   }
 }
 
+size_t NoText(const void*, int, char*, size_t) { return 0; }
+
+// The description's check on descriptions made here: many converters (their names compared
+// sorted, not each with each), too many, and enumerations that hold no enumerator.
+TEST(Plugin, TheDescriptionCheckTakesManyConvertersAndRawEnumerations) {
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i <= PluginConvertersMax; ++i) names.push_back("c" + std::to_string(i));
+  std::vector<floatbench_converter> converters;
+  for (const std::string& name : names)
+    converters.push_back({name.c_str(), FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, NoText});
+  const auto check = [&](uint32_t count) {
+    const floatbench_plugin_info info{FLOATBENCH_PLUGIN_ABI, "many", count, converters.data()};
+    PluginMessage message{};
+    return CheckDescription("./many.so", &info, message) ? std::string() : std::string(message.text);
+  };
+  EXPECT_EQ(check(PluginConvertersMax), "");
+  EXPECT_EQ(check(PluginConvertersMax + 1), "plugin ./many.so: offers 4097 converters; floatbench takes at most 4096");
+  converters[4000].name = converters[7].name;  // far apart
+  EXPECT_EQ(check(PluginConvertersMax), "plugin ./many.so: two converters are named 'c7'");
+  converters[4000].name = names[4000].c_str();
+
+  const int operand = 99, writes = 0;
+  std::memcpy(&converters[5].operand, &operand, sizeof operand);
+  EXPECT_EQ(check(10), "plugin ./many.so, converter 'c5': its operand is not one of the five types");
+  converters[5].operand = FLOATBENCH_REAL8;
+  std::memcpy(&converters[6].writes, &writes, sizeof writes);
+  EXPECT_EQ(check(10), "plugin ./many.so, converter 'c6': what it writes is not one of the four kinds");
+}
+
 TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
   const struct {
     const char* path;
     const char* says;
   } rows[] = {
-      {PLUGIN_overrun, "wrote past the end of its buffer"},
-      {PLUGIN_wrong_length, "returned a length beyond the end of its text"},
+      // The capacity is named where it explains the fault.
+      {PLUGIN_overrun, "wrote past the end of its buffer (capacity 64)"},
+      {PLUGIN_underruns, "wrote before the start of its buffer"},
+      {PLUGIN_wrong_length, "returned a length beyond the end of its text (or a text with a zero byte)"},
       {PLUGIN_changes_control_word, "changed the x87 control word"},
       {PLUGIN_leaves_a_register, "changed the x87 register stack"},
       {PLUGIN_changes_sse_rounding, "changed the SSE control register"},
@@ -124,10 +156,8 @@ TEST(Plugin, ACallThatBreaksTheContractIsNamed) {
                                text, 64, message))
         << row.path;
     const std::string said = message.text;
-    EXPECT_NE(said.find(row.path), std::string::npos) << said;
-    EXPECT_NE(said.find("converter 'scientific'"), std::string::npos) << said;
-    EXPECT_NE(said.find(row.says), std::string::npos) << said;
-    EXPECT_NE(said.find("on input 0x3FB999999999999A"), std::string::npos) << said;
+    EXPECT_EQ(said, std::string("plugin ") + row.path + ", converter 'scientific': " + row.says +
+                        " on input 0x3FB999999999999A");
     // The caller's state is put back after the fault.
     uint16_t control;
     asm volatile("fnstcw %0" : "=m"(control));
@@ -236,7 +266,7 @@ TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterA
   } rows[] = {
       {PLUGIN_overrun, "': wrote past the end of its buffer (capacity 128) on input 0x3FF0000000000000",
        false},
-      {PLUGIN_leaves_a_register, "': changed the x87 register stack (capacity 128) on input 0x3FF0000000000000",
+      {PLUGIN_leaves_a_register, "': changed the x87 register stack on input 0x3FF0000000000000",
        false},
       {PLUGIN_crashes, std::string("': crashed (") + CrashName + ") on input 0x4000000000000000", true},
   };
@@ -250,21 +280,72 @@ TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterA
   }
 }
 
+// Whatever ends the run inside the plugin's code (a crash, abort(), a stack overflow, exit(), a
+// call that outlasts the time limit, a start-up or a description that crashes or exits), the
+// message names the plugin (and the converter and the input where there is one), the exit
+// status is a failure, and the lines converted before the failing call are written.
+TEST(ConvertWithAPlugin, WhateverEndsThePluginsCodeIsNamedAfterTheLinesBeforeIt) {
+  const std::string before = "1.000000e+00\n";
+  const std::string onTwo = ", converter 'scientific': ";
+  const struct {
+    const char* path;
+    std::string output, says;
+    int exitCode;
+  } rows[] = {
+      {PLUGIN_crashes, before, onTwo + "crashed (" + CrashName + ") on input 0x4000000000000000", CrashExitCode},
+      {PLUGIN_exits, before, onTwo + "called exit on input 0x4000000000000000", 1},
+      {PLUGIN_exits_when_loaded, "", ": called exit while it was loaded", 1},
+      {PLUGIN_crashes_when_loaded, "", std::string(": crashed (") + CrashName + ") while it was loaded", CrashExitCode},
+      {PLUGIN_bad_name_pointer, "", std::string(": crashed (") + CrashName + ") while its description was read",
+       CrashExitCode},
+#ifndef _WIN32
+      {PLUGIN_aborts, before, onTwo + "crashed (aborted) on input 0x4000000000000000", -1},
+      {PLUGIN_overflows_stack, before, onTwo + "crashed (segmentation fault) on input 0x4000000000000000", -1},
+      {PLUGIN_loops, before, onTwo + "took longer than 1 s on input 0x4000000000000000", 1},
+#endif
+  };
+  for (const auto& row : rows) {
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin", row.path,
+                                             "--digits", "7", "--time-limit", "1", "1", "2", "3"});
+    EXPECT_EQ(result.exitCode, row.exitCode) << row.path;
+    EXPECT_EQ(result.output, row.output) << row.path;
+    EXPECT_EQ(result.errorOutput, std::string("floatbench convert: plugin ") + row.path + row.says + "\n");
+  }
+}
+
 TEST(ConvertWithAPlugin, UsageErrors) {
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"plugin:scientific", "1"},                                    // no --plugin
-           {"plugin:scientific", "--plugin", PLUGIN_none, "1"},           // no --digits
-           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "20", "1"},
-           {"plugin:other", "--plugin", PLUGIN_none, "--digits", "7", "1"},
-           {"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--type", "real4", "1"},
-           {"str", "--plugin", PLUGIN_none, "1"},
-       }) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;  // the first line; the usage text follows
+  };
+  const Case cases[] = {
+      {{"plugin:scientific", "1"}, "which plugin? give --plugin PATH for 'plugin:scientific'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "1"},
+       "this converter takes a digit count: give --digits 1 to 19 for 'plugin:scientific'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "20", "1"},
+       "--digits takes a count from 1 to 19, not '20'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "25", "1"},
+       "--digits takes a count from 1 to 19, not '25'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7x", "1"},
+       "--digits takes a count from 1 to 19, not '7x'"},
+      {{"plugin:other", "--plugin", PLUGIN_none, "--digits", "7", "1"},
+       "no plugin given offers a converter named 'other'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--type", "real4", "1"},
+       "--format and --type do not apply to 'plugin:scientific': a plugin's converter has its own"},
+      {{"str", "--plugin", PLUGIN_none, "1"}, "--plugin and --digits apply to plugin:NAME only, not to 'str'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "0", "1"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '0'"},
+      {{"plugin:scientific", "--plugin", PLUGIN_none, "--digits", "7", "--time-limit", "1.5", "1"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not '1.5'"},
+  };
+  for (const Case& c : cases) {
     std::vector<std::string> command = {FLOATBENCH_BINARY, "convert"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     const ProgramResult result = RunProgram(command);
-    EXPECT_EQ(result.exitCode, 2) << arguments[0] << " " << arguments.size();
+    EXPECT_EQ(result.exitCode, 2) << c.message;
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errorOutput.rfind("floatbench convert: ", 0), 0u) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput.substr(0, result.errorOutput.find('\n')), "floatbench convert: " + c.message);
+    EXPECT_TRUE(result.errorOutput.ends_with("\n(floatbench convert --help tells more)\n")) << result.errorOutput;
   }
   const ProgramResult result = RunProgram(
       {FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin", PLUGIN_other_abi, "--digits", "7", "1"});

@@ -3,6 +3,8 @@
  * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY), or the same converter
  * at four times its cost (SLOW: a change that made it slower, for diff). */
 #include <floatbench/plugin.h>
+#include <locale.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,9 +22,55 @@
 #define OTHER_KINDS 10
 #define INTEGERS_ONLY 11
 #define CHANGES_SSE_ROUNDING 12
-#define SLOW 13
+#define SETS_LOCALE 13 /* the user's locale for the whole process, as its start-up */
+/* The faults of a plugin's code beyond its contract: each on 2.0 and on negative values (which
+ * verify draws whatever its seed), or in the library's start-up or its description. */
+#define EXITS 14
+#define ABORTS 15
+#define OVERFLOWS_STACK 16
+#define LOOPS 17
+#define STOPS 18 /* the process stops itself, as a debugger or a SIGSTOP would */
+#define EXITS_WHEN_LOADED 19
+#define CRASHES_WHEN_LOADED 20
+#define BAD_NAME_POINTER 21
+#define CRASHES_LATER 22 /* after many good calls in one process: in compare's timed loops */
+#define EXITS_LATER 23
+#define OVERRUNS_LATER 24 /* by a kilobyte */
+#define UNDERRUNS 25      /* a byte before its buffer */
+#define UNDERRUNS_LATER 26
+#define PRINTS 27 /* on standard output, as it is loaded and at its first call in a process */
+#define SLOW 28
 #ifndef FAULT
 #define FAULT NONE
+#endif
+
+#if FAULT == OVERFLOWS_STACK
+/* Deeper without end (no depth is the bottom); the volatile array keeps each frame. */
+static volatile int Bottom = -1;
+static int Deeper(int depth) {
+  if (depth == Bottom) return 0;
+  volatile char frame[256];
+  frame[0] = (char)depth;
+  return Deeper(depth + 1) + frame[0];
+}
+#endif
+
+#if FAULT == PRINTS
+__attribute__((constructor)) static void Greet(void) {
+  printf("chatter while loaded\n");
+  fflush(stdout);
+}
+#endif
+
+#if FAULT == EXITS_WHEN_LOADED || FAULT == CRASHES_WHEN_LOADED
+__attribute__((constructor)) static void Start(void) {
+#if FAULT == EXITS_WHEN_LOADED
+  exit(0);
+#else
+  volatile int* volatile nowhere = NULL;
+  *nowhere = 1;
+#endif
+}
 #endif
 
 __attribute__((unused)) static size_t Scientific(const void* operand, int digits, char* buffer, size_t capacity) {
@@ -66,6 +114,47 @@ __attribute__((unused)) static size_t Scientific(const void* operand, int digits
 #endif
 #if FAULT == CRASHES_WHEN_NEGATIVE
   if (value < 0) *(volatile int*)0 = 1;
+#endif
+#if FAULT == EXITS
+  if (value == 2.0 || value < 0) exit(0);
+#endif
+#if FAULT == ABORTS
+  if (value == 2.0 || value < 0) abort();
+#endif
+#if FAULT == OVERFLOWS_STACK
+  if (value == 2.0 || value < 0) return (size_t)Deeper(0);
+#endif
+#if FAULT == LOOPS
+  for (volatile double spinning = value; spinning == 2.0 || spinning < 0;) {
+  }
+#endif
+#if FAULT == STOPS && !defined(_WIN32)
+  if (value < 0) raise(SIGSTOP);
+#endif
+#if FAULT == UNDERRUNS
+  buffer[-1] = '#';
+#endif
+#if FAULT == PRINTS
+  static int greeted;
+  if (!greeted) {
+    greeted = 1;
+    printf("chatter while converting\n");
+    fflush(stdout);
+  }
+#endif
+#if FAULT == CRASHES_LATER || FAULT == EXITS_LATER || FAULT == OVERRUNS_LATER || FAULT == UNDERRUNS_LATER
+  static unsigned calls;
+  if (++calls > 20000) {
+#if FAULT == CRASHES_LATER
+    *(volatile int*)0 = 1;
+#elif FAULT == EXITS_LATER
+    exit(0);
+#elif FAULT == OVERRUNS_LATER
+    memset(buffer + length, '#', capacity + 1024 - (size_t)length);
+#else
+    buffer[-1] = '#';
+#endif
+  }
 #endif
   return (size_t)length;
 }
@@ -124,8 +213,21 @@ static size_t Real8Shortest(const void* operand, int digits, char* buffer, size_
 }
 #endif
 
+#if FAULT == SETS_LOCALE
+/* Windows takes the user's locale from the system, not from the environment: German by name. */
+__attribute__((constructor)) static void SetLocale(void) {
+#ifdef _WIN32
+  setlocale(LC_ALL, "German_Germany");
+#else
+  setlocale(LC_ALL, "");
+#endif
+}
+#endif
+
 static const floatbench_converter Converters[] = {
-#if FAULT != INTEGERS_ONLY
+#if FAULT == BAD_NAME_POINTER
+    {(const char*)16, FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, Scientific},
+#elif FAULT != INTEGERS_ONLY
     {"scientific", FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, Scientific},
 #endif
 #if FAULT == TWO_OF_A_NAME

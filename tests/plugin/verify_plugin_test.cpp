@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/plugin/crash.h"
+#include "tests/plugin/german_locale.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
@@ -147,6 +148,36 @@ TEST(VerifyWithAPlugin, RoutineSelectsThePluginsRowsOrKeepsThemAll) {
   }
 }
 
+// What a plugin writes to standard output itself (here in every worker) never lands among
+// results on standard output.
+TEST(VerifyWithAPlugin, APluginsOwnOutputStaysOutOfResultsOnStandardOutput) {
+  const ProgramResult result = Verify({"--count", "2000", "--workers", "2", "--routine", "plugin", "--plugin",
+                                       PLUGIN_prints, "--csv", "/dev/stdout"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.output.find("chatter"), std::string::npos) << result.output;
+  EXPECT_EQ(Occurrences(result.output, "\r\n"), 5) << "a header and four rows: " << result.output;
+  EXPECT_NE(result.errorOutput.find("chatter while converting\n"), std::string::npos) << result.errorOutput;
+}
+
+// A plugin that sets the process's locale to a German one (a decimal comma) changes no other
+// row: the table is that of the same converter in a plugin that leaves the locale alone.
+TEST(VerifyWithAPlugin, APluginThatSetsTheLocaleChangesNoOtherRow) {
+  const std::vector<std::string> rows = {"--count", "2000", "--routine", "r8tostr", "--routine", "printf",
+                                         "--routine", "strexact-real4", "--routine", "plugin", "--plugin"};
+  std::vector<std::string> plain = rows;
+  plain.push_back(PLUGIN_none);
+  const ProgramResult expected = Verify(plain);
+  ASSERT_EQ(expected.exitCode, 0) << expected.errorOutput;
+  const GermanLocale german;
+  ASSERT_TRUE(german.Ready()) << "localedef could not build de_DE.UTF-8";
+  std::vector<std::string> setting = rows;
+  setting.push_back(PLUGIN_sets_locale);
+  const ProgramResult result = Verify(setting);
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.output, expected.output);
+  EXPECT_EQ(result.errorOutput, expected.errorOutput);
+}
+
 // A converter that breaks its contract or crashes on an input verify draws ends the run: the
 // loader's message once, naming plugin, converter and input, whatever the number of workers that
 // met it; the workers' failure; exit status 1; no result file.
@@ -159,21 +190,28 @@ TEST(VerifyWithAPlugin, ABrokenContractOrACrashEndsTheRunWithOneMessageAndNoFile
   } cases[] = {
       {PLUGIN_overrun, "': wrote past the end of its buffer (capacity 128) on input ", "0x[0-9A-F]{16}",
        "failed \\(exit status 1\\)"},
-      {PLUGIN_wrong_length, "': returned a length beyond the end of its text (or a text with a zero byte) (capacity "
-                            "128) on input ",
+      {PLUGIN_wrong_length, "': returned a length beyond the end of its text (or a text with a zero byte) on input ",
        "0x[0-9A-F]{16}", "failed \\(exit status 1\\)"},
-      {PLUGIN_changes_control_word, "': changed the x87 control word (capacity 128) on input ", "0x[0-9A-F]{16}",
+      {PLUGIN_changes_control_word, "': changed the x87 control word on input ", "0x[0-9A-F]{16}",
        "failed \\(exit status 1\\)"},
-      {PLUGIN_leaves_a_register, "': changed the x87 register stack (capacity 128) on input ", "0x[0-9A-F]{16}",
+      {PLUGIN_leaves_a_register, "': changed the x87 register stack on input ", "0x[0-9A-F]{16}",
        "failed \\(exit status 1\\)"},
       // Its input has the sign bit set: the one it crashed on.
       {PLUGIN_crashes_when_negative, std::string("': crashed (") + CrashName + ") on input ",
        "0x[89A-F][0-9A-F]{15}", CrashedWorker},
+      {PLUGIN_exits, "': called exit on input ", "0x[89A-F][0-9A-F]{15}", "failed \\(exit status 1\\)"},
+#ifndef _WIN32
+      {PLUGIN_aborts, "': crashed (aborted) on input ", "0x[89A-F][0-9A-F]{15}",
+       "died of signal 6 \\(Aborted\\)"},
+      {PLUGIN_overflows_stack, "': crashed (segmentation fault) on input ", "0x[89A-F][0-9A-F]{15}",
+       "died of signal 11 \\(Segmentation fault\\)"},
+      {PLUGIN_loops, "': took longer than 1 s on input ", "0x[89A-F][0-9A-F]{15}", "failed \\(exit status 1\\)"},
+#endif
   };
   for (const auto& c : cases) {
     const TempFolder folder;
     const ProgramResult result = Verify({"--count", "4000", "--workers", "4", "--plugin", c.path, "--routine",
-                                         "plugin", "--json", folder / "v.json"});
+                                         "plugin", "--time-limit", "1", "--json", folder / "v.json"});
     EXPECT_EQ(result.exitCode, 1) << c.path;
     EXPECT_EQ(result.output, "") << c.path;
     const std::string named = std::string("plugin ") + c.path + ", converter 'scientific";
@@ -185,6 +223,21 @@ TEST(VerifyWithAPlugin, ABrokenContractOrACrashEndsTheRunWithOneMessageAndNoFile
     EXPECT_EQ(folder.Files(), std::vector<std::string>{}) << c.path;
   }
 }
+
+#ifndef _WIN32
+// A worker that stops (here its converter sends it SIGSTOP) sends no progress: the run ends
+// after twice the time limit with a message that says so, rather than wait without end.
+TEST(VerifyWithAPlugin, AWorkerThatSendsNoProgressEndsTheRun) {
+  const ProgramResult result = Verify({"--count", "4000", "--workers", "2", "--plugin", PLUGIN_stops, "--routine",
+                                       "plugin", "--time-limit", "1"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_TRUE(std::regex_match(result.errorOutput,
+                               std::regex("floatbench verify: worker [12] of 2 reported no progress for 2 s "
+                                          "\\(stopped, or stuck\\): ended\n")))
+      << result.errorOutput;
+}
+#endif
 
 // A plugin that cannot be loaded ends the run before any work, and an older result file stays.
 TEST(VerifyWithAPlugin, APluginThatCannotBeLoadedEndsTheRunBeforeAnyWork) {
@@ -235,6 +288,8 @@ TEST(VerifyWithAPlugin, UsageErrors) {
       {{"--plugin", PLUGIN_none, "--plugin", PLUGIN_other_kinds},
        "two plugins offer the rows of 'plugin test/scientific'"},
       {seventeen, "at most 16 plugins, not '17'"},
+      {{"--plugin", PLUGIN_none, "--time-limit", "x"},
+       "--time-limit takes a whole number of seconds from 1 to 86400, not 'x'\n"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = Verify(c.arguments);

@@ -3,14 +3,17 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -586,6 +589,69 @@ TEST(ExactCoreCode, HasNoDivisionAndNoFloatingPointInstruction) {
     EXPECT_FALSE(std::regex_match(match[2].str(), forbidden)) << line;
   }
   EXPECT_GT(instructions, 200);
+}
+
+// StrExact's typed entries run no x87 instruction (nor any other floating-point one, nor a
+// division), in themselves and in every function of the library they call or jump to.
+TEST(ExactCoreCode, FastEntriesRunNoX87Instruction) {
+  const std::string listing = Listing(FLOATBENCH_OBJDUMP, {"-drC", "-M", "intel", "--no-show-raw-insn"});
+  struct Function {
+    std::vector<std::string> instructions;
+    std::vector<std::string> reached;  // called, jumped to, or named by a relocation
+  };
+  std::map<std::string, Function> functions;
+  const std::regex header(R"(^[0-9a-f]+ <(.+)>:$)");
+  const std::regex instruction(R"(^\s+[0-9a-f]+:\s+((?:(?:rep[a-z]*|lock|data16|cs|ds|notrack|bnd)\s+)*)([a-z0-9]+)(.*)$)");
+  const std::regex target(R"(<([^<>+]+)(?:\+0x[0-9a-f]+)?>)");
+  const std::regex relocation(R"(^\s+[0-9a-f]+: R_(?:X86_64|386)_(?:PLT32|PC32)\s+(.+?)(?:-0x[0-9a-f]+)?$)");
+  Function* current = nullptr;
+  bool targetFromListing = false;  // the last instruction's target, as objdump names it
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_match(line, match, header)) {
+      current = &functions[match[1].str()];
+    } else if (current == nullptr) {
+      continue;
+    } else if (std::regex_match(line, match, relocation)) {
+      // Where a relocation fills the target in, objdump's name for it is that of the unrelocated
+      // address: the relocation's symbol replaces it.
+      if (targetFromListing) current->reached.pop_back();
+      current->reached.push_back(match[1].str());
+      targetFromListing = false;
+    } else if (std::regex_search(line, match, instruction)) {
+      current->instructions.push_back(match[2].str());
+      const std::string operands = match[3].str();
+      std::smatch named;
+      targetFromListing = (match[2] == "call" || match[2].str()[0] == 'j') && std::regex_search(operands, named, target);
+      if (targetFromListing) current->reached.push_back(named[1].str());
+    }
+  }
+  const std::regex forbidden(
+      R"(^(i?div|f[a-z0-9]*|v?cvt[a-z0-9]*|v?(add|sub|mul|div|sqrt|min|max|round|rcp|rsqrt|cmp[a-z]*|u?comi|hadd|hsub|addsub|dp|fn?m(add|sub)[0-9]*)(ss|sd|ps|pd))$)");
+  std::vector<std::string> pending;
+  for (const auto& [name, function] : functions) {
+    if (name.starts_with("floatbench::StrExactReal") && name.find("[clone") == std::string::npos)
+      pending.push_back(name);
+  }
+  EXPECT_EQ(pending.size(), 3u);
+  std::set<std::string> seen(pending.begin(), pending.end());
+  while (!pending.empty()) {
+    const std::string name = pending.back();
+    pending.pop_back();
+    const std::string cold = name + " [clone .cold]";  // the part the compiler moved out of line
+    if (functions.count(cold) != 0 && seen.insert(cold).second) pending.push_back(cold);
+    for (const std::string& mnemonic : functions[name].instructions)
+      EXPECT_FALSE(std::regex_match(mnemonic, forbidden)) << mnemonic << " in " << name;
+    for (const std::string& next : functions[name].reached) {
+      if (functions.count(next) != 0 && seen.insert(next).second) pending.push_back(next);
+    }
+  }
+  const auto reached = [&seen](const char* prefix) {
+    return std::any_of(seen.begin(), seen.end(), [prefix](const std::string& name) { return name.starts_with(prefix); });
+  };
+  EXPECT_TRUE(reached("floatbench::DecimalOf(")) << "the exact core is not among the functions checked";
+  EXPECT_TRUE(reached("floatbench::CompareWithHalfway(")) << "the fallback is not among the functions checked";
 }
 
 // Nor does the rest of the library divide: StrExact's frame and layout around the core (the x87

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/int128.h"
+#include "powers128/powers128.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -519,54 +520,100 @@ namespace {
 
 // The decade test that spares Str the logarithm must give the logarithm's exponent everywhere,
 // above all next to the powers of ten and the table's entries, where the two could part.
-TEST(ExponentEstimate, DecadeTestAgreesWithTheLogarithm) {
+bool SameExponent(const Real10& v) {
+  const int fast = ExponentOf(v);
+  const int reference = EstimateExponent(v);
+  if (fast != reference)
+    ADD_FAILURE() << std::hex << v.signExponent << ':' << v.significand << std::dec << " gives "
+                  << fast << ", the logarithm " << reference;
+  return fast == reference;
+}
+
+// Steps a normal REAL10 by `units` in the last place, across binades.
+Real10 Step(Real10 v, int64_t units) {
+  UInt128 key = (static_cast<UInt128>(v.signExponent) << 63) | (v.significand & 0x7FFFFFFFFFFFFFFF);
+  key += units;
+  return Real10{static_cast<uint64_t>(key & 0x7FFFFFFFFFFFFFFF) | 0x8000000000000000,
+                static_cast<uint16_t>(key >> 63)};
+}
+
+// Both sides of `centre`, from one unit to 2^40 units away, across the decade test's margin.
+int MismatchesAround(const Real10& centre) {
+  constexpr int64_t One = 1;
+  int mismatches = 0;
+  for (int64_t units : {int64_t{0}, One, int64_t{2}, int64_t{3}, int64_t{7}, int64_t{8}, int64_t{64},
+                        int64_t{1000}, (One << 23) - 1, One << 23, (One << 24) - 1, One << 24,
+                        (One << 24) + 1, One << 25, One << 40}) {
+    mismatches += !SameExponent(Step(centre, units));
+    mismatches += !SameExponent(Step(centre, -units));
+  }
+  return mismatches;
+}
+
+uint64_t NextRandom(uint64_t& state) {
+  state = state * 6364136223846793005 + 1442695040888963407;
+  return state;
+}
+
+// Runs body() under Str's working control word, after a call that builds the table.
+template <typename Body>
+void UnderWorkingControlWord(Body body) {
   const Real10 one{0x8000000000000000, 0x3FFF};
   ArgSlots[0] = reinterpret_cast<uintptr_t>(&one);
-  Str("%f", 0x18);  // builds the table
+  Str("%f", 0x18);
   const uint16_t caller = ControlWord();
   LoadControlWord(static_cast<uint16_t>(caller | 0x0700));
+  body();
+  LoadControlWord(caller);
+}
 
-  auto check = [](const Real10& v) {
-    const int fast = ExponentOf(v);
-    const int reference = EstimateExponent(v);
-    if (fast != reference)
-      ADD_FAILURE() << std::hex << v.signExponent << ':' << v.significand << std::dec << " gives "
-                    << fast << ", the logarithm " << reference;
-    return fast == reference;
-  };
-  // Steps a REAL10 by `units` in the last place, across binades.
-  auto step = [](Real10 v, int64_t units) {
-    UInt128 key = (static_cast<UInt128>(v.signExponent) << 63) |
-                            (v.significand & 0x7FFFFFFFFFFFFFFF);
-    key += units;
-    return Real10{static_cast<uint64_t>(key & 0x7FFFFFFFFFFFFFFF) | 0x8000000000000000,
-                  static_cast<uint16_t>(key >> 63)};
-  };
-  int mismatches = 0;
-  for (int p = -143; p <= 155; ++p) {
-    char decimal[16];
-    std::snprintf(decimal, sizeof decimal, "1e%d", p);
-    for (const Real10& centre : {PowerTable[155 - p], NearestReal10(decimal)}) {
-      constexpr int64_t One = 1;
-      for (int64_t units : {int64_t{0}, One, int64_t{2}, int64_t{3}, int64_t{7}, int64_t{8},
-                            int64_t{64}, int64_t{1000}, (One << 23) - 1, One << 23,
-                            (One << 24) - 1, One << 24, (One << 24) + 1, One << 25, One << 40}) {
-        mismatches += !check(step(centre, units));
-        mismatches += !check(step(centre, -units));
+TEST(ExponentEstimate, DecadeTestAgreesWithTheLogarithm) {
+  UnderWorkingControlWord([] {
+    int mismatches = 0;
+    for (int p = -143; p <= 155; ++p) {
+      char decimal[16];
+      std::snprintf(decimal, sizeof decimal, "1e%d", p);
+      for (const Real10& centre : {PowerTable[155 - p], NearestReal10(decimal)}) mismatches += MismatchesAround(centre);
+    }
+    uint64_t state = 0x9E3779B97F4A7C15;
+    for (int i = 0; i < 2000000 && mismatches <= 20; ++i) {
+      const uint64_t significand = (NextRandom(state) >> 1) | 0x8000000000000000;
+      const auto exponent = static_cast<uint16_t>(0x3FFF - 520 + (NextRandom(state) >> 33) % 1060);
+      mismatches += !SameExponent(Real10{significand, exponent});
+    }
+    EXPECT_EQ(mismatches, 0);
+  });
+}
+
+// Over the whole REAL10 range, where the logarithm's product is large enough for its rounding to
+// matter: around every power of ten from the smallest denormals to the largest normals (the
+// power's leading 64 bits, denormals shifted into place), and seeded values of every exponent
+// field, denormals and pseudo-denormals included.
+TEST(ExponentEstimate, DecadeTestAgreesWithTheLogarithmOverTheWholeRange) {
+  UnderWorkingControlWord([] {
+    int mismatches = 0;
+    for (int p = PowerMin; p <= 4932 && mismatches <= 20; ++p) {
+      const int field = BinadeOfPowerOfTen(p) + Real10Bias;
+      const uint64_t leading = PowerOfTen(p).high;
+      if (field >= 1) {
+        mismatches += MismatchesAround(Real10{leading, static_cast<uint16_t>(field)});
+        continue;
+      }
+      if (1 - field >= 64) continue;  // below the smallest denormal
+      const uint64_t denormal = leading >> (1 - field);
+      for (uint64_t near : {denormal - 1, denormal, denormal + 1}) {
+        if (near != 0) mismatches += !SameExponent(Real10{near, 0});
       }
     }
-  }
-  uint64_t state = 0x9E3779B97F4A7C15;
-  for (int i = 0; i < 2000000; ++i) {
-    state = state * 6364136223846793005 + 1442695040888963407;
-    const uint64_t significand = (state >> 1) | 0x8000000000000000;
-    state = state * 6364136223846793005 + 1442695040888963407;
-    const auto exponent = static_cast<uint16_t>(0x3FFF - 520 + (state >> 33) % 1060);
-    mismatches += !check(Real10{significand, exponent});
-    if (mismatches > 20) break;
-  }
-  LoadControlWord(caller);
-  EXPECT_EQ(mismatches, 0);
+    uint64_t state = 0x2545F4914F6CDD1D;
+    for (int i = 0; i < 2000000 && mismatches <= 20; ++i) {
+      const uint64_t bits = NextRandom(state);
+      const auto field = static_cast<uint16_t>((NextRandom(state) >> 33) % 0x7FFF);
+      const uint64_t significand = field == 0 ? bits >> (bits & 63) : bits | 0x8000000000000000;
+      if (significand != 0) mismatches += !SameExponent(Real10{significand, field});
+    }
+    EXPECT_EQ(mismatches, 0);
+  });
 }
 
 }  // namespace

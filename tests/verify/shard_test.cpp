@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-using compare_test::ReadFile;
+using readers::ReadFile;
 
 ProgramResult Verify(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {FLOATBENCH_BINARY, "verify"});
@@ -127,7 +127,7 @@ TEST(VerifySharded, BadShardsAndMergesAreUsageErrors) {
       {{"--merge"}, "floatbench verify: --merge takes the part files of a run; none given\n"},
       {{"--merge", "a.json", "--count", "5"}, "floatbench verify: --merge takes part files and result files only, not '--count'\n"},
       {{"--merge", "a.json", "--shard", "1/2"}, "not '--shard'\n"},
-      {{"a.json"}, "floatbench verify: unknown option 'a.json'\n"},
+      {{"a.json"}, "floatbench verify: stray argument 'a.json': verify takes options only\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Verify(c.arguments);

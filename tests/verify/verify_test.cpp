@@ -22,7 +22,7 @@
 #include "verify/rows.h"
 #include "verify/tally.h"
 #include "verify/verify.h"
-#include "tests/compare/readers.h"
+#include "tests/support/readers.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/values.h"
@@ -46,11 +46,11 @@ std::string Reference(const Real10& value, int count) {
 
 // Str$ with 19 and 7 digits within its table and beyond it, and the routines that take every
 // REAL8.
-constexpr InputRange Str19Real10{Operand::Real10, 19, {{-455, 537}, {}}, 1, false, false, true};
-constexpr InputRange Str7Real10{Operand::Real10, 7, {{-494, 497}, {}}, 1, false, false, false};
-constexpr InputRange Str19Beyond{Operand::Real10, 19, {{-16382, -456}, {538, 16383}}, 2, true, true, true};
-constexpr InputRange Str7Beyond{Operand::Real10, 7, {{-16382, -495}, {498, 16383}}, 2, true, true, false};
-constexpr InputRange AllReal8{Operand::Real8, 15, {{-1022, 1023}, {}}, 1, true, false, false};
+constexpr InputRange Str19Real10{ValueType::Real10, 19, {{-455, 537}, {}}, 1, false, false, true};
+constexpr InputRange Str7Real10{ValueType::Real10, 7, {{-494, 497}, {}}, 1, false, false, false};
+constexpr InputRange Str19Beyond{ValueType::Real10, 19, {{-16382, -456}, {538, 16383}}, 2, true, true, true};
+constexpr InputRange Str7Beyond{ValueType::Real10, 7, {{-16382, -495}, {498, 16383}}, 2, true, true, false};
+constexpr InputRange AllReal8{ValueType::Real8, 15, {{-1022, 1023}, {}}, 1, true, false, false};
 
 TEST(InputMix, RowsHaveTheRangesTheHelpStates) {
   const auto rangeOf = [](Values values, int digits) {
@@ -156,7 +156,7 @@ TEST(InputMix, StrExactsRealFourRowsTakeTheWholeRange) {
   InputRange range{};
   for (const Row& row : BuiltInRows)
     if (row.kind == RowKind::StrExactReal4 && row.digits == 9) range = RangeOf(row);
-  ASSERT_EQ(range.operand, Operand::Real4);
+  ASSERT_EQ(range.operand, ValueType::Real4);
   int lowest = 0, highest = 0, subnormals = 0, whole = 0;
   for (uint64_t index = 0; index < 20000; ++index) {
     const VerifyInput input = DrawInput(range, 5, 7, index);
@@ -187,6 +187,31 @@ const Row& RowOf(RowKind kind, Values values, int digits) {
     if (row.kind == kind && row.values == values && row.digits == digits) return row;
   ADD_FAILURE() << "no such row";
   return BuiltInRows[0];
+}
+
+// Each built-in row is its routine's as the catalogue names it, on a kind of value the routine
+// takes, and the routine's name selects exactly its rows.
+TEST(Rows, AreTheCataloguesRoutinesNamedAsItNamesThem) {
+  for (const Row& row : BuiltInRows) {
+    const Routine& routine = RoutineOf(row.kind);
+    const std::string shown = row.routine;
+    EXPECT_TRUE(shown == routine.display || shown.rfind(std::string(routine.display) + " ", 0) == 0)
+        << shown << " is no row of " << routine.display;
+    EXPECT_TRUE(routine.Takes(OperandOf(row))) << shown << " " << row.operand;
+    if (routine.digits == DigitsRule::Count) {
+      EXPECT_EQ(row.digits, routine.count) << shown;
+    }
+  }
+  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
+                             RoutineId::Printf}) {
+    const Routine& routine = floatbench::RoutineOf(id);
+    int selected = 0;
+    for (const Row& row : BuiltInRows) {
+      EXPECT_EQ(Selects(routine.name, row), &RoutineOf(row.kind) == &routine) << routine.name << " " << row.routine;
+      selected += Selects(routine.name, row);
+    }
+    EXPECT_GT(selected, 0) << routine.name;
+  }
 }
 
 TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
@@ -393,16 +418,16 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
   const std::vector<std::string> lines = Lines(result.output);
   const std::vector<std::string> worst(lines.begin() + 28, lines.end());
 
-  compare_test::Json json;
-  const std::string jsonText = compare_test::ReadFile(folder / "v.json");
-  ASSERT_TRUE(compare_test::JsonReader(jsonText).Read(&json)) << jsonText;
+  readers::Json json;
+  const std::string jsonText = readers::ReadFile(folder / "v.json");
+  ASSERT_TRUE(readers::JsonReader(jsonText).Read(&json)) << jsonText;
   EXPECT_EQ(json["count"].number, 1000);
   EXPECT_EQ(json["seed"].number, 7);
-  const std::vector<compare_test::Json>& rows = json["rows"].items;
+  const std::vector<readers::Json>& rows = json["rows"].items;
   ASSERT_EQ(rows.size(), table.size());
 
   std::vector<std::vector<std::string>> csv;
-  ASSERT_TRUE(compare_test::ReadCsv(compare_test::ReadFile(folder / "v.csv"), &csv));
+  ASSERT_TRUE(readers::ReadCsv(readers::ReadFile(folder / "v.csv"), &csv));
   ASSERT_EQ(csv.size(), table.size() + 1);
   EXPECT_EQ(csv[0], (std::vector<std::string>{"routine", "operand", "values", "digits", "seed", "inputs",
                                               "correctly_rounded", "share", "one_unit_off", "worse", "not_read_back",
@@ -413,7 +438,7 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
     // fallbacks
     const std::vector<std::string>& t = table[r];
     ASSERT_EQ(t.size(), 12u) << r;
-    const compare_test::Json& row = rows[r];
+    const readers::Json& row = rows[r];
     EXPECT_EQ(row["routine"].text, t[0]);
     EXPECT_EQ(row["operand"].text, t[1]);
     EXPECT_EQ(row["values"].text, t[2]);
@@ -424,7 +449,7 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
     EXPECT_EQ(row["roundTrips"].number, std::round(row["roundTripShare"].number * 10)) << r;  // of 1000
     // Only StrExact's rows count a fallback: "-", null and an empty field for the others.
     if (t[0] == "StrExact") EXPECT_EQ(row["fallbacks"].number, std::stod(t[11])) << r;
-    else EXPECT_TRUE(t[11] == "-" && row["fallbacks"].kind == compare_test::Json::Null) << r;
+    else EXPECT_TRUE(t[11] == "-" && row["fallbacks"].kind == readers::Json::Null) << r;
 
     const std::vector<std::string>& c = csv[r + 1];
     ASSERT_EQ(c.size(), 18u);
@@ -436,11 +461,11 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
     EXPECT_EQ(std::stod(c[11]), row["roundTrips"].number);
     EXPECT_EQ(c[12], t[10]);
     EXPECT_EQ(c[13], t[11] == "-" ? "" : t[11]);
-    if (row["worst"].kind == compare_test::Json::Null) {
+    if (row["worst"].kind == readers::Json::Null) {
       EXPECT_EQ(worst[r].substr(36), "none: every text correctly rounded");
       EXPECT_EQ((std::vector<std::string>(c.begin() + 14, c.end())), std::vector<std::string>(4, ""));
     } else {
-      const compare_test::Json& w = row["worst"];
+      const readers::Json& w = row["worst"];
       EXPECT_EQ(std::stod(c[14]), w["steps"].number);
       EXPECT_EQ(c[15], w["input"].text);
       EXPECT_EQ(c[16], w["text"].text);
@@ -453,9 +478,9 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
 
   // The chart: well-formed, with a line per row (its name) under the heading of its digits,
   // two bars' worth of titles naming the row, and the figures as the table shows them.
-  std::vector<compare_test::XmlElement> elements;
-  const std::string svg = compare_test::ReadFile(folder / "v.svg");
-  ASSERT_TRUE(compare_test::XmlReader(svg).Read(&elements)) << svg;
+  std::vector<readers::XmlElement> elements;
+  const std::string svg = readers::ReadFile(folder / "v.svg");
+  ASSERT_TRUE(readers::XmlReader(svg).Read(&elements)) << svg;
   ASSERT_FALSE(elements.empty());
   EXPECT_EQ(elements[0].name, "svg");
   // Each row's line: its name, then the share, under the latest "N digits" heading.
@@ -477,10 +502,10 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
         << t[0] << " " << t[2] << " " << t[3];
   EXPECT_EQ(shown.size(), table.size());
   int worstTitles = 0;
-  for (const compare_test::XmlElement& element : elements)
+  for (const readers::XmlElement& element : elements)
     worstTitles += element.name == "title" && element.text.find(": worst ") != std::string::npos;
   int rowsWithAWorst = 0;
-  for (const compare_test::Json& row : rows) rowsWithAWorst += row["worst"].kind != compare_test::Json::Null;
+  for (const readers::Json& row : rows) rowsWithAWorst += row["worst"].kind != readers::Json::Null;
   EXPECT_EQ(worstTitles, rowsWithAWorst);
 }
 
@@ -489,8 +514,14 @@ TEST(VerifyCommand, ResultsToStandardOutputSendTheTableToStandardError) {
   const ProgramResult json = Verify({"--count", "1000", "--seed", "7", "--routine", "printf", "--json", "-"});
   ASSERT_EQ(json.exitCode, 0) << json.errorOutput;
   EXPECT_EQ(json.errorOutput, table.output);
-  compare_test::Json parsed;
-  EXPECT_TRUE(compare_test::JsonReader(json.output).Read(&parsed)) << json.output;
+  readers::Json parsed;
+  EXPECT_TRUE(readers::JsonReader(json.output).Read(&parsed)) << json.output;
+  // Another name of standard output (a pipe here) is standard output too.
+  const ProgramResult device =
+      Verify({"--count", "1000", "--seed", "7", "--routine", "printf", "--json", "/dev/stdout"});
+  ASSERT_EQ(device.exitCode, 0) << device.errorOutput;
+  EXPECT_EQ(device.errorOutput, table.output);
+  EXPECT_EQ(device.output, json.output);
   const ProgramResult csv = Verify({"--count", "1000", "--routine", "printf", "--csv", "-"});
   EXPECT_EQ(csv.exitCode, 0);
   EXPECT_EQ(csv.output.rfind("routine,operand,values,", 0), 0u) << csv.output;
@@ -529,21 +560,21 @@ TEST(VerifyCommand, WithStandardOutputClosedAResultFileHoldsOnlyItsOwnText) {
       BrokenOutput::Closed);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write to standard output: Bad file descriptor\n");
-  compare_test::Json json;
-  const std::string text = compare_test::ReadFile(folder / "v.json");
-  EXPECT_TRUE(compare_test::JsonReader(text).Read(&json)) << text;
+  readers::Json json;
+  const std::string text = readers::ReadFile(folder / "v.json");
+  EXPECT_TRUE(readers::JsonReader(text).Read(&json)) << text;
 }
 
 TEST(VerifyCommand, BeyondRowsShowStrsTextsOutsideItsTable) {
   // Their worst cases lie outside the table's reach: far below 10^-143 or above 10^155.
   const ProgramResult result = Verify({"--count", "20000", "--routine", "str-beyond", "--json", "-"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  compare_test::Json json;
-  ASSERT_TRUE(compare_test::JsonReader(result.output).Read(&json));
+  readers::Json json;
+  ASSERT_TRUE(readers::JsonReader(result.output).Read(&json));
   ASSERT_EQ(json["rows"].items.size(), 4u);
-  for (const compare_test::Json& row : json["rows"].items) {
+  for (const readers::Json& row : json["rows"].items) {
     EXPECT_EQ(row["values"].text, "beyond");
-    ASSERT_NE(row["worst"].kind, compare_test::Json::Null);
+    ASSERT_NE(row["worst"].kind, readers::Json::Null);
     const std::string input = row["worst"]["input"].text;
     ASSERT_EQ(input.size(), 22u) << input;
     const int field = std::stoi(input.substr(2, 4), nullptr, 16) & 0x7FFF;
@@ -554,15 +585,15 @@ TEST(VerifyCommand, BeyondRowsShowStrsTextsOutsideItsTable) {
 TEST(VerifyCommand, StrExactRowsAreCorrectlyRoundedOnEveryOperand) {
   const ProgramResult result = Verify({"--count", "4000", "--routine", "strexact", "--json", "-"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  compare_test::Json json;
-  ASSERT_TRUE(compare_test::JsonReader(result.output).Read(&json));
+  readers::Json json;
+  ASSERT_TRUE(readers::JsonReader(result.output).Read(&json));
   ASSERT_EQ(json["rows"].items.size(), 57u);
-  for (const compare_test::Json& row : json["rows"].items) {
+  for (const readers::Json& row : json["rows"].items) {
     const std::string name = row["operand"].text + " " + std::to_string(int(row["digits"].number));
     EXPECT_EQ(row["routine"].text, "StrExact");
     EXPECT_EQ(row["correctlyRounded"].number, 4000) << name;
-    EXPECT_EQ(row["worst"].kind, compare_test::Json::Null) << name;
-    EXPECT_EQ(row["fallbacks"].kind, compare_test::Json::Number) << name;
+    EXPECT_EQ(row["worst"].kind, readers::Json::Null) << name;
+    EXPECT_EQ(row["fallbacks"].kind, readers::Json::Number) << name;
   }
 }
 
@@ -733,6 +764,17 @@ TEST(VerifyCommand, AWorkerThatDiesEndsTheRunAtOnce) {
   EXPECT_TRUE(run.GroupGone(2)) << "the other worker outlived the command";
   EXPECT_EQ(run.Output("out"), "");
   EXPECT_EQ(run.Output("err"), "floatbench verify: worker 2 of 2 died of signal 9 (Killed)\n");
+}
+
+// A stack limit too tight for the exact references: the run does not start, and says why and
+// what to do, rather than lose a worker to SIGSEGV.
+TEST(VerifyCommand, AStackLimitTooTightIsNamedBeforeTheRun) {
+  const ProgramResult result =
+      RunProgram({"/bin/sh", "-c", std::string("ulimit -s 64 && exec '") + FLOATBENCH_BINARY + "' verify --count 1000"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errorOutput, "floatbench verify: the stack limit (ulimit -s) is 64 KB, below the 1024 KB the "
+                                "workers' exact references may need: raise it (ulimit -s 8192) and run again\n");
 }
 
 TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {

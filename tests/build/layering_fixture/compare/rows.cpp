@@ -1,0 +1,3 @@
+// A command inside another command.
+#include "compare/rows.h"
+#include "verify/rows.h"

@@ -1,0 +1,2 @@
+// A folder the layering does not list.
+#pragma once
