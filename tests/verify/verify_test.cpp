@@ -841,6 +841,7 @@ TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   for (const char* option : {"\n  --count N ", "\n  --seed S ", "\n  --routine NAME ", "\n  --json FILE ",
                              "\n  --csv FILE ", "\n  --svg FILE ", "\n  --workers W ", "\n  --plugin PATH ",
+                             "\n  --shard K/N ", "\n  --merge PART... ",
                              "\n  -h, --help ", "\nexit status: "})
     EXPECT_NE(result.output.find(option), std::string::npos) << option;
   EXPECT_EQ(Verify({"-h"}).output, result.output);
