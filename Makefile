@@ -2,8 +2,8 @@
 # and runs every test, `make bench` the microbenchmarks, `make fuzz` the fuzz target for a
 # bounded time (FUZZ_SECONDS); `make test-i686` and `make run-i686` the same as 32-bit x86
 # programs; `make windows` the Windows programs (x86-64 and x86) and `make test-windows` their
-# tests under wine. Each first installs the Debian packages it needs that are missing
-# (.ci/install-deps; SKIP_DEPS=1 skips that).
+# tests under wine; `make test-cluster` verify's shards on a one-node Slurm. Each first installs
+# the Debian packages it needs that are missing (.ci/install-deps; SKIP_DEPS=1 skips that).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -19,7 +19,7 @@ BENCH_ARGS ?=
 JOBS ?= $(shell nproc)
 
 .PHONY: run test test-sanitize bench fuzz check-real4 run-i686 test-i686 windows test-windows \
-  same-texts
+  same-texts test-cluster
 
 # The program alone; a build folder configured by `make test` keeps its tests.
 run:
@@ -94,6 +94,14 @@ test-windows:
 same-texts:
 	bash tests/ports/same_texts.sh $(BUILD)/floatbench $(I686_BUILD)/floatbench \
 	  $(WIN64_BUILD)/floatbench.exe $(WIN32_BUILD)/floatbench.exe
+
+# verify's shards on a one-node Slurm started here (as root) and by GNU parallel on the local
+# login, merged and compared with the whole run (docs/cluster.md); every daemon started is ended.
+test-cluster:
+	@bash .ci/install-deps cluster
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) --target floatbench
+	bash tests/cluster/slurm_test.sh $(BUILD)/floatbench
 
 # Every finite REAL4 through StrExact at 9 and 7 digits against glibc's snprintf and through
 # StrShortest against std::to_chars's shortest digits, on all cores

@@ -18,6 +18,7 @@
 #include "output/result_file.h"
 #include "compare/compare.h"
 #include "convert/convert.h"
+#include "diff/diff.h"
 #include "driver/report.h"
 #include "plugins/plugins.h"
 #include "verify/verify.h"
@@ -47,13 +48,19 @@ constexpr Command Commands[] = {
      "standard input"},
     {"verify", RunVerifyOfThisBuild,
      "[--count N] [--seed S] [--routine NAME] [--workers W]\n"
-     "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
+     "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+     "                         [--markdown FILE] [--shard K/N | --merge PART.json...]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompareOfThisBuild,
      "[--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-     "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]",
+     "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+     "                          [--markdown FILE]",
      "cycles per call of every routine beside snprintf, std::to_chars and other peers writing\n"
      "the same digits, each row's texts checked"},
+    {"diff", RunDiff, "OLD.json NEW.json [--json FILE] [--markdown FILE]\n"
+     "                       [--fail-on-slower PCT]",
+     "two result files of compare (or of verify) side by side: per row the change, tested for\n"
+     "chance where both have 5 repetitions or more, and the changes of accuracy"},
     {"plugins", RunPlugins, "PATH...", "what your own converters in plugins offer (see <floatbench/plugin.h>)"},
 };
 

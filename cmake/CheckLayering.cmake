@@ -2,7 +2,7 @@
 # or <floatbench/plugin.h> for plugin/). A folder that is not listed, or an include of a folder
 # that its line does not name, fails the check with the file, the line and the arrow.
 #   cmake -DROOT=SOURCE_FOLDER -P CheckLayering.cmake
-# The commands (convert, verify, compare, plugins, and driver for the report) include no other
+# The commands (convert, verify, compare, diff, plugins, and driver for the report) include no other
 # command; the formatters (strfmt, strexact, strshortest, r8tostr, converters, and powers128 below them)
 # include neither a command nor cli/, output/ or console/.
 cmake_minimum_required(VERSION 3.25)
@@ -26,9 +26,10 @@ set(Allowed
   "driver:common console converters measure r8tostr strfmt values"
   "convert:catalogue common cli output plugin strfmt values"
   "verify:catalogue common cli judge measure output plugin strexact values"
-  "compare:common cli converters judge measure output peers plugin r8tostr strexact strfmt values"
+  "compare:catalogue common cli converters judge measure output peers plugin r8tostr strexact strfmt values"
+  "diff:common cli output"
   "plugins:common cli output plugin"
-  "app:common cli compare convert driver output plugins verify"
+  "app:common cli compare convert diff driver output plugins verify"
   "bench:common console converters peers r8tostr strexact strfmt strshortest"
   "fuzz:catalogue common compare convert converters plugin r8tostr strfmt values"
 )

@@ -30,7 +30,8 @@ namespace {
 
 #define COMPARE_USAGE_LINE                                                                         \
   "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n" \
-  "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+  "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"              \
+  "                          [--markdown FILE]\n"
 constexpr const char* UsageLine = COMPARE_USAGE_LINE;
 constexpr const char* UsageText = COMPARE_USAGE_LINE "(floatbench compare --help tells more)\n";
 #undef COMPARE_USAGE_LINE
@@ -104,6 +105,8 @@ void PrintHelp() {
       "                 raised priority was granted, the options) to FILE as JSON\n"
       "  --csv FILE     also write them to FILE as CSV, a record per set and row (CR LF ends)\n"
       "  --svg FILE     also draw them in FILE as an SVG chart, a bar per row and set\n"
+      "  --markdown FILE  also write the tables to FILE as GitHub-flavoured Markdown, a table per\n"
+      "                 set and group, ready to paste into a pull request\n"
       "                 Each FILE is written once the run is complete, so a run that fails or is\n"
       "                 interrupted leaves it as it was; one that cannot be created stops the\n"
       "                 command before it measures. \"-\" is standard output: the table then goes\n"
@@ -260,14 +263,14 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   static Run run;
   RunOptions options;
   std::string repetitions, timeLimit;
-  ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
-  void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg};
+  ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
+  void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
       ListOption("--plugin", &options.plugins), ValueOption("--time-limit", &timeLimit),
       ValueOption("--json", &outputs[0].path),  ValueOption("--csv", &outputs[1].path),
-      ValueOption("--svg", &outputs[2].path),
+      ValueOption("--svg", &outputs[2].path),   ValueOption("--markdown", &outputs[3].path),
   };
   const CommandLineSpec spec{"compare", UsageText, PrintHelp, optionSpecs, Arguments::None};
   std::vector<std::string> arguments;

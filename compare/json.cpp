@@ -69,7 +69,7 @@ void WriteRow(const Run& run, JsonWriter& json, InputSet set, uint32_t row) {
   json.Key("correctShare").Fixed(CorrectShare(accuracy), 4);
   WriteWorstJson(json, "units", accuracy);
   json.Key("fallbacks");
-  if (run.row(row).exact) json.Number(accuracy.fallbacks);
+  if (CountsFallbacks(run.row(row))) json.Number(accuracy.fallbacks);
   else json.Null();
   json.Key("digitsWritten").Number(accuracy.digitsWritten);
   json.Key("firstText").String(accuracy.firstText);

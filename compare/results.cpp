@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include <boost/math/distributions/students_t.hpp>
 
 namespace floatbench::compare {
 
@@ -28,11 +29,7 @@ Summary Summarise(const Run& run, InputSet set, uint32_t row) {
     squares += difference * difference;
   }
   summary.deviation = std::sqrt(squares / (repetitions - 1));
-  // The quantile takes some milliseconds, and every figure of the run needs the same one.
-  static uint32_t freedom = 0;
-  static double t975 = 0;
-  if (freedom != repetitions - 1) t975 = StudentT975(freedom = repetitions - 1);
-  const double half = t975 * summary.deviation / std::sqrt(double(repetitions));
+  const double half = StudentT975(repetitions - 1) * summary.deviation / std::sqrt(double(repetitions));
   summary.low = summary.cycles - half;
   summary.high = summary.cycles + half;
   std::sort(medians, medians + repetitions);
@@ -77,33 +74,8 @@ bool AnyMinimumBelowZero(const Run& run, InputSet set) {
   return false;
 }
 
-namespace {
-
-// P(0 <= T <= t) for Student's t with `freedom` degrees of freedom, by Simpson's rule over
-// its density; the density is smooth, so 2000 steps leave errors far below the figures'
-// decimals.
-double TMassFromZero(double t, double freedom) {
-  const auto shape = [freedom](double x) { return std::pow(1 + x * x / freedom, -(freedom + 1) / 2); };
-  constexpr int Steps = 2000;
-  const double h = t / Steps;
-  double sum = shape(0) + shape(t);
-  for (int k = 1; k < Steps; ++k) sum += (k % 2 == 1 ? 4 : 2) * shape(k * h);
-  const double scale = std::exp(std::lgamma((freedom + 1) / 2) - std::lgamma(freedom / 2)) /
-                       std::sqrt(freedom * std::numbers::pi);
-  return scale * sum * h / 3;
-}
-
-}  // namespace
-
 double StudentT975(uint32_t freedom) {
-  // The mass from 0 to t grows with t: halve the bracket [low, high] until it is narrow.
-  double low = 0, high = 20;
-  while (TMassFromZero(high, freedom) < 0.475) high *= 2;
-  for (int k = 0; k < 50; ++k) {
-    const double middle = (low + high) / 2;
-    (TMassFromZero(middle, freedom) < 0.475 ? low : high) = middle;
-  }
-  return (low + high) / 2;
+  return boost::math::quantile(boost::math::students_t(freedom), 0.975);
 }
 
 }  // namespace floatbench::compare

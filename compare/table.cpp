@@ -1,5 +1,6 @@
 // The table of `floatbench compare`.
 #include <cstdio>
+#include <string>
 
 #include "output/escape.h"
 #include "compare/context.h"
@@ -10,36 +11,43 @@
 
 namespace floatbench::compare {
 
-namespace {
-
-void PrintHeading(const Run& run, std::FILE* out) {
-  std::fprintf(out,
-               "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
-               run.tscGigahertz);
+std::string HeadingText(const Run& run) {
+  char text[768];
+  int length = std::snprintf(text, sizeof text,
+                             "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
+                             run.tscGigahertz);
+  std::string heading(text, length);
   // What the figures depend on besides the code: the processor and whether the raised priority
   // kept other work off the measured core.
-  std::fputs("processor: ", out);
-  WriteEscaped(out, Escaping::Message, run.context.cpu);
-  std::fputs(run.context.raisedPriority
+  heading += "processor: ";
+  for (const char* c = run.context.cpu; *c != '\0'; ++c) {
+    char escaped[EscapeMax];
+    heading.append(escaped, Escape(Escaping::Message, static_cast<unsigned char>(*c), escaped));
+  }
+  heading += run.context.raisedPriority
                  ? "; raised priority granted\n"
-                 : "; raised priority refused (other work may take turns with the timed calls)\n",
-             out);
+                 : "; raised priority refused (other work may take turns with the timed calls)\n";
+  length = 0;
   if (run.repetitions == 1)
-    std::fprintf(out,
-                 "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
-                 "accepted), their median and minimum; ns = cycles / GHz;\n",
-                 SampleCount);
+    length += std::snprintf(text + length, sizeof text - length,
+                            "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
+                            "accepted), their median and minimum; ns = cycles / GHz;\n",
+                            SampleCount);
   else
-    std::fprintf(out,
-                 "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
-                 "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
-                 "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
-                 run.repetitions, SampleCount);
-  std::fputs("correct: the share of the row's texts with the right digits, worst: its largest error in\n"
-             "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"
-             "cycles over those of the group's snprintf row\n",
-             out);
+    length += std::snprintf(text + length, sizeof text - length,
+                            "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
+                            "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
+                            "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
+                            run.repetitions, SampleCount);
+  return heading + std::string(text, length) +
+         "correct: the share of the row's texts with the right digits, worst: its largest error in\n"
+         "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"
+         "cycles over those of the group's snprintf row\n";
 }
+
+namespace {
+
+void PrintHeading(const Run& run, std::FILE* out) { std::fputs(HeadingText(run).c_str(), out); }
 
 void PrintGroupHeading(const Run& run, std::FILE* out, Group group) {
   std::fprintf(out, "\n  %-40s %8s", Groups[group].name, "cycles");
@@ -61,7 +69,7 @@ void PrintRow(const Run& run, std::FILE* out, InputSet set, uint32_t row) {
                Nanoseconds(run, summary.cycles), 100 * CorrectShare(accuracy));
   if (const char* kind = NoUnitsKind(accuracy.worstSteps)) std::fprintf(out, "%12s", kind);
   else std::fprintf(out, "%12llu", static_cast<unsigned long long>(accuracy.worstSteps));
-  if (run.row(row).exact) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
+  if (CountsFallbacks(run.row(row))) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
   else std::fputs("          -", out);
   double ratio;
   if (Ratio(run, set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);

@@ -59,7 +59,7 @@ void WriteSteps(std::FILE* stream, uint64_t steps) {
   else std::fprintf(stream, "%" PRIu64 " unit%s off", steps, steps == 1 ? "" : "s");
 }
 
-void WriteWorstJson(JsonWriter& json, const char* unitsKey, const Tally& tally) {
+void WriteWorstJson(JsonWriter& json, const char* unitsKey, const Tally& tally, bool withIndex) {
   json.Key("worst");
   if (tally.worstSteps == 0) return json.Null();
   json.BeginObject(JsonLayout::Inline);
@@ -70,6 +70,7 @@ void WriteWorstJson(JsonWriter& json, const char* unitsKey, const Tally& tally) 
   } else {
     json.Number(tally.worstSteps);
   }
+  if (withIndex) json.Key("index").Number(tally.worstIndex);
   json.Key("input").String(tally.worstInput);
   json.Key("text").String(tally.worstText);
   json.Key("reference").String(tally.worstReference);

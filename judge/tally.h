@@ -43,8 +43,8 @@ const char* NoUnitsKind(uint64_t steps);
 void WriteSteps(std::FILE* stream, uint64_t steps);
 
 // The member "worst": null while every text is right, else {UNITS: n or null with "kind": the
-// words, "input", "text", "reference"}, where UNITS is the key the command's files name the
-// count by.
-void WriteWorstJson(JsonWriter& json, const char* unitsKey, const Tally& tally);
+// words, ["index": its input's index,] "input", "text", "reference"}, where UNITS is the key the
+// command's files name the count by; the index where a merge of parts needs it.
+void WriteWorstJson(JsonWriter& json, const char* unitsKey, const Tally& tally, bool withIndex = false);
 
 }  // namespace floatbench

@@ -12,6 +12,7 @@
 #include "cli/plugin_loading.h"
 #include "output/result_file.h"
 #include "output/result_outputs.h"
+#include "verify/merge.h"
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"
@@ -21,13 +22,15 @@ namespace floatbench::verify {
 
 namespace {
 
-constexpr const char* UsageLine =
-    "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
-    "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n";
-constexpr const char* UsageText =
-    "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
-    "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-    "(floatbench verify --help tells more)\n";
+#define FLOATBENCH_VERIFY_USAGE                                                             \
+  "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"        \
+  "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"      \
+  "                         [--markdown FILE] [--shard K/N]\n"                              \
+  "usage: floatbench verify --merge PART.json... [--json FILE] [--csv FILE] [--svg FILE]\n" \
+  "                         [--markdown FILE]\n"
+constexpr const char* UsageLine = FLOATBENCH_VERIFY_USAGE;
+constexpr const char* UsageText = FLOATBENCH_VERIFY_USAGE "(floatbench verify --help tells more)\n";
+#undef FLOATBENCH_VERIFY_USAGE
 
 // The column where the help's continuation lines of a row's range begin.
 constexpr int RangeColumn = 44;
@@ -79,6 +82,15 @@ void PrintHelp() {
       "                  or at 7, 15, 18 and 19 digits for one that takes the count. Each call\n"
       "                  is checked as floatbench convert checks it; the converters left out are\n"
       "                  named on standard error\n"
+      "  --shard K/N     judge only shard K of N (1 <= K <= N <= 10000) of the run with the same\n"
+      "                  count and seed: its inputs are the Kth of N contiguous, even slices of the\n"
+      "                  indices (empty ones when the count is below N), drawn as that run draws\n"
+      "                  them. --json FILE then writes a part file, which also holds the shard,\n"
+      "                  the version and each worst case's index, for --merge\n"
+      "  --merge PART... add up the part files of every shard of one run into the table and FILE\n"
+      "                  that the whole run gives, byte for byte. A part that is missing or given\n"
+      "                  twice, or that is foreign (another version, count, seed, shard count or\n"
+      "                  set of rows) is refused, named\n"
       "  --time-limit S  a plugin's call that lasts longer than S seconds (default 10) ends the\n"
       "                  run with a message naming plugin, converter and input; a worker that\n"
       "                  reports no progress for twice that long (stopped, or stuck outside a\n"
@@ -89,6 +101,8 @@ void PrintHelp() {
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
       "                  shares of correctly rounded, 1 unit off and worse texts, and how far off\n"
       "                  its worst text is\n"
+      "  --markdown FILE also write the table to FILE as GitHub-flavoured Markdown: the counts,\n"
+      "                  then each row's worst case, ready to paste into a pull request\n"
       "                  Each FILE is written once the run is complete, so that a run that fails\n"
       "                  leaves it as it was. FILE - is standard output, and the table then goes\n"
       "                  to standard error; no two options may name the same FILE. A symbolic\n"
@@ -129,8 +143,9 @@ void PrintHelp() {
       "\n"
       "exit status: 0 done; 1 the run failed (a plugin could not be loaded, a pipe or worker could\n"
       "not be made, a worker died, a plugin's converter broke its contract or crashed, which ends\n"
-      "its worker, the table or a FILE could not be written, the printf control was not exact); 2\n"
-      "a usage error (a plugin none of whose converters verify can judge among them).\n",
+      "its worker, the table or a FILE could not be written, the printf control was not exact, a\n"
+      "part of --merge was refused); 2 a usage error (a plugin none of whose converters verify can\n"
+      "judge among them).\n",
       stdout);
 }
 
@@ -145,10 +160,23 @@ bool ParseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t* 
   return true;
 }
 
+// K/N into the plan's shard.
+bool ParseShard(const std::string& text, RunPlan& plan) {
+  const std::size_t slash = text.find('/');
+  uint64_t k = 0, n = 0;
+  if (slash == std::string::npos || slash == 0 || slash + 1 == text.size() ||
+      !ParseWhole(text.substr(0, slash), 1, 10000, &k) || !ParseWhole(text.substr(slash + 1), 1, 10000, &n) || k > n)
+    return false;
+  plan.shard = uint32_t(k - 1);
+  plan.shards = uint32_t(n);
+  return true;
+}
+
 struct Options {
-  std::string count, seed, workers, timeLimit;
+  std::string count, seed, workers, timeLimit, shard;
+  bool merge = false;
   std::vector<std::string> routines, plugins;
-  ResultOutput outputs[3] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}};
+  ResultOutput outputs[4] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
 };
 
 // The plan and the worker count of the options, the rows to come; returns Proceed, or 2 after a
@@ -166,6 +194,9 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
       return UsageError(spec, "--workers takes a whole number from 1 to 1024, not", options.workers.c_str());
     workers = int(whole);
   }
+  if (!options.shard.empty() && !ParseShard(options.shard, plan))
+    return UsageError(spec, "--shard takes K/N, two whole numbers with 1 <= K <= N <= 10000, not",
+                      options.shard.c_str());
   for (const std::string& name : options.routines) {
     if (!RoutineNamed(name.c_str()))
       return UsageError(spec,
@@ -217,29 +248,56 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
       ListOption("--routine", &options.routines),
       ValueOption("--workers", &options.workers),
       ListOption("--plugin", &options.plugins),
+      ValueOption("--shard", &options.shard),
+      FlagOption("--merge", &options.merge),
       ValueOption("--time-limit", &options.timeLimit),
       ValueOption("--json", &options.outputs[0].path),
       ValueOption("--csv", &options.outputs[1].path),
       ValueOption("--svg", &options.outputs[2].path),
+      ValueOption("--markdown", &options.outputs[3].path),
   };
-  const CommandLineSpec spec{"verify", UsageText, PrintHelp, optionSpecs, Arguments::None};
+  const CommandLineSpec spec{"verify", UsageText, PrintHelp, optionSpecs, Arguments::Values};
   std::vector<std::string> arguments;
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
+  // Values are the part files of --merge; without it verify takes options only.
+  if (!options.merge && !arguments.empty())
+    return UsageError(spec, "stray argument", arguments[0].c_str(), ": verify takes options only");
   RunPlan plan;
+  plan.version = build.version;
   int workerCount = 0;
-  if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
-  if (!KeepResultsFromPlugins("verify", options.outputs, options.plugins)) return 1;
-  if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
-  if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
-  if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
+  if (options.merge) {
+    // The parts say what the run was: no option of a run goes with them.
+    for (const char* given : {options.count.empty() ? nullptr : "--count", options.seed.empty() ? nullptr : "--seed",
+                              options.workers.empty() ? nullptr : "--workers",
+                              options.shard.empty() ? nullptr : "--shard",
+                              options.routines.empty() ? nullptr : "--routine",
+                              options.plugins.empty() ? nullptr : "--plugin",
+                              options.timeLimit.empty() ? nullptr : "--time-limit"})
+      if (given != nullptr) return UsageError(spec, "--merge takes part files and result files only, not", given);
+    if (arguments.empty()) return UsageError(spec, "--merge takes the part files of a run; none given");
+    if (const int status = CheckResultOutputs(spec, options.outputs); status != Proceed) return status;
+  } else {
+    if (const int status = MakePlan(spec, options, plan, workerCount); status != Proceed) return status;
+    if (!KeepResultsFromPlugins("verify", options.outputs, options.plugins)) return 1;
+    if (const int status = SetTimeLimit(spec, options.timeLimit); status != Proceed) return status;
+    if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
+    if (const int status = SelectRows(spec, options, plan); status != Proceed) return status;
+  }
 
   // Every file is made before the run, so that a bad path costs no run; one that is standard
   // output sends the table to standard error.
   if (!OpenResultOutputs("verify", options.outputs)) return 1;
   std::FILE* const table = ResultsOnStandardOutput(options.outputs) ? stderr : stdout;
-  if (workerCount == 0) workerCount = UsableProcessors();
-  if (uint64_t(workerCount) > plan.count) workerCount = int(plan.count);
+  static Tally tallies[RowsMax];
+  if (options.merge) {
+    if (!MergeParts(arguments, plan, tallies)) return 1;
+  } else {
+    uint64_t first, end;
+    PlanRange(plan, &first, &end);
+    if (workerCount == 0) workerCount = UsableProcessors();
+    if (uint64_t(workerCount) > end - first) workerCount = int(end - first);
+  }
   if (!options.outputs[0].path.empty()) {  // the JSON file's context; the counter takes 100 ms
     GatherRunContext(build, Context);
     Context.tscGigahertz = MeasureTscGigahertz();
@@ -250,18 +308,20 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
     Context.csv = options.outputs[1].path;
     Context.svg = options.outputs[2].path;
   }
-  static Tally tallies[RowsMax];
-  if (!RunWorkers(plan, workerCount, tallies)) return 1;
+  if (!options.merge && workerCount > 0 && !RunWorkers(plan, workerCount, tallies)) return 1;
   PrintTable(table, plan, tallies);
   int status = FinishTableStream("verify", table) ? 0 : 1;
-  void (*const writers[])(std::FILE*, const RunPlan&, const Tally*) = {WriteJson, WriteCsv, WriteSvg};
+  void (*const writers[])(std::FILE*, const RunPlan&, const Tally*) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};
   if (!WriteResultOutputs(options.outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, plan, tallies); }))
     status = 1;
-  const Tally& control = tallies[ControlRow];
-  if (plan.selected[ControlRow] && control.correct != control.texts) {
-    BeginMessage("verify");
-    std::fputs("the printf control is not exact: the reference is broken\n", stderr);
-    status = 1;
+  // The control by its kind: a merged run's rows stand in the parts' order.
+  for (int r = 0; r < plan.rowCount; ++r) {
+    const Tally& control = tallies[r];
+    if (plan.selected[r] && plan.rows[r].kind == RowKind::Printf && control.correct != control.texts) {
+      BeginMessage("verify");
+      std::fputs("the printf control is not exact: the reference is broken\n", stderr);
+      status = 1;
+    }
   }
   return status;
 }

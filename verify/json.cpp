@@ -1,4 +1,5 @@
-// The JSON file of `floatbench verify`: the table's figures, row by row.
+// The JSON file of `floatbench verify`: the table's figures, row by row; that of a shard, a part
+// file, also what merging the parts needs.
 #include "output/json_writer.h"
 #include "judge/tally.h"
 #include "verify/output.h"
@@ -44,6 +45,18 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   json.BeginObject();
   json.Key("schemaVersion").Number(ResultSchemaVersion);
   WriteContext(json, plan);
+  if (plan.shards != 0) {
+    // A part file: what the merge checks the parts against each other by.
+    uint64_t first, end;
+    PlanRange(plan, &first, &end);
+    json.Key("part").BeginObject(JsonLayout::Inline);
+    json.Key("shard").Number(plan.shard + 1);
+    json.Key("shards").Number(plan.shards);
+    json.Key("first").Number(first);
+    json.Key("end").Number(end);
+    json.Key("version").String(plan.version);
+    json.EndObject();
+  }
   json.Key("count").Number(plan.count);
   json.Key("seed").Number(plan.seed);
   json.Key("rows").BeginArray();
@@ -70,7 +83,8 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     json.Key("fallbacks");
     if (IsStrExact(row.kind)) json.Number(t.fallbacks);
     else json.Null();
-    WriteWorstJson(json, "steps", t);
+    // A part's worst case with its index, by which the merge breaks ties as one run does.
+    WriteWorstJson(json, "steps", t, plan.shards != 0);
     json.EndObject();
   }
   json.EndArray();

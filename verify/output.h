@@ -1,5 +1,5 @@
 // What `floatbench verify` writes of its tallies: the table, and the same figures as JSON, as
-// CSV and as an SVG chart.
+// CSV, as an SVG chart and as GitHub-flavoured Markdown.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +29,11 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
 void WriteCsv(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
 // Per routine, the share of correctly rounded texts and the worst error at each digit count.
 void WriteSvg(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
+// The table's two parts as two Markdown tables.
+void WriteMarkdown(std::FILE* stream, const RunPlan& plan, const Tally* tallies);
+
+// The table's first line, without its line end: the count and seed, and a shard's inputs.
+void WriteHeadLine(std::FILE* stream, const RunPlan& plan);
 
 // "99.9871": the share in millionths, truncated, so that 100 means every one; `width` pads
 // the whole part on the left.

@@ -137,14 +137,27 @@ constexpr std::array<Row, RowsMax> BuiltInRowsWithRoom() {
 
 }  // namespace rows_detail
 
-// What one run converts: `count` inputs of every selected row, drawn from `seed`.
+// What one run converts: `count` inputs of every selected row, drawn from `seed`; with
+// --shard K/N only the indices of shard K (see ShardStart).
 struct RunPlan {
   uint64_t count = 1000000;
   uint64_t seed = 1;
+  uint32_t shard = 0, shards = 0;  // K - 1 and N; 0 shards: the whole run
+  const char* version = "";        // the program's, which a part file carries
   int rowCount = BuiltInRowCount;
   std::array<Row, RowsMax> rows = rows_detail::BuiltInRowsWithRoom();
   bool selected[RowsMax] = {};
 };
+
+// The first index of shard k (from 0) of n among `count` inputs; that of k + 1 is its end. The
+// shards are contiguous, in order, and as even as the count allows (some empty when it is
+// smaller than n).
+inline uint64_t ShardStart(uint64_t count, uint32_t k, uint32_t n) { return count * k / n; }
+// The indices [*first, *end) the plan judges: its shard's, or all of them.
+inline void PlanRange(const RunPlan& plan, uint64_t* first, uint64_t* end) {
+  *first = plan.shards == 0 ? 0 : ShardStart(plan.count, plan.shard, plan.shards);
+  *end = plan.shards == 0 ? plan.count : ShardStart(plan.count, plan.shard + 1, plan.shards);
+}
 
 // Whether --routine NAME (any case) selects the row: all, str (every Str$ row), strexact (every
 // StrExact row) or a built-in row's own name; plugin (every plugin's row) or plugin:CONVERTER

@@ -15,6 +15,19 @@ void FormatShare(uint64_t part, uint64_t whole, int width, char (&text)[24]) {
                 millionths % 10000);
 }
 
+void WriteHeadLine(std::FILE* stream, const RunPlan& plan) {
+  if (plan.shards == 0) {
+    std::fprintf(stream, "floatbench verify: %" PRIu64 " inputs per row, seed %" PRIu64, plan.count, plan.seed);
+    return;
+  }
+  uint64_t first, end;
+  PlanRange(plan, &first, &end);
+  std::fprintf(stream, "floatbench verify: shard %" PRIu32 "/%" PRIu32 " of %" PRIu64 " inputs per row, seed %" PRIu64,
+               plan.shard + 1, plan.shards, plan.count, plan.seed);
+  if (end == first) std::fputs(": no inputs", stream);
+  else std::fprintf(stream, ": inputs %" PRIu64 " to %" PRIu64, first, end - 1);
+}
+
 namespace {
 
 // The routine column: 16 wide, wider where a plugin's row needs it.
@@ -29,8 +42,8 @@ int RoutineWidth(const RunPlan& plan) {
 
 void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   const int width = RoutineWidth(plan);
-  std::fprintf(stream, "floatbench verify: %" PRIu64 " inputs per row, seed %" PRIu64 "\n\n", plan.count,
-               plan.seed);
+  WriteHeadLine(stream, plan);
+  std::fputs("\n\n", stream);
   std::fprintf(stream, "%-*s %-7s %-6s %6s %10s %21s %10s %10s %13s %10s %9s\n", width, "routine", "operand",
                "values", "digits", "inputs", "correctly rounded", "1 unit off", "worse", "not read back",
                "round trip", "fallbacks");

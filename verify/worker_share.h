@@ -23,9 +23,12 @@ enum : uint32_t { Progress, RowDone };
 bool JudgeShare(const RunPlan& plan, uint64_t begin, uint64_t end,
                 bool (*send)(const WorkerMessage& message, void* context), void* context);
 
-// The start of worker w's share of `count` inputs among `workers` (its end: the start of w + 1).
-inline uint64_t ShareStart(uint64_t count, int w, int workers) {
-  return count * uint64_t(w) / uint64_t(workers);
+// The start of worker w's share of the plan's inputs among `workers` (its end: the start of
+// w + 1).
+inline uint64_t ShareStart(const RunPlan& plan, int w, int workers) {
+  uint64_t first, end;
+  PlanRange(plan, &first, &end);
+  return first + (end - first) * uint64_t(w) / uint64_t(workers);
 }
 
 // The progress line on standard error: the share done, the row under way, the time gone and an

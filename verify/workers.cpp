@@ -188,7 +188,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
       while (read(gate[0], &none, 1) < 0 && errno == EINTR) {
       }
       close(gate[0]);
-      _exit(JudgeShare(plan, ShareStart(plan.count, w, workerCount), ShareStart(plan.count, w + 1, workerCount),
+      _exit(JudgeShare(plan, ShareStart(plan, w, workerCount), ShareStart(plan, w + 1, workerCount),
                        WriteMessage, &ends[1])
                 ? 0
                 : 1);
@@ -200,7 +200,9 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   close(gate[0]);
   close(gate[1]);  // the gate opens
   const bool showProgress = isatty(STDERR_FILENO);
-  const uint64_t total = plan.count * uint64_t(selectedRows);
+  uint64_t first, end;
+  PlanRange(plan, &first, &end);
+  const uint64_t total = (end - first) * uint64_t(selectedRows);
   uint64_t done = 0;
   int shown = -1, open = workerCount;
   // Each worker's pipe, then its standard error.

@@ -116,8 +116,8 @@ bool StartWorker(const wchar_t* program, const RunPlan& plan, int w, int workerC
   startup.hStdInput = nullptr;
   startup.hStdOutput = writeEnd;
   startup.hStdError = errorsWrite;
-  std::wstring commandLine = WorkerCommandLine(program, plan, ShareStart(plan.count, w, workerCount),
-                                               ShareStart(plan.count, w + 1, workerCount));
+  std::wstring commandLine = WorkerCommandLine(program, plan, ShareStart(plan, w, workerCount),
+                                               ShareStart(plan, w + 1, workerCount));
   PROCESS_INFORMATION started{};
   const bool ok = !commandLine.empty() && CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE,
                                                          CREATE_SUSPENDED, nullptr, nullptr, &startup, &started);
@@ -228,7 +228,9 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
     CloseHandle(threads[w]);
   }
   const bool showProgress = _isatty(_fileno(stderr)) != 0;
-  const uint64_t total = plan.count * uint64_t(selectedRows);
+  uint64_t first, end;
+  PlanRange(plan, &first, &end);
+  const uint64_t total = (end - first) * uint64_t(selectedRows);
   uint64_t done = 0;
   int shown = -1;
   if (showProgress) DrawProgress(plan, 0, total, &shown);

@@ -36,6 +36,7 @@ const Case Cases[] = {
     {"ConvertHelp", {"convert", "--help"}, "floatbench convert: cannot write to standard output: "},
     {"VerifyHelp", {"verify", "-h"}, "floatbench verify: cannot write to standard output: "},
     {"CompareHelp", {"compare", "--help"}, "floatbench compare: cannot write to standard output: "},
+    {"DiffHelp", {"diff", "--help"}, "floatbench diff: cannot write to standard output: "},
 };
 
 void PrintTo(const Case& c, std::ostream* stream) { *stream << c.name; }

@@ -78,7 +78,8 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
 // On values with random significands some text of every row holds all of the group's digits;
 // on every set the rows of a group agree on the most they write.
 // The catalogue's routines that compare times each have a row in every group whose job their
-// digits and kinds of value say, named as the catalogue names them.
+// digits and kinds of value say, named as the catalogue names them; no row of another name is
+// theirs.
 TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
   for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
                              RoutineId::Dwtoa}) {
@@ -94,8 +95,9 @@ TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
       for (uint32_t r = 0; r < BuildRows.count; ++r) {
         const Row& row = BuildRows.rows[r];
         const std::string shown = row.routine;
-        if (row.group != g || (shown != routine.display && shown.rfind(std::string(routine.display) + " ", 0) != 0))
-          continue;
+        const bool named = shown == routine.display || shown.rfind(std::string(routine.display) + " ", 0) == 0;
+        EXPECT_EQ(named, row.of == &routine) << shown;
+        if (row.group != g || row.of != &routine) continue;
         ++rows;
         EXPECT_TRUE(routine.Takes(row.operand)) << shown;
       }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
@@ -19,7 +20,7 @@ using namespace readers;
 namespace {
 
 struct PiRun {
-  std::string folder, table, errorOutput, json, csv, svg;
+  std::string folder, table, errorOutput, json, csv, svg, markdown;
   int exitCode = -1;
   long milliseconds = -1;
   Json document;
@@ -36,6 +37,7 @@ const PiRun& ThePiRun() {
     r.json = ReadFile(r.folder + "/pi.json");
     r.csv = ReadFile(r.folder + "/pi.csv");
     r.svg = ReadFile(r.folder + "/pi.svg");
+    r.markdown = ReadFile(r.folder + "/pi.md");
     const std::string status = ReadFile(r.folder + "/status"), time = ReadFile(r.folder + "/milliseconds");
     EXPECT_FALSE(status.empty() || time.empty()) << "no run in " << r.folder << " (run the whole suite)";
     if (!status.empty()) r.exitCode = std::stoi(status);
@@ -150,6 +152,32 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
     std::sort(sortedRoutines.begin(), sortedRoutines.end());
     std::sort(wanted.begin(), wanted.end());
     EXPECT_EQ(sortedRoutines, wanted);
+  }
+}
+
+// A table per group, each row with the JSON's figures, the routine's name escaped ("*" of the
+// mark and of a name as "\*").
+TEST(ComparePiRun, MarkdownHoldsATablePerGroupWithTheFigures) {
+  const PiRun& run = ThePiRun();
+  ASSERT_TRUE(run.jsonParsed);
+  EXPECT_EQ(run.markdown.rfind("floatbench compare: time-stamp counter at ", 0), 0u) << run.markdown;
+  const auto escaped = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += std::string(std::strchr("\\`*_[]<|#", c) != nullptr ? "\\" : "") + c;
+    return out;
+  };
+  for (const Json& group : PiSet()["groups"].items) {
+    SCOPED_TRACE(group["group"].text);
+    const std::string heading = "\n### inputs pi, " + group["group"].text +
+                                "\n\n| routine | cycles | median | minimum | ns | correct | worst | fallbacks | ";
+    EXPECT_NE(run.markdown.find(heading), std::string::npos) << run.markdown;
+    for (const Json& row : group["rows"].items) {
+      char figures[128];
+      std::snprintf(figures, sizeof figures, " | %.0f%s | %.0f | %.0f | ", row["cycles"].number,
+                    row["accepted"].number < 390 ? "\\*" : "", row["median"].number, row["minimum"].number);
+      const std::string line = "\n| " + escaped(row["routine"].text) + figures;
+      EXPECT_NE(run.markdown.find(line), std::string::npos) << line << "\n" << run.markdown;
+    }
   }
 }
 

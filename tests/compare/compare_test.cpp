@@ -263,7 +263,8 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
 
 const char* const UsageLines =
     "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n";
+    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+    "                          [--markdown FILE]\n";
 
 TEST(Compare, BadCommandLinesAreUsageErrors) {
   const TempFolder folder;

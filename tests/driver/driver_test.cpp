@@ -92,7 +92,7 @@ TEST(Program, UnknownOptionsAndStrayArgumentsOfACommand) {
 
 // Every command's usage error ends with where to read more.
 TEST(Program, EveryUsageErrorEndsWithTheHelpToRead) {
-  for (const char* command : {"convert", "verify", "compare", "plugins"}) {
+  for (const char* command : {"convert", "verify", "compare", "diff", "plugins"}) {
     const ProgramResult result = RunProgram({FLOATBENCH_BINARY, command, "--frobnicate"});
     EXPECT_EQ(result.exitCode, 2) << command;
     const std::string end = std::string("\n(floatbench ") + command + " --help tells more)\n";
@@ -122,7 +122,7 @@ TEST(Program, VersionNamesTheVersionAndTheCommit) {
 
 // The rules every command keeps alike, command by command.
 TEST(Program, EveryCommandTakesHAsHelp) {
-  for (const char* command : {"convert", "verify", "compare"}) {
+  for (const char* command : {"convert", "verify", "compare", "diff"}) {
     const ProgramResult help = RunProgram({FLOATBENCH_BINARY, command, "--help"});
     EXPECT_EQ(help.exitCode, 0) << command;
     EXPECT_EQ(help.output.rfind(std::string("usage: floatbench ") + command + " ", 0), 0u) << command;
@@ -179,6 +179,7 @@ TEST(Program, AnOptionValueThatIsAnOptionIsAUsageError) {
       {{"convert", "str", "--format", "-%f", "1"},
        "floatbench convert: missing value after '--format': a value that begins with '-' is written with '=', "
        "as '--format=-%f'\n"},
+      {{"diff", "a.json", "b.json", "--json", "--markdown", "x.md"}, "floatbench diff: missing value after '--json'\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {FLOATBENCH_BINARY};
@@ -201,7 +202,8 @@ TEST(Program, AResultFileThatCannotBeWrittenIsAFailureInEveryCommand) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"verify", "--count", "10", "--json"},
         {"compare", "--inputs", "pi", "--json"}, {"compare", "--inputs", "pi", "--csv"},
-        {"compare", "--inputs", "pi", "--svg"}}) {
+        {"compare", "--inputs", "pi", "--svg"}, {"compare", "--inputs", "pi", "--markdown"},
+        {"verify", "--count", "10", "--markdown"}}) {
     std::vector<std::string> line = {FLOATBENCH_BINARY};
     line.insert(line.end(), arguments.begin(), arguments.end());
     line.push_back(path);
@@ -223,10 +225,13 @@ TEST(Program, HelpGivesEveryCommandItsUsage) {
         "      one routine (str strexact r8tostr floattostr dwtoa u64tostr printf, or a plugin's\n"
         "      plugin:NAME) or all on values",
         "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
-        "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n      how often",
+        "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
+        "                         [--markdown FILE] [--shard K/N | --merge PART.json...]\n      how often",
         "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] "
         "[--repetitions N]\n                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-        "      cycles per call",
+        "                          [--markdown FILE]\n      cycles per call",
+        "usage: floatbench diff OLD.json NEW.json [--json FILE] [--markdown FILE]\n"
+        "                       [--fail-on-slower PCT]\n      two result files of compare",
         "usage: floatbench -V | --version\n      the version and the commit",
         "usage: floatbench -h | --help\n      this help"})
     EXPECT_NE(result.output.find(line), std::string::npos) << line;

@@ -5,7 +5,10 @@
 // (StrExact writes the module-level ResultBuf); a progress bar runs on a terminal.
 //
 //   real4_exhaustive [--from BITS] [--to BITS] [--workers N]
-// checks the patterns from..to-1 of the low 31 bits, each with both signs (default: all of them).
+// checks the patterns from..to-1 of the low 31 bits, each with both signs (default: all of them);
+//   real4_exhaustive --shard K/N [--workers N]
+// checks shard K of N (1 <= K <= N <= 10000): the Kth of N contiguous, even slices of the 2^32
+// patterns, sign bit included, so that the figures of the N shards add up to those of all.
 // Exit status 0 when every text agrees, 1 when one does not (the first few are listed), 2 for a
 // bad command line.
 #include <poll.h>
@@ -79,10 +82,12 @@ bool Agrees(float value, const Check& check) {
   return StepsApart(check.text(value), reference) == 0;
 }
 
-void Work(uint32_t from, uint32_t to, int out) {
+// The patterns from..to-1, each with both signs or as it is.
+void Work(uint64_t from, uint64_t to, bool bothSigns, int out) {
   Report report{};
   for (uint64_t low = from; low < to; ++low) {
     for (uint32_t sign : {0u, 0x80000000u}) {
+      if (sign != 0 && !bothSigns) break;
       const uint32_t bits = static_cast<uint32_t>(low) | sign;
       const float value = std::bit_cast<float>(bits);
       if ((bits & 0x7F800000u) == 0x7F800000u) continue;  // infinities and NaNs
@@ -106,19 +111,42 @@ bool ReadNumber(const char* text, uint64_t high, uint64_t* value) {
   return end != text && *end == '\0' && *value <= high;
 }
 
+// "K/N" with 1 <= K <= N <= 10000.
+bool ReadShard(const char* text, uint64_t* k, uint64_t* n) {
+  char* end = nullptr;
+  *k = std::strtoull(text, &end, 10);
+  if (end == text || *end != '/') return false;
+  const char* rest = end + 1;
+  *n = std::strtoull(rest, &end, 10);
+  return end != rest && *end == '\0' && *k >= 1 && *k <= *n && *n <= 10000;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   uint64_t from = 0, to = uint64_t{1} << 31, workers = static_cast<uint64_t>(sysconf(_SC_NPROCESSORS_ONLN));
+  uint64_t shard = 0, shards = 0;
+  bool range = false;
   for (int i = 1; i < argc; i += 2) {
+    const bool isShard = std::strcmp(argv[i], "--shard") == 0;
     uint64_t* target = std::strcmp(argv[i], "--from") == 0      ? &from
                        : std::strcmp(argv[i], "--to") == 0      ? &to
                        : std::strcmp(argv[i], "--workers") == 0 ? &workers
                                                                 : nullptr;
-    if (target == nullptr || i + 1 == argc || !ReadNumber(argv[i + 1], uint64_t{1} << 31, target)) {
-      std::fprintf(stderr, "usage: real4_exhaustive [--from BITS] [--to BITS] [--workers N]\n");
+    range |= target == &from || target == &to;
+    const bool read = i + 1 < argc && (isShard ? ReadShard(argv[i + 1], &shard, &shards)
+                                               : target != nullptr && ReadNumber(argv[i + 1], uint64_t{1} << 31, target));
+    if (!read || (range && shards != 0)) {
+      std::fprintf(stderr,
+                   "usage: real4_exhaustive [--from BITS] [--to BITS] [--workers N]\n"
+                   "       real4_exhaustive --shard K/N [--workers N]   (1 <= K <= N <= 10000)\n");
       return 2;
     }
+  }
+  const bool bothSigns = shards == 0;
+  if (!bothSigns) {
+    from = (uint64_t{1} << 32) * (shard - 1) / shards;
+    to = (uint64_t{1} << 32) * shard / shards;
   }
   if (from >= to || workers == 0) {
     std::fprintf(stderr, "real4_exhaustive: nothing to check (from %llu, to %llu, %llu workers)\n",
@@ -133,13 +161,13 @@ int main(int argc, char** argv) {
   for (uint64_t w = 0; w < workers; ++w) {
     int ends[2];
     if (pipe(ends) != 0) return std::perror("real4_exhaustive: pipe"), 1;
-    const uint32_t first = static_cast<uint32_t>(from + total * w / workers);
-    const uint32_t last = static_cast<uint32_t>(from + total * (w + 1) / workers);
+    const uint64_t first = from + total * w / workers;
+    const uint64_t last = from + total * (w + 1) / workers;
     const pid_t child = fork();
     if (child < 0) return std::perror("real4_exhaustive: fork"), 1;
     if (child == 0) {
       close(ends[0]);
-      Work(first, last, ends[1]);
+      Work(first, last, bothSigns, ends[1]);
     }
     close(ends[1]);
     children.push_back(child);
@@ -185,9 +213,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "real4_exhaustive: a worker did not finish\n");
     return 1;
   }
+  if (!bothSigns)
+    std::printf("shard %llu/%llu: patterns 0x%08llX to 0x%08llX\n", static_cast<unsigned long long>(shard),
+                static_cast<unsigned long long>(shards), static_cast<unsigned long long>(from),
+                static_cast<unsigned long long>(to - 1));
   for (int c = 0; c < CheckCount; ++c)
-    std::printf("%s: %llu patterns with both signs, %llu differences\n", Checks[c].what,
-                static_cast<unsigned long long>(total), static_cast<unsigned long long>(differences[c]));
+    std::printf("%s: %llu patterns%s, %llu differences\n", Checks[c].what, static_cast<unsigned long long>(total),
+                bothSigns ? " with both signs" : "", static_cast<unsigned long long>(differences[c]));
   if (Sum(differences) == 0) return 0;
   const float value = std::bit_cast<float>(firstDifference);
   char reference[48];

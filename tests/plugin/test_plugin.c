@@ -1,6 +1,7 @@
 /* A plugin for the loader's tests: one well-behaved converter (snprintf "%.*e" on a REAL8),
  * or, with FAULT defined, the same plugin broken in one way, or offering other kinds of
- * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY). */
+ * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY), or the same converter
+ * at four times its cost (SLOW: a change that made it slower, for diff). */
 #include <floatbench/plugin.h>
 #include <locale.h>
 #include <signal.h>
@@ -38,6 +39,8 @@
 #define UNDERRUNS 25      /* a byte before its buffer */
 #define UNDERRUNS_LATER 26
 #define PRINTS 27 /* on standard output, as it is loaded and at its first call in a process */
+#define USES_GLOBAL_LOCALE 28 /* switches the calling thread to the process's global locale */
+#define SLOW 29
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -75,7 +78,10 @@ __attribute__((unused)) static size_t Scientific(const void* operand, int digits
   double value;
   memcpy(&value, operand, sizeof value);
   char text[64];
-  const int length = snprintf(text, sizeof text, "%.*e", digits - 1, value);
+  int length = snprintf(text, sizeof text, "%.*e", digits - 1, value);
+#if FAULT == SLOW
+  for (int again = 0; again < 3; ++again) length = snprintf(text, sizeof text, "%.*e", digits - 1, value);
+#endif
   if (length < 0 || (size_t)length > capacity) return 0;
   memcpy(buffer, text, (size_t)length);
 #if FAULT == OVERRUN
@@ -128,6 +134,9 @@ __attribute__((unused)) static size_t Scientific(const void* operand, int digits
 #endif
 #if FAULT == UNDERRUNS
   buffer[-1] = '#';
+#endif
+#if FAULT == USES_GLOBAL_LOCALE && !defined(_WIN32)
+  uselocale(LC_GLOBAL_LOCALE);
 #endif
 #if FAULT == PRINTS
   static int greeted;

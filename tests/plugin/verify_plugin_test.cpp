@@ -300,4 +300,23 @@ TEST(VerifyWithAPlugin, UsageErrors) {
   }
 }
 
+// The plugin's rows, made anew by the merge from the parts' texts, stand in the table as in the
+// whole run.
+TEST(VerifyWithAPlugin, ShardsOfARunWithAPluginMergeIntoTheWholeRun) {
+  TempFolder folder;
+  const ProgramResult whole = Verify({"--count", "60", "--routine", "printf", "--plugin", PLUGIN_other_kinds});
+  ASSERT_EQ(whole.exitCode, 0) << whole.errorOutput;
+  std::vector<std::string> merge = {"--merge"};
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    merge.push_back(folder / (std::string("part-") + shard[0] + ".json"));
+    const ProgramResult part = Verify({"--count", "60", "--routine", "printf", "--plugin", PLUGIN_other_kinds,
+                                       "--shard", shard, "--json", merge.back()});
+    ASSERT_EQ(part.exitCode, 0) << part.errorOutput;
+  }
+  const ProgramResult merged = Verify(merge);
+  ASSERT_EQ(merged.exitCode, 0) << merged.errorOutput;
+  EXPECT_EQ(merged.output, whole.output);
+  EXPECT_NE(merged.output.find("plugin test/"), std::string::npos) << merged.output;
+}
+
 }  // namespace

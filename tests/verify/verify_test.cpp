@@ -563,9 +563,10 @@ TEST(VerifyCommand, ResultsToStandardOutputSendTheTableToStandardError) {
       Verify({"--count", "1000", "--seed", "7", "--routine", "printf", "--json", "/dev/stdout"});
   ASSERT_EQ(device.exitCode, 0) << device.errorOutput;
   EXPECT_EQ(device.errorOutput, table.output);
-  // The same document but for the context, whose date and options differ.
-  const auto pastContext = [](const std::string& text) { return text.substr(text.find("\n  \"count\": ")); };
-  EXPECT_EQ(pastContext(device.output), pastContext(json.output));
+  // The same figures; the context differs in its date, its counter and the name given.
+  const auto figures = [](const std::string& text) { return text.substr(text.find("\n  \"count\": ")); };
+  EXPECT_EQ(figures(device.output), figures(json.output));
+  EXPECT_NE(device.output.find("\"json\": \"/dev/stdout\""), std::string::npos) << device.output;
   const ProgramResult csv = Verify({"--count", "1000", "--routine", "printf", "--csv", "-"});
   EXPECT_EQ(csv.exitCode, 0);
   EXPECT_EQ(csv.output.rfind("routine,operand,values,", 0), 0u) << csv.output;
@@ -840,6 +841,7 @@ TEST(VerifyCommand, HelpStatesTheMixAndTheRanges) {
     EXPECT_NE(result.output.find(line), std::string::npos) << line;
   for (const char* option : {"\n  --count N ", "\n  --seed S ", "\n  --routine NAME ", "\n  --json FILE ",
                              "\n  --csv FILE ", "\n  --svg FILE ", "\n  --workers W ", "\n  --plugin PATH ",
+                             "\n  --shard K/N ", "\n  --merge PART... ",
                              "\n  -h, --help ", "\nexit status: "})
     EXPECT_NE(result.output.find(option), std::string::npos) << option;
   EXPECT_EQ(Verify({"-h"}).output, result.output);
