@@ -33,11 +33,13 @@ struct Command {
   const char* summary;
 };
 
-// compare writes the build into its files' context, verify its version into its part files.
+// compare and verify write the build into their files' context.
 int RunCompareOfThisBuild(int argc, char** argv) {
   return RunCompare(argc, argv, BuildInfo{FloatbenchVersion, FloatbenchCommit});
 }
-int RunVerifyOfThisBuild(int argc, char** argv) { return RunVerify(argc, argv, FloatbenchVersion); }
+int RunVerifyOfThisBuild(int argc, char** argv) {
+  return RunVerify(argc, argv, BuildInfo{FloatbenchVersion, FloatbenchCommit});
+}
 
 constexpr Command Commands[] = {
     {"convert", RunConvert, "ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]",

@@ -36,7 +36,7 @@ struct Routine {
 enum class RoutineId : uint8_t { Str, StrExact, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf, Count };
 extern const Routine Routines[static_cast<int>(RoutineId::Count)];
 
-inline const Routine& RoutineOf(RoutineId id) { return Routines[static_cast<int>(id)]; }
+constexpr const Routine& RoutineOf(RoutineId id) { return Routines[static_cast<int>(id)]; }
 
 // The routine of that command-line name, or nullptr.
 const Routine* FindRoutine(const char* name);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/c_locale.h"
+#include "output/escape.h"
 #include "output/message.h"
 #include "output/result_file.h"
 
@@ -26,12 +27,17 @@ int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& pat
     UseTheCLocale();
 #endif
     if (!loaded) {
-      BeginMessage(spec.command);
-      std::fprintf(stderr, "%s\n", message.text);
+      WritePluginMessage(spec.command, message);
       return 1;
     }
   }
   return Proceed;
+}
+
+void WritePluginMessage(const char* command, const PluginMessage& message) {
+  BeginMessage(command);
+  WriteEscaped(stderr, Escaping::Message, message.text);
+  std::fputc('\n', stderr);
 }
 
 bool KeepResultsFromPlugins(const char* command, std::span<ResultOutput> outputs, const std::vector<std::string>& plugins) {

@@ -16,6 +16,10 @@ namespace floatbench {
 // REASON" on standard error for the first that cannot be loaded.
 int LoadPlugins(const CommandLineSpec& spec, const std::vector<std::string>& paths, Plugin* plugins);
 
+// "floatbench COMMAND: " and the loader's message, its control bytes (a path's, say) escaped as
+// every message escapes them, and a line end.
+void WritePluginMessage(const char* command, const PluginMessage& message);
+
 // --time-limit SECONDS of the commands that call plugins: sets the time limit of a plugin's
 // call (SetPluginTimeLimit) before any plugin is loaded. Empty: the default stays. Returns
 // Proceed, or 2 after a usage error for a value that is no whole number from 1 to 86400.

@@ -7,14 +7,6 @@
 
 namespace floatbench {
 
-// Whether MulHigh64 is one multiplication (x86-64) or four (32-bit x86): a digit loop may take
-// another way where it is four.
-#ifdef __SIZEOF_INT128__
-inline constexpr bool MulHigh64IsOneInstruction = true;
-#else
-inline constexpr bool MulHigh64IsOneInstruction = false;
-#endif
-
 inline uint64_t MulHigh64(uint64_t a, uint64_t b) {
 #ifdef __SIZEOF_INT128__
   return static_cast<uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);

@@ -307,13 +307,15 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     std::fprintf(stderr, "%s\n", missing);
   }
 
-  const bool progress = isatty(STDERR_FILENO);
+  const bool showProgress = isatty(STDERR_FILENO);
   run.tscGigahertz = MeasureTscGigahertz();
   GatherContext(build, options, run.context);
+  Progress progress{std::chrono::steady_clock::now(), 0, 0};
+  for (uint32_t s = 0; s < InputSetCount; ++s) progress.setsTotal += wanted[s] ? run.repetitions : 0;
   for (uint32_t repetition = 0; repetition < run.repetitions; ++repetition)
     for (uint32_t s = 0; s < InputSetCount; ++s)
-      if (wanted[s]) MeasureSet(run, static_cast<InputSet>(s), repetition, progress);
-  if (progress) std::fputs("\r\033[K", stderr);
+      if (wanted[s]) MeasureSet(run, static_cast<InputSet>(s), repetition, showProgress ? &progress : nullptr);
+  if (showProgress) std::fputs("\r\033[K", stderr);
 
   // The files first: a reader of the table that goes away (a closed pipe) ends the program.
   int status = WriteResultOutputs(outputs, [&](std::size_t i, std::FILE* stream) { writers[i](stream, run); }) ? 0 : 1;
@@ -324,6 +326,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
     PrintTable(table.Stream(), run);
     if (!table.Commit()) status = 1;
   }
+  WarnOfVariation(stderr, run);
   return status;
 }
 

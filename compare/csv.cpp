@@ -60,7 +60,7 @@ void WriteCsv(std::FILE* stream, const Run& run) {
           csv.Empty();
           csv.Text(kind);
         }
-        if (run.row(row).exact) csv.Number(accuracy.fallbacks);
+        if (CountsFallbacks(run.row(row))) csv.Number(accuracy.fallbacks);
         else csv.Empty();
         csv.Number(accuracy.digitsWritten);
         csv.Text(accuracy.firstText);

@@ -19,15 +19,7 @@ void OptionalString(JsonWriter& json, const char* key, const std::string& value)
 
 void WriteContext(const Run& run, JsonWriter& json) {
   json.Key("context").BeginObject();
-  json.Key("date").String(run.context.date);
-  json.Key("version").String(run.context.version);
-  json.Key("commit").String(run.context.commit);
-  json.Key("compiler").String(run.context.compiler);
-  json.Key("buildType").String(run.context.buildType);
-  json.Key("flags").String(run.context.flags);
-  json.Key("cpu").String(run.context.cpu);
-  json.Key("kernel").String(run.context.kernel);
-  json.Key("tscGigahertz").Fixed(run.tscGigahertz, 4);
+  WriteRunContext(json, run.context, run.tscGigahertz);
   json.Key("raisedPriority").Bool(run.context.raisedPriority);
   json.Key("options").BeginObject(JsonLayout::Inline);
   const RunOptions& options = run.context.options;
@@ -77,7 +69,7 @@ void WriteRow(const Run& run, JsonWriter& json, InputSet set, uint32_t row) {
   json.Key("correctShare").Fixed(CorrectShare(accuracy), 4);
   WriteWorstJson(json, "units", accuracy);
   json.Key("fallbacks");
-  if (run.row(row).exact) json.Number(accuracy.fallbacks);
+  if (CountsFallbacks(run.row(row))) json.Number(accuracy.fallbacks);
   else json.Null();
   json.Key("digitsWritten").Number(accuracy.digitsWritten);
   json.Key("firstText").String(accuracy.firstText);
@@ -89,6 +81,7 @@ void WriteRow(const Run& run, JsonWriter& json, InputSet set, uint32_t row) {
 void WriteJson(std::FILE* stream, const Run& run) {
   JsonWriter json(stream);
   json.BeginObject();
+  json.Key("schemaVersion").Number(ResultSchemaVersion);
   WriteContext(run, json);
   json.Key("samplesPerRow").Number(SampleCount);
   json.Key("repetitions").Number(run.repetitions);

@@ -51,7 +51,7 @@ void WriteGroup(std::FILE* out, const Run& run, InputSet set, Group group, const
     cells.push_back(Printed("%.1f %%", 100 * CorrectShare(accuracy)));
     const char* kind = NoUnitsKind(accuracy.worstSteps);
     cells.push_back(kind != nullptr ? kind : std::to_string(accuracy.worstSteps));
-    cells.push_back(run.row(row).exact ? std::to_string(accuracy.fallbacks) : "-");
+    cells.push_back(CountsFallbacks(run.row(row)) ? std::to_string(accuracy.fallbacks) : "-");
     double figure;
     cells.push_back(Ratio(run, set, row, &figure) ? Printed("%.2f", figure) : "-");
     std::vector<const char*> texts;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "output/escape.h"
+#include "output/message.h"
 #include "compare/plugin_rows.h"
 #include "compare/results.h"
 #include "measure/timing.h"
@@ -28,7 +29,7 @@ Figures Reduce(int32_t* samples) {
 
 }  // namespace
 
-void MeasureSet(Run& run, InputSet set, uint32_t repetition, bool progress) {
+void MeasureSet(Run& run, InputSet set, uint32_t repetition, Progress* progress) {
   const InputSetInfo& info = SetInfo(set);
   LoadInputSet(set);
   if (repetition == 0)
@@ -44,7 +45,12 @@ void MeasureSet(Run& run, InputSet set, uint32_t repetition, bool progress) {
       WriteEscaped(stderr, Escaping::Message, info.name);
       std::fputs(" inputs, ", stderr);
       if (run.repetitions > 1) std::fprintf(stderr, "repetition %u of %u, ", repetition + 1, run.repetitions);
-      std::fprintf(stderr, "round %u of %u", round + 1, RoundCount);
+      std::fprintf(stderr, "round %u of %u, ", round + 1, RoundCount);
+      const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - progress->start;
+      char spent[48];
+      FormatTimeSpent(spent, sizeof spent, gone.count(),
+                      (progress->setsDone + double(round) / RoundCount) / progress->setsTotal);
+      std::fputs(spent, stderr);
     }
     const uint32_t first = round * SamplesPerRound;
     SampleIndexStep(IndexSamples + first, SamplesPerRound);
@@ -59,6 +65,7 @@ void MeasureSet(Run& run, InputSet set, uint32_t repetition, bool progress) {
   for (uint32_t row = 0; row < run.table.count; ++row)
     if (run.selected[set][row]) run.figures[repetition][set][row] = Reduce(RowSamples[row]);
   run.measured[set] = true;
+  if (progress) ++progress->setsDone;
 }
 
 }  // namespace floatbench::compare

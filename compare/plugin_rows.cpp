@@ -102,8 +102,7 @@ bool CheckPluginRows(const Run& run, const bool* wanted) {
       char what[320];
       std::snprintf(what, sizeof what, "plugin %s, converter '%s'", source.plugin->path, source.converter->name);
       if (!RunIsolated(CheckTexts, &source, what, message)) {
-        BeginMessage("compare");
-        std::fprintf(stderr, "%s\n", message.text);
+        WritePluginMessage("compare", message);
         return false;
       }
     }

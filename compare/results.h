@@ -42,7 +42,7 @@ struct Run {
   Figures indexStep[InputSetCount] = {};  // of the first repetition
   Accuracy checked[InputSetCount][RowsMax] = {};
   double tscGigahertz = 0;
-  RunContext context = {};
+  CompareContext context = {};
 
   const Row& row(uint32_t r) const { return table.rows[r]; }
 };

@@ -125,9 +125,10 @@ constexpr Row MakeRow(const char* routine, Group group, ValueType operand, bool 
   return Row{routine, group, operand, reference, Operation, SampleRow<Operation>};
 }
 
+// A row of one of the catalogue's routines.
 template <const char* (*Operation)(uint32_t)>
-constexpr Row MakeExactRow(const char* routine, Group group, ValueType operand) {
-  return Row{routine, group, operand, false, Operation, SampleRow<Operation>, true};
+constexpr Row OwnRow(RoutineId id, const char* routine, Group group, ValueType operand) {
+  return Row{routine, group, operand, false, Operation, SampleRow<Operation>, &RoutineOf(id)};
 }
 
 template <uint32_t... Slots>
@@ -160,11 +161,11 @@ namespace {
 
 // Each group's snprintf row writes its digits in exponent notation ("%.6e" writes 7).
 constexpr Row BuiltInRows[] = {
-    MakeRow<StrOnReal10<Str, Str7>>("Str$ \"%7f\" REAL10", Digits7, Real10),
-    MakeRow<StrOnReal8<Str, Str7>>("Str$ \"%7f\" REAL8", Digits7, Real8),
-    MakeExactRow<StrOnReal10<StrExact, Str7>>("StrExact \"%7f\" REAL10", Digits7, Real10),
-    MakeExactRow<StrOnReal8<StrExact, Str7>>("StrExact \"%7f\" REAL8", Digits7, Real8),
-    MakeRow<FloatToStrRow>("FloatToStr", Digits7, Real8),
+    OwnRow<StrOnReal10<Str, Str7>>(RoutineId::Str, "Str$ \"%7f\" REAL10", Digits7, Real10),
+    OwnRow<StrOnReal8<Str, Str7>>(RoutineId::Str, "Str$ \"%7f\" REAL8", Digits7, Real8),
+    OwnRow<StrOnReal10<StrExact, Str7>>(RoutineId::StrExact, "StrExact \"%7f\" REAL10", Digits7, Real10),
+    OwnRow<StrOnReal8<StrExact, Str7>>(RoutineId::StrExact, "StrExact \"%7f\" REAL8", Digits7, Real8),
+    OwnRow<FloatToStrRow>(RoutineId::FloatToStr, "FloatToStr", Digits7, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 7>>("snprintf \"%.6e\"", Digits7, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 7>>("std::to_chars scientific 6", Digits7, Real8),
 #if FLOATBENCH_HAVE_FMT
@@ -174,11 +175,11 @@ constexpr Row BuiltInRows[] = {
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 7>>("double-conversion ToPrecision(7)", Digits7, Real8),
 #endif
 
-    MakeRow<StrOnReal10<Str, Str15>>("Str$ \"%Ff\" REAL10", Digits15, Real10),
-    MakeRow<StrOnReal8<Str, Str15>>("Str$ \"%Ff\" REAL8", Digits15, Real8),
-    MakeExactRow<StrOnReal10<StrExact, Str15>>("StrExact \"%Ff\" REAL10", Digits15, Real10),
-    MakeExactRow<StrOnReal8<StrExact, Str15>>("StrExact \"%Ff\" REAL8", Digits15, Real8),
-    MakeRow<R8ToStrRow>("R8ToStr", Digits15, Real8),
+    OwnRow<StrOnReal10<Str, Str15>>(RoutineId::Str, "Str$ \"%Ff\" REAL10", Digits15, Real10),
+    OwnRow<StrOnReal8<Str, Str15>>(RoutineId::Str, "Str$ \"%Ff\" REAL8", Digits15, Real8),
+    OwnRow<StrOnReal10<StrExact, Str15>>(RoutineId::StrExact, "StrExact \"%Ff\" REAL10", Digits15, Real10),
+    OwnRow<StrOnReal8<StrExact, Str15>>(RoutineId::StrExact, "StrExact \"%Ff\" REAL8", Digits15, Real8),
+    OwnRow<R8ToStrRow>(RoutineId::R8ToStr, "R8ToStr", Digits15, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 15>>("snprintf \"%.14e\"", Digits15, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 15>>("std::to_chars scientific 14", Digits15, Real8),
 #if FLOATBENCH_HAVE_FMT
@@ -188,8 +189,8 @@ constexpr Row BuiltInRows[] = {
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 15>>("double-conversion ToPrecision(15)", Digits15, Real8),
 #endif
 
-    MakeRow<StrOnReal8<Str, Str18>>("Str$ \"%If\" REAL8", Digits18, Real8),
-    MakeExactRow<StrOnReal8<StrExact, Str18>>("StrExact \"%If\" REAL8", Digits18, Real8),
+    OwnRow<StrOnReal8<Str, Str18>>(RoutineId::Str, "Str$ \"%If\" REAL8", Digits18, Real8),
+    OwnRow<StrOnReal8<StrExact, Str18>>(RoutineId::StrExact, "StrExact \"%If\" REAL8", Digits18, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 18>>("snprintf \"%.17e\"", Digits18, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 18>>("std::to_chars scientific 17", Digits18, Real8),
 #if FLOATBENCH_HAVE_FMT
@@ -199,8 +200,8 @@ constexpr Row BuiltInRows[] = {
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 18>>("double-conversion ToPrecision(18)", Digits18, Real8),
 #endif
 
-    MakeRow<StrOnReal8<Str, Str19>>("Str$ \"%Jf\" REAL8", Digits19, Real8),
-    MakeExactRow<StrOnReal8<StrExact, Str19>>("StrExact \"%Jf\" REAL8", Digits19, Real8),
+    OwnRow<StrOnReal8<Str, Str19>>(RoutineId::Str, "Str$ \"%Jf\" REAL8", Digits19, Real8),
+    OwnRow<StrOnReal8<StrExact, Str19>>(RoutineId::StrExact, "StrExact \"%Jf\" REAL8", Digits19, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 19>>("snprintf \"%.18e\"", Digits19, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 19>>("std::to_chars scientific 18", Digits19, Real8),
 #if FLOATBENCH_HAVE_FMT
@@ -218,20 +219,20 @@ constexpr Row BuiltInRows[] = {
     MakeRow<ShortestPeer<peers::DoubleConversionShortest>>("double-conversion ToShortest", Shortest, Real8),
 #endif
 
-    MakeRow<DwtoaRow>("dwtoa", Integers, Int32),
+    OwnRow<DwtoaRow>(RoutineId::Dwtoa, "dwtoa", Integers, Int32),
     MakeRow<IntegerPeer<peers::SnprintfInteger>>("snprintf \"%d\"", Integers, Int32, Reference),
     MakeRow<IntegerPeer<peers::ToCharsInteger>>("std::to_chars int", Integers, Int32),
 
-    MakeRow<StrOnReal10<Str, Str18>>("Str$ \"%If\" REAL10", Extended18, Real10),
-    MakeExactRow<StrOnReal10<StrExact, Str18>>("StrExact \"%If\" REAL10", Extended18, Real10),
+    OwnRow<StrOnReal10<Str, Str18>>(RoutineId::Str, "Str$ \"%If\" REAL10", Extended18, Real10),
+    OwnRow<StrOnReal10<StrExact, Str18>>(RoutineId::StrExact, "StrExact \"%If\" REAL10", Extended18, Real10),
     MakeRow<PeerOnLongDouble<peers::SnprintfScientific, 18>>("snprintf \"%.17Le\"", Extended18, Real10, Reference),
     MakeRow<PeerOnLongDouble<peers::ToCharsScientific, 18>>("std::to_chars scientific 17 long double", Extended18, Real10),
 #if FLOATBENCH_HAVE_FMT
     MakeRow<PeerOnLongDouble<peers::FmtScientific, 18>>("{fmt} \"{:.17e}\" long double", Extended18, Real10),
 #endif
 
-    MakeRow<StrOnReal10<Str, Str19>>("Str$ \"%Jf\" REAL10", Extended19, Real10),
-    MakeExactRow<StrOnReal10<StrExact, Str19>>("StrExact \"%Jf\" REAL10", Extended19, Real10),
+    OwnRow<StrOnReal10<Str, Str19>>(RoutineId::Str, "Str$ \"%Jf\" REAL10", Extended19, Real10),
+    OwnRow<StrOnReal10<StrExact, Str19>>(RoutineId::StrExact, "StrExact \"%Jf\" REAL10", Extended19, Real10),
     MakeRow<PeerOnLongDouble<peers::SnprintfScientific, 19>>("snprintf \"%.18Le\"", Extended19, Real10, Reference),
     MakeRow<PeerOnLongDouble<peers::ToCharsScientific, 19>>("std::to_chars scientific 18 long double", Extended19, Real10),
 #if FLOATBENCH_HAVE_FMT

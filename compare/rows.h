@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "catalogue/catalogue.h"
 #include "plugin/loader.h"
 #include "values/value_type.h"
 
@@ -44,8 +45,11 @@ struct Row {
   const char* (*text)(uint32_t index);
   // Takes `count` samples: each the counter ticks of CallsPerSample calls on the input set.
   void (*sample)(int32_t* samples, uint32_t count);
-  bool exact = false;  // StrExact: the check counts how many of its texts took the exact fallback
+  const Routine* of = nullptr;  // the catalogue's routine it times; nullptr for a peer or a plugin
 };
+
+// StrExact's rows: the check counts how many of their texts took its exact fallback.
+constexpr bool CountsFallbacks(const Row& row) { return row.of == &RoutineOf(RoutineId::StrExact); }
 
 // Each sample covers the whole input array once, wherever the index stands, so that every
 // sample of a row costs the same mix of values. It also spreads the counter's serialisation (a

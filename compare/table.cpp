@@ -3,6 +3,7 @@
 #include <string>
 
 #include "output/escape.h"
+#include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
 #include "measure/timing.h"
@@ -11,22 +12,33 @@
 namespace floatbench::compare {
 
 std::string HeadingText(const Run& run) {
-  char text[768];
+  char text[1024];
   int length = std::snprintf(text, sizeof text,
-                             "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
+                             "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n"
+                             "processor: ",
                              run.tscGigahertz);
+  // What the figures depend on besides the code: the processor and whether the raised priority
+  // kept other work off the measured core.
+  std::string heading(text, length);
+  for (const char* c = run.context.cpu; *c != '\0'; ++c) {
+    char escaped[EscapeMax];
+    heading.append(escaped, Escape(Escaping::Message, static_cast<unsigned char>(*c), escaped));
+  }
+  heading += run.context.raisedPriority
+                 ? "; raised priority granted\n"
+                 : "; raised priority refused (other work may take turns with the timed calls)\n";
   if (run.repetitions == 1)
-    length += std::snprintf(text + length, sizeof text - length,
-                            "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
-                            "accepted), their median and minimum; ns = cycles / GHz;\n",
-                            SampleCount);
+    length = std::snprintf(text, sizeof text,
+                           "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
+                           "accepted), their median and minimum; ns = cycles / GHz;\n",
+                           SampleCount);
   else
-    length += std::snprintf(text + length, sizeof text - length,
-                            "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
-                            "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
-                            "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
-                            run.repetitions, SampleCount);
-  return std::string(text, length) +
+    length = std::snprintf(text, sizeof text,
+                           "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
+                           "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
+                           "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
+                           run.repetitions, SampleCount);
+  return heading + std::string(text, length) +
          "correct: the share of the row's texts with the right digits, worst: its largest error in\n"
          "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"
          "cycles over those of the group's snprintf row\n";
@@ -56,7 +68,7 @@ void PrintRow(const Run& run, std::FILE* out, InputSet set, uint32_t row) {
                Nanoseconds(run, summary.cycles), 100 * CorrectShare(accuracy));
   if (const char* kind = NoUnitsKind(accuracy.worstSteps)) std::fprintf(out, "%12s", kind);
   else std::fprintf(out, "%12llu", static_cast<unsigned long long>(accuracy.worstSteps));
-  if (run.row(row).exact) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
+  if (CountsFallbacks(run.row(row))) std::fprintf(out, "  %9llu", static_cast<unsigned long long>(accuracy.fallbacks));
   else std::fputs("          -", out);
   double ratio;
   if (Ratio(run, set, row, &ratio)) std::fprintf(out, "  %5.2f\n", ratio);
@@ -90,6 +102,43 @@ void PrintTable(std::FILE* out, const Run& run) {
                "took longer than the timed calls; it shows the calibration's spread. The robust figure\n"
                "never rests on the ten smallest samples.\n",
                out);
+}
+
+bool WarnOfVariation(std::FILE* out, const Run& run) {
+  if (run.repetitions < 2) return false;
+  bool any = false;
+  for (uint32_t s = 0; s < InputSetCount; ++s) {
+    const InputSet set = static_cast<InputSet>(s);
+    if (!run.measured[set]) continue;
+    for (uint32_t g = 0; g < GroupCount; ++g) {
+      const Group group = static_cast<Group>(g);
+      uint32_t order[RowsMax];
+      const uint32_t count = SortedGroup(run, set, group, order);
+      double largest = 0;
+      const char* varies = nullptr;
+      for (uint32_t k = 0; k < count; ++k) {
+        const Summary summary = Summarise(run, set, order[k]);
+        if (summary.cycles <= 0) continue;
+        const double variation = summary.deviation / summary.cycles;
+        if (variation > largest) {
+          largest = variation;
+          varies = run.row(order[k]).routine;
+        }
+      }
+      if (largest <= VariationLimit) continue;
+      any = true;
+      std::fputs("floatbench compare: inputs ", out);
+      WriteEscaped(out, Escaping::Message, SetInfo(set).name);
+      std::fprintf(out, ", group %s: the figures of '", Groups[group].name);
+      WriteEscaped(out, Escaping::Message, varies);
+      std::fprintf(out,
+                   "' vary by %.1f %% of their mean across the %u repetitions (more than %.0f %%): read its "
+                   "ratios with care; pin the run to one idle core (taskset -c 2 floatbench compare ...) or give "
+                   "more --repetitions\n",
+                   100 * largest, run.repetitions, 100 * VariationLimit);
+    }
+  }
+  return any;
 }
 
 }  // namespace floatbench::compare

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/plugin_loading.h"
 #include "convert/output.h"
 #include "output/message.h"
 
@@ -43,8 +44,7 @@ const char* RunPluginConverter(const Row& row, ValueType type, const Value& valu
                     BitsText(type, value), text, PluginTextMax, message))
     return text;
   FlushOutput();
-  BeginMessage("convert");
-  std::fprintf(stderr, "%s\n", message.text);
+  WritePluginMessage("convert", message);
   std::exit(1);
 }
 

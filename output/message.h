@@ -18,4 +18,9 @@ inline constexpr std::size_t WholeText = static_cast<std::size_t>(-1);
 void WriteSubject(const char* text, std::size_t length, std::size_t shown);
 void WriteSubject(const char* text, std::size_t shown = WholeText);
 
+// For a progress line, into text (zero-terminated, cut to size): the time gone as minutes and
+// seconds ("1:05") and, once a share of the work is done (0 < share < 1) and a second has
+// gone, ", about M:SS left" at the pace so far.
+void FormatTimeSpent(char* text, std::size_t size, double secondsGone, double shareDone);
+
 }  // namespace floatbench

@@ -2,17 +2,19 @@
 // cookie that keeps the first failure's errno.
 #include "output/result_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <climits>
-
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "output/message.h"
 
@@ -74,6 +76,37 @@ mode_t CreatedFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// When the program started: a temporary of our naming older than that is no file of this run.
+const time_t ProgramStart = std::time(nullptr);
+
+// Names, in a note, the files beside `temporary` that look like temporaries of the same target
+// left by an earlier run (killed with SIGKILL, say): ".NAME." and six letters or digits, older
+// than this run. They are not removed: another run may still be writing one.
+void NoteStaleTemporaries(const char* command, const std::string& temporary) {
+  const std::size_t slash = temporary.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : temporary.substr(0, slash + 1);
+  const std::string own = temporary.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string stem = own.substr(0, own.size() - 6);  // ".NAME."
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == own || name.size() != own.size() || name.compare(0, stem.size(), stem) != 0) continue;
+    if (name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", stem.size()) !=
+        std::string::npos)
+      continue;
+    const std::string path = slash == std::string::npos ? name : folder + name;
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_mtime >= ProgramStart) continue;
+    BeginMessage(command);
+    std::fputs("note: ", stderr);
+    WriteSubject(path.c_str());
+    std::fputs(" looks like the temporary file of an earlier run that did not end (it is older than this run);"
+               " remove it if no run is writing it\n", stderr);
+  }
+  closedir(listing);
 }
 
 // The descriptor "-" writes through: standard output's, or the one SetStandardOutputAside kept.
@@ -199,7 +232,10 @@ bool ResultFile::Open(const char* command, const char* path) {
     temporary_ = TemporaryBeside(target_);
     descriptor_ = mkostemp(temporary_.data(), O_CLOEXEC);
     if (descriptor_ < 0 && errno == EACCES && target.exists) return FailFolder(target_);
-    if (descriptor_ >= 0) Register(true);
+    if (descriptor_ >= 0) {
+      Register(true);
+      NoteStaleTemporaries(command, temporary_);
+    }
     // The file that is replaced keeps its owner where this process may give it, and its mode;
     // a new one gets the mode open(2) would give it (mkstemp makes it its owner's alone).
     if (descriptor_ >= 0 && target.exists) KeepOwner(descriptor_, target.status);

@@ -1,5 +1,9 @@
 #include "plugin/checks.h"
 
+#ifndef _WIN32
+#include <locale.h>
+#endif
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
@@ -228,6 +232,21 @@ void ComposeCrashMessage(const char* happened, const char* fault, bool alone, Pl
   const auto append = [&](const char* part) {
     while (part != nullptr && *part != '\0' && length + 2 < sizeof message.text) message.text[length++] = *part++;
   };
+  // A name from outside (the path) as every message shows one, its control bytes and backslash
+  // escaped, unless the text goes to another process that shows it so.
+  const auto appendName = [&](const char* name) {
+    for (; name != nullptr && *name != '\0'; ++name) {
+      const unsigned char c = static_cast<unsigned char>(*name);
+      char escaped[5] = {static_cast<char>(c), '\0'};
+      if (!alone && (c < 0x20 || c == 0x7F || c == '\\')) {
+        const char* const hex = "0123456789ABCDEF";
+        const char plain = c == '\r' ? 'r' : c == '\n' ? 'n' : c == '\t' ? 't' : c == '\\' ? '\\' : '\0';
+        if (plain != '\0') escaped[0] = '\\', escaped[1] = plain, escaped[2] = '\0';
+        else escaped[0] = '\\', escaped[1] = 'x', escaped[2] = hex[c >> 4], escaped[3] = hex[c & 15], escaped[4] = '\0';
+      }
+      append(escaped);
+    }
+  };
   if (!alone) {
     append("floatbench");
     if (const char* command = FaultCommand) {
@@ -238,7 +257,7 @@ void ComposeCrashMessage(const char* happened, const char* fault, bool alone, Pl
   }
   const char* converter = CrashConverter;
   append("plugin ");
-  append(CrashPlugin);
+  appendName(CrashPlugin);
   if (converter != nullptr) {
     append(", converter '");
     append(converter);
@@ -274,6 +293,9 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
   std::memset(buffer, 0, capacity);
   std::memset(buffer + capacity, GuardByte, GuardBytes);
   const FloatingState before = SaveFloatingState();
+#ifndef _WIN32
+  const locale_t localeBefore = uselocale(static_cast<locale_t>(nullptr));
+#endif
   CrashPlugin = plugin.path;
   CrashInput = input;
   CallSerial = CallSerial + 1;
@@ -295,6 +317,13 @@ bool CallConverter(const Plugin& plugin, const floatbench_converter& converter,
     fault = "changed the x87 register stack";
   if (fault == nullptr && (after.mxcsr & MxcsrControl) != (before.mxcsr & MxcsrControl))
     fault = "changed the SSE control register";
+#ifndef _WIN32
+  // The thread's own locale (the C locale floatbench's texts rest on): uselocale, not setlocale.
+  if (const locale_t localeAfter = uselocale(static_cast<locale_t>(nullptr)); localeAfter != localeBefore) {
+    if (fault == nullptr) fault = "changed the thread's locale";
+    uselocale(localeBefore);
+  }
+#endif
   if (fault != nullptr) {
     if (pastCapacity)
       Say(message, "plugin %s, converter '%s': %s (capacity %zu) on input %s", plugin.path,

@@ -26,7 +26,8 @@
  *     worker processes at once, each with its own copy of the library's data.
  *   - It runs under the C locale (floatbench's threads use it whatever the process's global
  *     locale is): a setlocale in the plugin, in its start-up or in a call, has no effect on
- *     floatbench's own texts, readers and writers.
+ *     floatbench's own texts, readers and writers. It leaves the thread's locale (uselocale)
+ *     as it found it.
  * floatbench checks all of this after every call outside its timed loops and stops with a
  * message naming the plugin, the converter and the input when a converter breaks it.
  *

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/plugin_loading.h"
+#include "output/escape.h"
 #include "output/message.h"
 #include "cli/options.h"
 #include "plugin/loader.h"
@@ -44,12 +46,17 @@ int RunPlugins(int argc, char** argv) {
     Plugin plugin{};
     PluginMessage message{};
     if (!LoadPlugin(path.c_str(), plugin, message)) {
-      BeginMessage("plugins");
-      std::fprintf(stderr, "%s\n", message.text);
+      WritePluginMessage("plugins", message);
       status = 1;
       continue;
     }
-    if (!ListPlugin(plugin, stdout)) {
+    // The path as messages show it: a control byte in it does not reach the terminal raw.
+    std::string shownPath;
+    char escaped[EscapeMax];
+    for (const char c : path) shownPath.append(escaped, Escape(Escaping::Message, static_cast<unsigned char>(c), escaped));
+    Plugin shown = plugin;
+    shown.path = shownPath.c_str();
+    if (!ListPlugin(shown, stdout)) {
       BeginMessage("plugins");
       std::fputs("the listing could not be written to standard output\n", stderr);
       return 1;

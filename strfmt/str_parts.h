@@ -1,6 +1,7 @@
-// The parts of Str$ that StrExact shares with it: the call frame (format reading, literal texts,
-// the working control word), the operand evaluation on the x87 unit and the layout of the number
-// text. Internal to the two formatters; Str's own scaling and its power table stay in strfmt.cpp.
+// The parts of Str$ that StrExact and StrShortest share with it: the call frame (format reading,
+// literal texts, the working control word), the operand evaluation on the x87 unit, the digit
+// writer and the layout of the number text, and the exact routines' special texts. Internal to
+// the formatters; Str's own scaling and its power table stay in strfmt.cpp.
 #pragma once
 #include <bit>
 #include <cstddef>

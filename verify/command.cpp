@@ -16,6 +16,7 @@
 #include "verify/output.h"
 #include "verify/plugin_rows.h"
 #include "verify/workers.h"
+#include "measure/counter_clock.h"
 
 namespace floatbench::verify {
 
@@ -86,15 +87,17 @@ void PrintHelp() {
       "                  indices (empty ones when the count is below N), drawn as that run draws\n"
       "                  them. --json FILE then writes a part file, which also holds the shard,\n"
       "                  the version and each worst case's index, for --merge\n"
-      "  --merge PART... add up the part files of every shard of one run into the table and FILE\n"
-      "                  that the whole run gives, byte for byte. A part that is missing or given\n"
-      "                  twice, or that is foreign (another version, count, seed, shard count or\n"
-      "                  set of rows) is refused, named\n"
+      "  --merge PART... add up the part files of every shard of one run into the table and FILEs\n"
+      "                  that the whole run gives, byte for byte (the JSON's context is the\n"
+      "                  merge's own). A part that is missing or given twice, or that is foreign\n"
+      "                  (another version, count, seed, shard count or set of rows) is refused,\n"
+      "                  named\n"
       "  --time-limit S  a plugin's call that lasts longer than S seconds (default 10) ends the\n"
       "                  run with a message naming plugin, converter and input; a worker that\n"
       "                  reports no progress for twice that long (stopped, or stuck outside a\n"
       "                  call) ends it too\n"
-      "  --json FILE     also write the figures to FILE as JSON\n"
+      "  --json FILE     also write the figures and the run's context (date, build, processor,\n"
+      "                  counter frequency, kernel, options) to FILE as JSON\n"
       "  --csv FILE      also write them to FILE as CSV, a record per row (CR LF ends)\n"
       "  --svg FILE      also draw them in FILE as an SVG chart: per digit count and row, the\n"
       "                  shares of correctly rounded, 1 unit off and worse texts, and how far off\n"
@@ -237,7 +240,7 @@ int SelectRows(const CommandLineSpec& spec, const Options& options, RunPlan& pla
 
 namespace floatbench {
 
-int RunVerify(int argc, char** argv, const char* version) {
+int RunVerify(int argc, char** argv, const BuildInfo& build) {
   using namespace verify;
   Options options;
   const OptionSpec optionSpecs[] = {
@@ -262,7 +265,7 @@ int RunVerify(int argc, char** argv, const char* version) {
   if (!options.merge && !arguments.empty())
     return UsageError(spec, "stray argument", arguments[0].c_str(), ": verify takes options only");
   RunPlan plan;
-  plan.version = version;
+  plan.version = build.version;
   int workerCount = 0;
   if (options.merge) {
     // The parts say what the run was: no option of a run goes with them.
@@ -287,15 +290,27 @@ int RunVerify(int argc, char** argv, const char* version) {
   // output sends the table to standard error.
   if (!OpenResultOutputs("verify", options.outputs)) return 1;
   std::FILE* const table = ResultsOnStandardOutput(options.outputs) ? stderr : stdout;
-  static Tally tallies[RowsMax];
-  if (options.merge) {
-    if (!MergeParts(arguments, plan, tallies)) return 1;
-  } else {
+  if (!options.merge) {
     uint64_t first, end;
     PlanRange(plan, &first, &end);
     if (workerCount == 0) workerCount = UsableProcessors();
     if (uint64_t(workerCount) > end - first) workerCount = int(end - first);
-    if (workerCount > 0 && !RunWorkers(plan, workerCount, tallies)) return 1;
+  }
+  if (!options.outputs[0].path.empty()) {  // the JSON file's context; the counter takes 100 ms
+    GatherRunContext(build, Context);
+    Context.tscGigahertz = MeasureTscGigahertz();
+    Context.workers = workerCount;
+    Context.routines = options.routines;
+    Context.plugins = options.plugins;
+    Context.json = options.outputs[0].path;
+    Context.csv = options.outputs[1].path;
+    Context.svg = options.outputs[2].path;
+  }
+  static Tally tallies[RowsMax];
+  if (options.merge) {
+    if (!MergeParts(arguments, plan, tallies)) return 1;
+  } else if (workerCount > 0 && !RunWorkers(plan, workerCount, tallies)) {
+    return 1;
   }
   PrintTable(table, plan, tallies);
   int status = FinishTableStream("verify", table) ? 0 : 1;

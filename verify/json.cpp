@@ -6,9 +6,44 @@
 
 namespace floatbench::verify {
 
+VerifyContext Context;
+
+namespace {
+
+void OptionalString(JsonWriter& json, const char* key, const std::string& value) {
+  json.Key(key);
+  if (value.empty()) json.Null();
+  else json.String(value.c_str());
+}
+
+void Strings(JsonWriter& json, const char* key, const std::vector<std::string>& values) {
+  json.Key(key).BeginArray(JsonLayout::Inline);
+  for (const std::string& value : values) json.String(value.c_str());
+  json.EndArray();
+}
+
+void WriteContext(JsonWriter& json, const RunPlan& plan) {
+  json.Key("context").BeginObject();
+  WriteRunContext(json, Context, Context.tscGigahertz);
+  json.Key("options").BeginObject(JsonLayout::Inline);
+  json.Key("count").Number(plan.count);
+  json.Key("seed").Number(plan.seed);
+  Strings(json, "routines", Context.routines);
+  json.Key("workers").Number(Context.workers);
+  Strings(json, "plugins", Context.plugins);
+  OptionalString(json, "json", Context.json);
+  OptionalString(json, "csv", Context.csv);
+  OptionalString(json, "svg", Context.svg);
+  json.EndObject();
+  json.EndObject();
+}
+
+}  // namespace
+
 void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   JsonWriter json(stream);
   json.BeginObject();
+  json.Key("schemaVersion").Number(ResultSchemaVersion);
   if (plan.shards != 0) {
     // A part file: what the merge checks the parts against each other by.
     uint64_t first, end;
@@ -21,6 +56,7 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     json.Key("version").String(plan.version);
     json.EndObject();
   }
+  WriteContext(json, plan);
   json.Key("count").Number(plan.count);
   json.Key("seed").Number(plan.seed);
   json.Key("rows").BeginArray();

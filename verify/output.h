@@ -3,11 +3,25 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "output/run_context.h"
 
 #include "verify/rows.h"
 #include "verify/tally.h"
 
 namespace floatbench::verify {
+
+// The run's context for the JSON file: every command's, the counter's frequency and the options
+// as the run took them (the paths empty when not given).
+struct VerifyContext : RunContext {
+  double tscGigahertz;
+  int workers;
+  std::vector<std::string> routines, plugins;
+  std::string json, csv, svg;
+};
+extern VerifyContext Context;
 
 // The selected rows (tallies indexed by row). The table: the counts, then each row's worst case.
 void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies);

@@ -90,8 +90,7 @@ void ConvertWithPlugin(const Row& row, const VerifyInput& input, char* text) {
   if (CallConverter(*row.plugin, *row.converter, OperandAddress(OperandOf(row), input), row.digits, bits, text,
                     PluginTextMax, message))
     return;
-  BeginMessage("verify");
-  std::fprintf(stderr, "%s\n", message.text);
+  WritePluginMessage("verify", message);
   std::_Exit(1);
 }
 

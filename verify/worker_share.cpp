@@ -1,7 +1,10 @@
 #include "verify/worker_share.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+
+#include "output/message.h"
 
 namespace floatbench::verify {
 
@@ -45,19 +48,39 @@ bool JudgeShare(const RunPlan& plan, uint64_t begin, uint64_t end,
   return true;
 }
 
-void DrawProgress(uint64_t done, uint64_t total, int* shown) {
+void DrawProgress(const RunPlan& plan, uint64_t done, uint64_t total, int* shown) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point start;
+  static bool started = false;
+  static long secondShown = -1;
+  if (!started) {
+    start = Clock::now();
+    started = true;
+  }
+  const std::chrono::duration<double> gone = Clock::now() - start;
   const int percent = int(done * 100 / total);
-  if (percent == *shown) return;
+  if (percent == *shown && long(gone.count()) == secondShown) return;
   *shown = percent;
-  char bar[41];
-  for (int i = 0; i < 40; ++i) bar[i] = i < percent * 40 / 100 ? '#' : '.';
-  bar[40] = '\0';
-  std::fprintf(stderr, "\rverify [%s] %3d %%", bar, percent);
+  secondShown = long(gone.count());
+  // Every worker judges its share of each selected row in turn, so the rows done as a whole are
+  // the inputs done over the count.
+  int selected = 0;
+  for (int r = 0; r < plan.rowCount; ++r) selected += plan.selected[r] ? 1 : 0;
+  const int underWay = int(std::min<uint64_t>(done / plan.count, uint64_t(selected - 1)));
+  const Row* row = nullptr;
+  for (int r = 0, k = 0; r < plan.rowCount && row == nullptr; ++r)
+    if (plan.selected[r] && k++ == underWay) row = &plan.rows[r];
+  char spent[48];
+  FormatTimeSpent(spent, sizeof spent, gone.count(), double(done) / double(total));
+  char line[128];
+  std::snprintf(line, sizeof line, "verify %3d %%, row %d of %d: %.26s %s %s %d, %s", percent, underWay + 1,
+                selected, row->routine, row->operand, ValuesNames[int(row->values)], row->digits, spent);
+  std::fprintf(stderr, "\r%-79.79s", line);
   std::fflush(stderr);
 }
 
 void ClearProgress() {
-  std::fprintf(stderr, "\r%60s\r", "");
+  std::fprintf(stderr, "\r%79s\r", "");
   std::fflush(stderr);
 }
 

@@ -31,8 +31,10 @@ inline uint64_t ShareStart(const RunPlan& plan, int w, int workers) {
   return first + (end - first) * uint64_t(w) / uint64_t(workers);
 }
 
-// The bar on standard error: redrawn when the percentage changes (*shown keeps the last one).
-void DrawProgress(uint64_t done, uint64_t total, int* shown);
+// The progress line on standard error: the share done, the row under way, the time gone and an
+// estimate of the time left; redrawn when the percentage changes (*shown keeps the last one)
+// or a second has gone. It stays within 79 columns.
+void DrawProgress(const RunPlan& plan, uint64_t done, uint64_t total, int* shown);
 void ClearProgress();
 
 // Writes a worker's words (what it wrote on standard error) there, the progress bar cleared

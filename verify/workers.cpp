@@ -217,7 +217,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   const auto silenceLimit = std::chrono::seconds(2 * PluginTimeLimit());
   std::vector<std::chrono::steady_clock::time_point> heard(static_cast<std::size_t>(workerCount),
                                                             std::chrono::steady_clock::now());
-  if (showProgress) DrawProgress(0, total, &shown);
+  if (showProgress) DrawProgress(plan, 0, total, &shown);
   while (open > 0) {
     const int ready = poll(polls, nfds_t(2 * workerCount), 1000);
     const auto now = std::chrono::steady_clock::now();
@@ -254,7 +254,7 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
           Merge(tallies[message.row], message.tally);
           ++workers[w].rowsDone;
         }
-        if (showProgress) DrawProgress(done, total, &shown);
+        if (showProgress) DrawProgress(plan, done, total, &shown);
         continue;
       }
       // The end of its pipe: the worker has ended, done or not. One that has not done its work

@@ -233,14 +233,14 @@ bool RunWorkers(const RunPlan& plan, int workerCount, Tally* tallies) {
   const uint64_t total = (end - first) * uint64_t(selectedRows);
   uint64_t done = 0;
   int shown = -1;
-  if (showProgress) DrawProgress(0, total, &shown);
+  if (showProgress) DrawProgress(plan, 0, total, &shown);
   for (int open = workerCount; open > 0;) {
     Sleep(1);
     for (int w = 0; w < workerCount; ++w) {
       if (workers[w].pipe == nullptr) continue;
       TakeWords(workers[w]);
       const bool more = Drain(workers[w], tallies, done);
-      if (showProgress) DrawProgress(done, total, &shown);
+      if (showProgress) DrawProgress(plan, done, total, &shown);
       if (more) continue;
       // The end of its pipe: the worker has ended, done or not. One that has not done its work
       // leaves the tallies incomplete, so the others are not waited for.

@@ -12,6 +12,7 @@
 #include "catalogue/catalogue.h"
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
+#include "compare/output.h"
 #include "compare/results.h"
 #include "compare/rows.h"
 #include "judge/digits.h"
@@ -77,7 +78,8 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
 // On values with random significands some text of every row holds all of the group's digits;
 // on every set the rows of a group agree on the most they write.
 // The catalogue's routines that compare times each have a row in every group whose job their
-// digits and kinds of value say, named as the catalogue names them.
+// digits and kinds of value say, named as the catalogue names them; no row of another name is
+// theirs.
 TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
   for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
                              RoutineId::Dwtoa}) {
@@ -93,8 +95,9 @@ TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
       for (uint32_t r = 0; r < BuildRows.count; ++r) {
         const Row& row = BuildRows.rows[r];
         const std::string shown = row.routine;
-        if (row.group != g || (shown != routine.display && shown.rfind(std::string(routine.display) + " ", 0) != 0))
-          continue;
+        const bool named = shown == routine.display || shown.rfind(std::string(routine.display) + " ", 0) == 0;
+        EXPECT_EQ(named, row.of == &routine) << shown;
+        if (row.group != g || row.of != &routine) continue;
         ++rows;
         EXPECT_TRUE(routine.Takes(row.operand)) << shown;
       }
@@ -274,6 +277,42 @@ TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
   EXPECT_DOUBLE_EQ(one.cycles, 100);
   EXPECT_EQ(one.median, 104);
   EXPECT_EQ(one.minimum, 90);
+}
+
+// A row whose figures vary across the repetitions by more than 5 % of their mean is named with
+// its set and group, and what to do; within 5 % nothing is said.
+TEST(CompareStatistics, AGroupThatVariesAcrossRepetitionsIsNamed) {
+  static compare::Run run;
+  const uint32_t first = 0;  // and another row of its group
+  uint32_t second = 1;
+  while (second < run.table.count && run.row(second).group != run.row(first).group) ++second;
+  ASSERT_LT(second, run.table.count);
+  const auto warning = [&](const int32_t (&steady)[3], const int32_t (&varying)[3]) {
+    run.repetitions = 3;
+    run.measured[RandomInputs] = true;
+    run.selected[RandomInputs][first] = run.selected[RandomInputs][second] = true;
+    for (uint32_t r = 0; r < 3; ++r) {
+      run.figures[r][RandomInputs][first] = {steady[r], steady[r], steady[r], 990};
+      run.figures[r][RandomInputs][second] = {varying[r], varying[r], varying[r], 990};
+    }
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&text, &size);
+    const bool warned = WarnOfVariation(stream, run);
+    std::fclose(stream);
+    const std::string said = text;
+    std::free(text);
+    EXPECT_EQ(warned, !said.empty());
+    return said;
+  };
+  // sd 20 on a mean of 100: 20 %.
+  EXPECT_EQ(warning({100, 100, 100}, {100, 120, 80}),
+            std::string("floatbench compare: inputs random, group ") + Groups[run.row(first).group].name +
+                ": the figures of '" + run.row(second).routine +
+                "' vary by 20.0 % of their mean across the 3 repetitions (more than 5 %): read its ratios with "
+                "care; pin the run to one idle core (taskset -c 2 floatbench compare ...) or give more "
+                "--repetitions\n");
+  EXPECT_EQ(warning({100, 102, 98}, {200, 204, 196}), "");  // 2 %
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
 }
 
 // A table per group, each row with the JSON's figures, the routine's name escaped ("*" of the
-// mark and of a name as "\*").
+// mark, which a figure of fewer than 390 accepted samples but at least one gets, and of a name as
+// "\*").
 TEST(ComparePiRun, MarkdownHoldsATablePerGroupWithTheFigures) {
   const PiRun& run = ThePiRun();
   ASSERT_TRUE(run.jsonParsed);
@@ -174,7 +175,7 @@ TEST(ComparePiRun, MarkdownHoldsATablePerGroupWithTheFigures) {
     for (const Json& row : group["rows"].items) {
       char figures[128];
       std::snprintf(figures, sizeof figures, " | %.0f%s | %.0f | %.0f | ", row["cycles"].number,
-                    row["accepted"].number < 390 ? "\\*" : "", row["median"].number, row["minimum"].number);
+                    row["accepted"].number >= 1 && row["accepted"].number < 390 ? "\\*" : "", row["median"].number, row["minimum"].number);
       const std::string line = "\n| " + escaped(row["routine"].text) + figures;
       EXPECT_NE(run.markdown.find(line), std::string::npos) << line << "\n" << run.markdown;
     }
@@ -184,6 +185,7 @@ TEST(ComparePiRun, MarkdownHoldsATablePerGroupWithTheFigures) {
 TEST(ComparePiRun, JsonCarriesTheRunContext) {
   const PiRun& run = ThePiRun();
   ASSERT_TRUE(run.jsonParsed);
+  EXPECT_EQ(run.json.rfind("{\n  \"schemaVersion\": 1,\n  \"context\": {\n", 0), 0u) << run.json;
   const Json& context = run.document["context"];
   EXPECT_TRUE(std::regex_match(context["date"].text, std::regex(R"(20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
       << context["date"].text;
@@ -205,6 +207,23 @@ TEST(ComparePiRun, JsonCarriesTheRunContext) {
   EXPECT_EQ(options["json"].text, run.folder + "/pi.json");
   EXPECT_EQ(options["csv"].text, run.folder + "/pi.csv");
   EXPECT_EQ(options["svg"].text, run.folder + "/pi.svg");
+}
+
+// The table's head names what the figures depend on besides the code: the counter's frequency,
+// the processor and whether the raised priority was granted, as the JSON's context has them.
+TEST(ComparePiRun, TableHeadNamesTheCounterTheProcessorAndThePriority) {
+  const PiRun& run = ThePiRun();
+  ASSERT_TRUE(run.jsonParsed);
+  const Json& context = run.document["context"];
+  const std::string second = run.table.substr(0, run.table.find('\n', run.table.find('\n') + 1) + 1);
+  char counter[96];
+  std::snprintf(counter, sizeof counter,
+                "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
+                context["tscGigahertz"].number);
+  EXPECT_EQ(second, std::string(counter) + "processor: " + context["cpu"].text +
+                        (context["raisedPriority"].boolean
+                             ? "; raised priority granted\n"
+                             : "; raised priority refused (other work may take turns with the timed calls)\n"));
 }
 
 // Like against like: within a group every row's own text of pi holds the same significant

@@ -367,6 +367,21 @@ TEST(Compare, AnyInputsPathGivesValidJsonAndWellFormedSvg) {
   EXPECT_EQ(svg.find_first_of(std::string("\x01\xFF", 2)), std::string::npos);
 }
 
+// A result file larger than the process may write (ulimit -f): the write fails as any write
+// does, with its message, and the older file stays, with no temporary beside it.
+TEST(Compare, AFileSizeLimitFailsTheResultFileAndLeavesNoTemporary) {
+  const TempFolder folder;
+  std::ofstream(folder / "r.json") << "old\n";
+  const ProgramResult result = RunProgram(
+      {"/bin/sh", "-c",
+       std::string("ulimit -f 1 && exec '") + FLOATBENCH_BINARY + "' compare --inputs pi --filter '^R8ToStr$' --json '" +
+           folder / "r.json" + "'"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorOutput, "floatbench compare: cannot write '" + folder / "r.json" + "': File too large\n");
+  EXPECT_EQ(ReadFile(folder / "r.json"), "old\n");
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"r.json"});
+}
+
 TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--help"});
   EXPECT_EQ(result.exitCode, 0);

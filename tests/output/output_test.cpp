@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "output/csv_writer.h"
 #include "output/escape.h"
 #include "output/json_writer.h"
+#include "output/message.h"
 #include "output/result_file.h"
 #include "output/result_outputs.h"
 #include "tests/support/temp_folder.h"
@@ -50,6 +53,28 @@ std::string ReadFile(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// A progress line's time: minutes and seconds gone, and the time left at the pace so far once a
+// share is done and a second has gone.
+TEST(Progress, TimeGoneAndLeft) {
+  const struct {
+    double gone, share;
+    const char* text;
+  } cases[] = {
+      {0, 0, "0:00"},
+      {0.4, 0.5, "0:00"},  // under a second: no estimate yet
+      {30, 0.25, "0:30, about 1:30 left"},
+      {65, 0.5, "1:05, about 1:05 left"},
+      {59.6, 0.9, "1:00, about 0:07 left"},
+      {10, 1, "0:10"},
+      {3725, 0.999, "62:05, about 0:04 left"},
+  };
+  for (const auto& c : cases) {
+    char text[48];
+    FormatTimeSpent(text, sizeof text, c.gone, c.share);
+    EXPECT_STREQ(text, c.text) << c.gone << " " << c.share;
+  }
 }
 
 TEST(Escape, EachEscapingOnTheBytesItTouches) {
@@ -402,6 +427,43 @@ TEST(ResultFile, AFolderThatCannotBeWrittenIsNamedWithWhatToDo) {
   unlink(said.c_str());
   EXPECT_EQ(ReadFile(path), "old\n");
   EXPECT_EQ(folder.Files(), std::vector<std::string>{"result.json"});
+}
+
+// What a call writes on standard error, caught in a file for the while.
+template <typename Call>
+std::string StandardErrorOf(const TempFolder& folder, Call call) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int caught = open((folder / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(caught, STDERR_FILENO);
+  close(caught);
+  call();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  const std::string said = ReadFile(folder / "stderr");
+  unlink((folder / "stderr").c_str());
+  return said;
+}
+
+// A temporary of the target's naming left by an earlier run (killed, say) is named in a note and
+// left alone; files that only look alike, or of this run's time, are not.
+TEST(ResultFile, AnEarlierRunsTemporaryIsNamedNotRemoved) {
+  const TempFolder folder;
+  const std::string path = folder / "r.json";
+  for (const char* name : {".r.json.Ab3dE9", ".r.json.new", ".r.json.Ab3dE9x", ".q.json.Ab3dE9", ".r.json.Zz0001"})
+    std::ofstream(folder / name) << "half\n";
+  const timeval anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  for (const char* name : {".r.json.Ab3dE9", ".r.json.new", ".r.json.Ab3dE9x", ".q.json.Ab3dE9"})
+    ASSERT_EQ(utimes((folder / name).c_str(), anHourAgo), 0);
+  bool written = false;
+  const std::string said = StandardErrorOf(folder, [&] { written = WriteResult(path, "{}\n"); });
+  EXPECT_TRUE(written);
+  EXPECT_EQ(said, "floatbench test: note: '" + folder.path() +
+                      "/.r.json.Ab3dE9' looks like the temporary file of an earlier run that did not end (it is "
+                      "older than this run); remove it if no run is writing it\n");
+  EXPECT_EQ(folder.Files(), (std::vector<std::string>{".q.json.Ab3dE9", ".r.json.Ab3dE9", ".r.json.Ab3dE9x",
+                                                       ".r.json.Zz0001", ".r.json.new", "r.json"}));
 }
 
 TEST(ResultFile, TwoPathsOfOneFileAreTheSameTarget) {

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "plugin/checks.h"
 #include "tests/plugin/crash.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 using namespace floatbench;
 
@@ -251,6 +253,28 @@ TEST(PluginsCommand, ABareNameIsTheFileInTheCurrentFolder) {
   EXPECT_TRUE(elsewhere.errorOutput.ends_with(hint)) << elsewhere.errorOutput;
 }
 
+#ifndef _WIN32
+// A plugin's path with a control byte (an escape sequence, say) reaches no terminal raw: the
+// listing and every message show it escaped.
+TEST(PluginsCommand, APathsControlBytesAreEscapedInListingsAndMessages) {
+  const TempFolder folder;
+  const std::string good = folder / "p\x1B[31m.so", crashing = folder / "c\x1B[31m.so";
+  std::filesystem::copy_file(PLUGIN_none, good);
+  std::filesystem::copy_file(PLUGIN_crashes, crashing);
+  const std::string shown = folder.path() + "/p\\x1B[31m.so", crashingShown = folder.path() + "/c\\x1B[31m.so";
+  ProgramResult result = RunProgram({FLOATBENCH_BINARY, "plugins", good});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.output.rfind("plugin test (" + shown + "), ABI version 1", 0), 0u) << result.output;
+  result = RunProgram({FLOATBENCH_BINARY, "plugins", good + "x"});
+  EXPECT_EQ(result.errorOutput.rfind("floatbench plugins: plugin " + shown + "x: cannot be loaded: ", 0), 0u)
+      << result.errorOutput;
+  result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin", crashing, "--digits", "3", "2"});
+  EXPECT_EQ(result.errorOutput, "floatbench convert: plugin " + crashingShown +
+                                    ", converter 'scientific': crashed (segmentation fault) on input 0x4000000000000000\n");
+  EXPECT_EQ(result.errorOutput.find('\x1B'), std::string::npos);
+}
+#endif
+
 TEST(ConvertWithAPlugin, ConvertsEachValueThroughTheCheckedCall) {
   ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific", "--plugin",
                                      PLUGIN_none, "--digits", "7", "3.14159", "0x400921FB54442D18"});
@@ -269,6 +293,9 @@ TEST(ConvertWithAPlugin, ABrokenContractOrACrashEndsTheRunNamingPluginConverterA
       {PLUGIN_leaves_a_register, "': changed the x87 register stack on input 0x3FF0000000000000",
        false},
       {PLUGIN_crashes, std::string("': crashed (") + CrashName + ") on input 0x4000000000000000", true},
+#ifndef _WIN32
+      {PLUGIN_uses_global_locale, "': changed the thread's locale on input 0x3FF0000000000000", false},
+#endif
   };
   for (const auto& row : rows) {
     const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "convert", "plugin:scientific",

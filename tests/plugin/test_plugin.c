@@ -39,7 +39,8 @@
 #define UNDERRUNS 25      /* a byte before its buffer */
 #define UNDERRUNS_LATER 26
 #define PRINTS 27 /* on standard output, as it is loaded and at its first call in a process */
-#define SLOW 28
+#define USES_GLOBAL_LOCALE 28 /* switches the calling thread to the process's global locale */
+#define SLOW 29
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -133,6 +134,9 @@ __attribute__((unused)) static size_t Scientific(const void* operand, int digits
 #endif
 #if FAULT == UNDERRUNS
   buffer[-1] = '#';
+#endif
+#if FAULT == USES_GLOBAL_LOCALE && !defined(_WIN32)
+  uselocale(LC_GLOBAL_LOCALE);
 #endif
 #if FAULT == PRINTS
   static int greeted;

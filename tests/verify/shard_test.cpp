@@ -60,7 +60,9 @@ TEST(VerifySharded, MergedPartsGiveTheWholeRunsTableAndFiles) {
     ASSERT_EQ(merged.exitCode, 0) << merged.errorOutput << name;
     EXPECT_EQ(merged.errorOutput, "") << name;
     EXPECT_EQ(merged.output, whole.output) << name;
-    EXPECT_EQ(ReadFile(folder / "merged.json"), ReadFile(folder / "whole.json")) << name;
+    // The JSON's figures, after the context, which is each run's own (its date, its files).
+    const auto figures = [](const std::string& json) { return json.substr(json.find("\n  \"count\": ")); };
+    EXPECT_EQ(figures(ReadFile(folder / "merged.json")), figures(ReadFile(folder / "whole.json"))) << name;
     EXPECT_EQ(ReadFile(folder / "merged.csv"), ReadFile(folder / "whole.csv")) << name;
   }
 }

@@ -2,4 +2,6 @@
 // its table with the program's shows that no figure depends on the optimiser's choices.
 #include "verify/verify.h"
 
-int main(int argc, char** argv) { return floatbench::RunVerify(argc, argv, "unoptimised"); }
+int main(int argc, char** argv) {
+  return floatbench::RunVerify(argc, argv, floatbench::BuildInfo{"unoptimised", "unknown"});
+}

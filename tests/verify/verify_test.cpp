@@ -334,12 +334,18 @@ std::string ProgressOnATerminal(std::vector<std::string> arguments) {
   return shown;
 }
 
+// The line gives the share done, the row under way, the time gone (and, after a second, the
+// time left), within 79 columns, and is cleared at the end.
 TEST(VerifyCommand, ShowsProgressOnlyOnATerminal) {
-  const std::string shown =
-      ProgressOnATerminal({FLOATBENCH_BINARY, "verify", "--count", "50000", "--routine", "printf"});
-  EXPECT_EQ(shown.rfind("\rverify [" + std::string(40, '.') + "]   0 %", 0), 0u) << shown;
-  EXPECT_NE(shown.find("\rverify [########################################] 100 %"), std::string::npos) << shown;
-  EXPECT_EQ(shown.substr(shown.size() - 62), "\r" + std::string(60, ' ') + "\r");  // cleared at the end
+  const std::string shown = ProgressOnATerminal(
+      {FLOATBENCH_BINARY, "verify", "--count", "50000", "--routine", "r8tostr", "--routine", "printf"});
+  const std::string first = "verify   0 %, row 1 of 2: R8ToStr REAL8 all 15, 0:00";
+  EXPECT_EQ(shown.rfind("\r" + first + std::string(79 - first.size(), ' '), 0), 0u) << shown;
+  // The second row is under way from half the inputs on (the workers' progress comes in steps).
+  EXPECT_TRUE(std::regex_search(shown, std::regex("\rverify  [5-9][0-9] %, row 2 of 2: printf \"%\\.16e\" REAL8 all 17, ")))
+      << shown;
+  EXPECT_NE(shown.find("\rverify 100 %, row 2 of 2: printf \"%.16e\" REAL8 all 17, "), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 81), "\r" + std::string(79, ' ') + "\r");  // cleared at the end
 }
 
 TEST(VerifyCommand, OtherSeedsOtherInputs) {
@@ -406,6 +412,42 @@ std::vector<std::vector<std::string>> TableRows(const std::string& table) {
     rows.push_back(row);
   }
   return rows;
+}
+
+// The JSON file carries the run's context as compare's does: the schema's version, when, with
+// what build, on what machine, with which options.
+TEST(VerifyCommand, JsonCarriesTheSchemaVersionAndTheRunContext) {
+  const TempFolder folder;
+  const ProgramResult result = Verify({"--count", "100", "--seed", "7", "--routine", "printf", "--routine",
+                                       "r8tostr", "--workers", "2", "--json", folder / "v.json"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  readers::Json json;
+  const std::string text = readers::ReadFile(folder / "v.json");
+  ASSERT_TRUE(readers::JsonReader(text).Read(&json)) << text;
+  EXPECT_EQ(text.rfind("{\n  \"schemaVersion\": 1,\n  \"context\": {\n", 0), 0u) << text;
+  const readers::Json& context = json["context"];
+  EXPECT_TRUE(std::regex_match(context["date"].text, std::regex(R"(20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+      << context["date"].text;
+  EXPECT_EQ(context["version"].text, FLOATBENCH_VERSION);
+  EXPECT_FALSE(context["commit"].text.empty());
+  EXPECT_EQ(context["compiler"].text.rfind(FLOATBENCH_COMPILER, 0), 0u) << context["compiler"].text;
+  EXPECT_EQ(context["buildType"].text, FLOATBENCH_BUILD_TYPE);
+  EXPECT_NE(context["flags"].text.find("-Wall"), std::string::npos) << context["flags"].text;
+  EXPECT_NE(context["cpu"].text, "");
+  EXPECT_EQ(context["kernel"].text.rfind("Linux ", 0), 0u) << context["kernel"].text;
+  EXPECT_GT(context["tscGigahertz"].number, 0.1);
+  EXPECT_LT(context["tscGigahertz"].number, 10.0);
+  const readers::Json& options = context["options"];
+  EXPECT_EQ(options["count"].number, 100);
+  EXPECT_EQ(options["seed"].number, 7);
+  ASSERT_EQ(options["routines"].items.size(), 2u);
+  EXPECT_EQ(options["routines"].items[0].text, "printf");
+  EXPECT_EQ(options["routines"].items[1].text, "r8tostr");
+  EXPECT_EQ(options["workers"].number, 2);
+  EXPECT_TRUE(options["plugins"].items.empty());
+  EXPECT_EQ(options["json"].text, folder / "v.json");
+  EXPECT_EQ(options["csv"].kind, readers::Json::Null);
+  EXPECT_EQ(options["svg"].kind, readers::Json::Null);
 }
 
 TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
@@ -521,7 +563,10 @@ TEST(VerifyCommand, ResultsToStandardOutputSendTheTableToStandardError) {
       Verify({"--count", "1000", "--seed", "7", "--routine", "printf", "--json", "/dev/stdout"});
   ASSERT_EQ(device.exitCode, 0) << device.errorOutput;
   EXPECT_EQ(device.errorOutput, table.output);
-  EXPECT_EQ(device.output, json.output);
+  // The same figures; the context differs in its date, its counter and the name given.
+  const auto figures = [](const std::string& text) { return text.substr(text.find("\n  \"count\": ")); };
+  EXPECT_EQ(figures(device.output), figures(json.output));
+  EXPECT_NE(device.output.find("\"json\": \"/dev/stdout\""), std::string::npos) << device.output;
   const ProgramResult csv = Verify({"--count", "1000", "--routine", "printf", "--csv", "-"});
   EXPECT_EQ(csv.exitCode, 0);
   EXPECT_EQ(csv.output.rfind("routine,operand,values,", 0), 0u) << csv.output;
