@@ -81,8 +81,8 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
 // digits and kinds of value say, named as the catalogue names them; no row of another name is
 // theirs.
 TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
-  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
-                             RoutineId::Dwtoa}) {
+  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::StrShortest, RoutineId::R8ToStr,
+                             RoutineId::FloatToStr, RoutineId::Dwtoa}) {
     const Routine& routine = floatbench::RoutineOf(id);
     int joined = 0;
     for (uint32_t g = 0; g < GroupCount; ++g) {
@@ -90,6 +90,7 @@ TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
       const bool job = group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
                            ? routine.digits == DigitsRule::TakesCount ||
                                  (routine.digits == DigitsRule::Count && routine.count == group.digits)
+                           : group.writes == FLOATBENCH_SHORTEST ? routine.digits == DigitsRule::Shortest
                            : group.writes == FLOATBENCH_INTEGER && routine.digits == DigitsRule::IntegerDigits;
       int rows = 0;
       for (uint32_t r = 0; r < BuildRows.count; ++r) {

@@ -126,7 +126,7 @@ TEST(Compare, StrExactStandsBesideStrAndIsExact) {
       EXPECT_TRUE(row["fallbacks"].integral);
     }
   }
-  EXPECT_EQ(exactRows, 8);
+  EXPECT_EQ(exactRows, 16);  // the format's rows and the typed entries' ("StrExact fast")
 }
 
 // Any name of standard output sends the table to standard error, so that the file stays whole.
