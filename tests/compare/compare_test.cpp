@@ -97,6 +97,21 @@ TEST(Compare, ChoosesTheInputSetAndTheRows) {
 
 // StrExact beside Str$ in every group where Str$ is, every text correctly rounded, its fallbacks
 // counted; on the random set, whose REAL10 values Str$ gets wrong now and then at 18 and 19 digits.
+// What a usage error adds when the build left peers out: "; A, B and C were not found ...".
+std::string MissingPeersNotice() {
+  std::vector<std::string> missing;
+  if (!FLOATBENCH_HAVE_FMT) missing.push_back("{fmt}");
+  if (!FLOATBENCH_HAVE_DOUBLE_CONVERSION) missing.push_back("double-conversion");
+  if (!FLOATBENCH_HAVE_DRAGONBOX) missing.push_back("Dragonbox");
+  if (!FLOATBENCH_HAVE_ABSL) missing.push_back("abseil");
+  if (missing.empty()) return "";
+  std::string names = missing[0];
+  for (size_t i = 1; i < missing.size(); ++i) names += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
+  return "; " + names +
+         (missing.size() == 1 ? " was not found at build time: its rows are left out of this build"
+                              : " were not found at build time: their rows are left out of this build");
+}
+
 // The filter also brings each group's snprintf row, for the ratios.
 TEST(Compare, StrExactStandsBesideStrAndIsExact) {
   const ProgramResult result =
@@ -295,15 +310,9 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--repetitions", "0"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '0'\n"},
       {{"--repetitions", "101"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '101'\n"},
       {{"--repetitions", "3x"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '3x'\n"},
-      // A build without {fmt} or double-conversion says that their rows are left out of it.
+      // A build without some peers' libraries says that their rows are left out of it.
       {{"--filter", "nothing of the kind"},
-       std::string("floatbench compare: --filter finds no row name in 'nothing of the kind'") +
-           (FLOATBENCH_HAVE_FMT && FLOATBENCH_HAVE_DOUBLE_CONVERSION ? ""
-            : !FLOATBENCH_HAVE_FMT && !FLOATBENCH_HAVE_DOUBLE_CONVERSION
-                ? "; {fmt} and double-conversion were not found at build time: their rows are left out of this build"
-            : !FLOATBENCH_HAVE_FMT ? "; {fmt} was not found at build time: its rows are left out of this build"
-                                   : "; double-conversion was not found at build time: its rows are left out of this build") +
-           "\n"},
+       "floatbench compare: --filter finds no row name in 'nothing of the kind'" + MissingPeersNotice() + "\n"},
       {{"--inputs", "extended", "--filter", "^dwtoa$"},
        "floatbench compare: no row that --filter finds takes the values of --inputs 'extended'\n"},
       {{"--json", "-", "--csv", "-"}, "floatbench compare: --json and --csv name the same file '-'\n"},
