@@ -31,7 +31,8 @@ namespace {
 #define COMPARE_USAGE_LINE                                                                         \
   "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n" \
   "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"              \
-  "                          [--markdown FILE]\n"
+  "                          [--markdown FILE]\n"                                                   \
+  "       floatbench compare --list [--plugin PATH]\n"
 constexpr const char* UsageLine = COMPARE_USAGE_LINE;
 constexpr const char* UsageText = COMPARE_USAGE_LINE "(floatbench compare --help tells more)\n";
 #undef COMPARE_USAGE_LINE
@@ -120,6 +121,8 @@ void PrintHelp() {
       "                 symbolic link is written through to its file, which keeps its mode; a\n"
       "                 FILE that has other hard links gets a new file of its own, the other\n"
       "                 names keep the old one. With --plugin no FILE may be standard output.\n"
+      "  --list         print every row of this build (with --plugin, the plugins' rows too) under\n"
+      "                 its group, and measure nothing: the names --filter matches\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -169,6 +172,30 @@ bool ReadCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* c
   const unsigned long value = std::stoul(text);
   *count = static_cast<uint32_t>(value);
   return value >= low && value <= high;
+}
+
+// --list: each group, then the names of its rows; a group without rows is left out.
+int PrintRowList(const RowTable& table) {
+  std::fputs("the rows of this build under their groups (--filter REGEX matches the row names):\n", stdout);
+  for (uint32_t g = 0; g < GroupCount; ++g) {
+    bool named = false;
+    for (uint32_t row = 0; row < table.count; ++row) {
+      if (table.rows[row].group != g) continue;
+      if (!named) std::printf("\n%s (%s values)\n", Groups[g].name, ValueTypeName(Groups[g].values));
+      named = true;
+      std::printf("  %s\n", table.rows[row].routine);
+    }
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    BeginMessage("compare");
+    std::fprintf(stderr, "cannot write the list to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  if (const char* missing = MissingPeers()) {
+    BeginMessage("compare");
+    std::fprintf(stderr, "%s\n", missing);
+  }
+  return 0;
 }
 
 // The sets of --inputs into `wanted`; Proceed, or an exit status after a message.
@@ -268,6 +295,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   static Run run;
   RunOptions options;
   std::string repetitions, timeLimit;
+  bool list = false;
   ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
   void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};
   const OptionSpec optionSpecs[] = {
@@ -276,11 +304,20 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
       ListOption("--plugin", &options.plugins), ValueOption("--time-limit", &timeLimit),
       ValueOption("--json", &outputs[0].path),  ValueOption("--csv", &outputs[1].path),
       ValueOption("--svg", &outputs[2].path),   ValueOption("--markdown", &outputs[3].path),
+      FlagOption("--list", &list),
   };
   const CommandLineSpec spec{"compare", UsageText, PrintHelp, optionSpecs, Arguments::None};
   std::vector<std::string> arguments;
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
+  if (list) {
+    const bool alone = options.inputs.empty() && options.type.empty() && options.filter.empty() &&
+                       repetitions.empty() && timeLimit.empty() && outputs[0].path.empty() &&
+                       outputs[1].path.empty() && outputs[2].path.empty() && outputs[3].path.empty();
+    if (!alone) return UsageError(spec, "--list takes no other option but --plugin: it measures nothing");
+    if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
+    return PrintRowList(run.table);
+  }
   if (!repetitions.empty() && !ReadCount(repetitions, 1, RepetitionsMax, &options.repetitions)) {
     const std::string problem = "--repetitions takes a count from 1 to " + std::to_string(RepetitionsMax) + ", not";
     return UsageError(spec, problem.c_str(), repetitions.c_str());

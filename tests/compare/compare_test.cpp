@@ -144,6 +144,21 @@ TEST(Compare, StrExactStandsBesideStrAndIsExact) {
   EXPECT_EQ(exactRows, 16);  // the format's rows and the typed entries' ("StrExact fast")
 }
 
+// --list names every row of this build under its group, as --filter matches them, and
+// measures nothing; the peers the build left out are named on standard error.
+TEST(Compare, ListNamesEveryRowUnderItsGroup) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--list"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::string expected = "the rows of this build under their groups (--filter REGEX matches the row names):\n";
+  for (const ExpectedGroup& group : ExpectedGroups()) {
+    expected += std::string("\n") + group.name + " (" + group.operand + " values)\n";
+    for (const std::string& routine : group.routines) expected += "  " + routine + "\n";
+  }
+  EXPECT_EQ(result.output, expected);
+  const std::string notice = MissingPeersNotice();
+  EXPECT_EQ(result.errorOutput, notice.empty() ? "" : "floatbench compare: " + notice.substr(2, notice.find(" of this build") - 2) + "\n");
+}
+
 // Any name of standard output sends the table to standard error, so that the file stays whole.
 TEST(Compare, AFileThatIsStandardOutputKeepsItToItself) {
   const ProgramResult result =
@@ -279,7 +294,8 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
 const char* const UsageLines =
     "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
     "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-    "                          [--markdown FILE]\n";
+    "                          [--markdown FILE]\n"
+    "       floatbench compare --list [--plugin PATH]\n";
 
 TEST(Compare, BadCommandLinesAreUsageErrors) {
   const TempFolder folder;
@@ -319,6 +335,8 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--json", folder / "a", "--svg", folder.path() + "/./a"},
        "floatbench compare: --json and --svg name the same file '" + folder.path() + "/./a'\n"},
       {{"--csv", "/dev/stdout", "--svg", "-"}, "floatbench compare: --csv and --svg name the same file '-'\n"},
+      {{"--list", "--inputs", "pi"}, "floatbench compare: --list takes no other option but --plugin: it measures nothing\n"},
+      {{"--filter", "Str", "--list"}, "floatbench compare: --list takes no other option but --plugin: it measures nothing\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {FLOATBENCH_BINARY, "compare"};
