@@ -33,7 +33,7 @@ struct Routine {
 };
 
 // The routines, by RoutineId; a new routine is one entry in catalogue/routines.cpp.
-enum class RoutineId : uint8_t { Str, StrExact, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf, Count };
+enum class RoutineId : uint8_t { Str, StrExact, StrShortest, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf, Count };
 extern const Routine Routines[static_cast<int>(RoutineId::Count)];
 
 constexpr const Routine& RoutineOf(RoutineId id) { return Routines[static_cast<int>(id)]; }

@@ -8,6 +8,7 @@
 #include "r8tostr/r8tostr.h"
 #include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
+#include "strshortest/strshortest.h"
 
 namespace floatbench {
 
@@ -38,6 +39,15 @@ const char* StrText(ValueType type, const void* value, const char* format) { ret
 
 const char* StrExactText(ValueType type, const void* value, const char* format) {
   return StrOn(StrExact, type, value, format);
+}
+
+const char* StrShortestText(ValueType type, const void* value, const char*) {
+  switch (type) {
+    case ValueType::Real10: return StrShortestReal10(As<Real10>(value));
+    case ValueType::Real4: return StrShortestReal4(As<float>(value));
+    default: break;  // it takes the reals only
+  }
+  return StrShortestReal8(As<double>(value));
 }
 
 const char* R8ToStrText(ValueType, const void* value, const char*) {
@@ -79,6 +89,7 @@ constexpr uint8_t StrTypes = Reals | TypeBit(ValueType::Int32) | TypeBit(ValueTy
 const Routine Routines[static_cast<int>(RoutineId::Count)] = {
     {"str", "Str$", StrTypes, DigitsRule::TakesCount, 0, StrText},
     {"strexact", "StrExact", StrTypes, DigitsRule::TakesCount, 0, StrExactText},
+    {"strshortest", "StrShortest", Reals, DigitsRule::Shortest, 0, StrShortestText},
     {"r8tostr", "R8ToStr", TypeBit(ValueType::Real8), DigitsRule::Count, 15, R8ToStrText},
     {"floattostr", "FloatToStr", TypeBit(ValueType::Real8), DigitsRule::Count, 7, FloatToStrText},
     {"dwtoa", "dwtoa", TypeBit(ValueType::Int32), DigitsRule::IntegerDigits, 0, DwtoaText},

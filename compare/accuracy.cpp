@@ -10,6 +10,7 @@
 #include "strexact/strexact.h"
 #include "judge/digits.h"
 #include "judge/reference.h"
+#include "judge/shortest.h"
 
 namespace floatbench::compare {
 
@@ -53,6 +54,18 @@ bool IsZero(const Row& row, uint32_t index) {
   return false;
 }
 
+// A shortest text's error: none, or which of the three conditions it breaks.
+uint64_t ShortestError(double value, const char* text) {
+  switch (JudgeShortest(value, text)) {
+    case ShortestVerdict::Right: return 0;
+    case ShortestVerdict::NotReadBack: return NotReadBack;
+    case ShortestVerdict::NotShortest: return NotShortest;
+    case ShortestVerdict::NotClosest: return NotClosest;
+    case ShortestVerdict::Unreadable: break;
+  }
+  return Unreadable;
+}
+
 }  // namespace
 
 void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) {
@@ -86,7 +99,8 @@ void RightText(const Row& row, uint32_t index, const char* text, char* reference
 
 uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* reference) {
   RightText(row, index, text, reference);
-  if (!IsZero(row, index)) return StepsApart(text, reference);
+  if (!IsZero(row, index))
+    return row.group == Shortest ? ShortestError(InputReal8[index], text) : StepsApart(text, reference);
   DecimalText decimal;
   if (!ReadDecimalText(text, &decimal)) return Unreadable;
   return decimal.written == 0 ? 0 : FarOff;

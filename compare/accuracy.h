@@ -29,7 +29,8 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]);
 void RightText(const Row& row, uint32_t index, const char* text, char* reference);
 
 // How far the row's text of value `index` is from the right text (written into reference):
-// 0 for a right text, or the error as in Tally::worstSteps. A zero is right as any text that
+// 0 for a right text, or the error as in Tally::worstSteps; a shortest text by the shortest
+// judge (NotReadBack, NotShortest, NotClosest). A zero is right as any text that
 // reads as zero of either sign ("0.0" from Str$, "0e+00" from the peers).
 uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* reference);
 

@@ -31,7 +31,8 @@ namespace {
 #define COMPARE_USAGE_LINE                                                                         \
   "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n" \
   "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"              \
-  "                          [--markdown FILE]\n"
+  "                          [--markdown FILE]\n"                                                   \
+  "       floatbench compare --list [--plugin PATH]\n"
 constexpr const char* UsageLine = COMPARE_USAGE_LINE;
 constexpr const char* UsageText = COMPARE_USAGE_LINE "(floatbench compare --help tells more)\n";
 #undef COMPARE_USAGE_LINE
@@ -55,24 +56,29 @@ void PrintHelp() {
   std::printf(
       "\n"
       "Times every routine beside the C runtime's snprintf, std::to_chars and, where the build\n"
-      "found them, {fmt} and double-conversion, in groups of rows that write the same significant\n"
-      "digits of the same values, and prints a table per input set. Before a row is timed, it\n"
-      "converts each value of the set once and every text is judged against the correctly\n"
-      "rounded one (ties to even, from an exact conversion), so that its accuracy stands beside\n"
-      "its speed. Each row is timed with the report's measurement block: %u samples of %d calls,\n"
-      "one call per value of the set, taken in rounds over all rows so that every row meets the\n"
-      "same slow and fast spells of the processor.\n"
+      "found them, {fmt}, double-conversion, Dragonbox and abseil, in groups of rows that write\n"
+      "the same significant digits of the same values, and prints a table per input set. Before\n"
+      "a row is timed, it converts each value of the set once and every text is judged against\n"
+      "the correctly rounded one (ties to even, from an exact conversion), so that its accuracy\n"
+      "stands beside its speed. Each row is timed with the report's measurement block: %u\n"
+      "samples of %d calls, one call per value of the set, taken in rounds over all rows so that\n"
+      "every row meets the same slow and fast spells of the processor.\n"
       "\n"
       "groups (each row writes as many significant digits as its group says):\n"
-      "  7, 15, 18, 19 digits       REAL8 values: Str$ \"%%7f\", \"%%Ff\", \"%%If\", \"%%Jf\" (its REAL10\n"
-      "                             rows take the same values widened), FloatToStr (7), R8ToStr\n"
-      "                             (15), snprintf \"%%.{d-1}e\", std::to_chars scientific d-1,\n"
-      "                             {fmt} \"{:.{d-1}e}\", double-conversion ToPrecision(d)\n"
-      "  shortest                   the fewest digits that read back as the same REAL8\n"
+      "  7, 15, 18, 19 digits       REAL8 values: Str$ and StrExact \"%%7f\", \"%%Ff\", \"%%If\", \"%%Jf\"\n"
+      "                             (their REAL10 rows take the same values widened), StrExact\n"
+      "                             fast (its typed entries StrExactReal8, StrExactReal10),\n"
+      "                             FloatToStr (7), R8ToStr (15), snprintf \"%%.{d-1}e\",\n"
+      "                             std::to_chars scientific d-1, {fmt} \"{:.{d-1}e}\",\n"
+      "                             double-conversion ToPrecision(d), absl::SNPrintF \"%%.{d-1}e\"\n"
+      "  shortest                   the fewest digits that read back as the same REAL8:\n"
+      "                             StrShortest, std::to_chars, {fmt} \"{}\",\n"
+      "                             double-conversion ToShortest, Dragonbox to_chars\n"
       "  integers                   int32 values: dwtoa, snprintf \"%%d\", std::to_chars\n"
-      "  18, 19 digits, x87 extended  REAL10 values: Str$ \"%%If\", \"%%Jf\" against the peers that\n"
-      "                             take a long double: snprintf \"%%.17Le\", \"%%.18Le\",\n"
-      "                             std::to_chars, {fmt}\n"
+      "  18, 19 digits, x87 extended  REAL10 values: Str$ and StrExact \"%%If\", \"%%Jf\",\n"
+      "                             StrExact fast, against the peers that take a long double:\n"
+      "                             snprintf \"%%.17Le\", \"%%.18Le\", std::to_chars, {fmt},\n"
+      "                             absl::SNPrintF \"%%.17Le\", \"%%.18Le\"\n"
       "\n"
       "options:\n"
       "  --inputs SET   pi, random, magnitudes, decimals or extended, or all (the default): each\n"
@@ -115,6 +121,8 @@ void PrintHelp() {
       "                 symbolic link is written through to its file, which keeps its mode; a\n"
       "                 FILE that has other hard links gets a new file of its own, the other\n"
       "                 names keep the old one. With --plugin no FILE may be standard output.\n"
+      "  --list         print every row of this build (with --plugin, the plugins' rows too) under\n"
+      "                 its group, and measure nothing: the names --filter matches\n"
       "  -h, --help     this help\n"
       "\n"
       "input sets, the same values for every row:\n",
@@ -164,6 +172,30 @@ bool ReadCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* c
   const unsigned long value = std::stoul(text);
   *count = static_cast<uint32_t>(value);
   return value >= low && value <= high;
+}
+
+// --list: each group, then the names of its rows; a group without rows is left out.
+int PrintRowList(const RowTable& table) {
+  std::fputs("the rows of this build under their groups (--filter REGEX matches the row names):\n", stdout);
+  for (uint32_t g = 0; g < GroupCount; ++g) {
+    bool named = false;
+    for (uint32_t row = 0; row < table.count; ++row) {
+      if (table.rows[row].group != g) continue;
+      if (!named) std::printf("\n%s (%s values)\n", Groups[g].name, ValueTypeName(Groups[g].values));
+      named = true;
+      std::printf("  %s\n", table.rows[row].routine);
+    }
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    BeginMessage("compare");
+    std::fprintf(stderr, "cannot write the list to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  if (const char* missing = MissingPeers()) {
+    BeginMessage("compare");
+    std::fprintf(stderr, "%s\n", missing);
+  }
+  return 0;
 }
 
 // The sets of --inputs into `wanted`; Proceed, or an exit status after a message.
@@ -263,6 +295,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   static Run run;
   RunOptions options;
   std::string repetitions, timeLimit;
+  bool list = false;
   ResultOutput outputs[] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
   void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};
   const OptionSpec optionSpecs[] = {
@@ -271,11 +304,20 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
       ListOption("--plugin", &options.plugins), ValueOption("--time-limit", &timeLimit),
       ValueOption("--json", &outputs[0].path),  ValueOption("--csv", &outputs[1].path),
       ValueOption("--svg", &outputs[2].path),   ValueOption("--markdown", &outputs[3].path),
+      FlagOption("--list", &list),
   };
   const CommandLineSpec spec{"compare", UsageText, PrintHelp, optionSpecs, Arguments::None};
   std::vector<std::string> arguments;
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
+  if (list) {
+    const bool alone = options.inputs.empty() && options.type.empty() && options.filter.empty() &&
+                       repetitions.empty() && timeLimit.empty() && outputs[0].path.empty() &&
+                       outputs[1].path.empty() && outputs[2].path.empty() && outputs[3].path.empty();
+    if (!alone) return UsageError(spec, "--list takes no other option but --plugin: it measures nothing");
+    if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
+    return PrintRowList(run.table);
+  }
   if (!repetitions.empty() && !ReadCount(repetitions, 1, RepetitionsMax, &options.repetitions)) {
     const std::string problem = "--repetitions takes a count from 1 to " + std::to_string(RepetitionsMax) + ", not";
     return UsageError(spec, problem.c_str(), repetitions.c_str());

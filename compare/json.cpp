@@ -9,8 +9,6 @@ namespace floatbench::compare {
 
 namespace {
 
-const char* const OperandNames[] = {"REAL10", "REAL8", "REAL4", "int32", "int64", "uint64"};  // by ValueType
-
 void OptionalString(JsonWriter& json, const char* key, const std::string& value) {
   json.Key(key);
   if (value.empty()) json.Null();
@@ -42,7 +40,7 @@ void WriteRow(const Run& run, JsonWriter& json, InputSet set, uint32_t row) {
   const Accuracy& accuracy = run.checked[set][row];
   json.BeginObject(JsonLayout::Inline);
   json.Key("routine").String(run.row(row).routine);
-  json.Key("operand").String(OperandNames[static_cast<int>(run.row(row).operand)]);
+  json.Key("operand").String(ValueTypeName(run.row(row).operand));
   json.Key("cycles");
   if (run.repetitions == 1) json.Number(run.figures[0][set][row].cycles);
   else json.Fixed(summary.cycles, 2);

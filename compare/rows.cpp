@@ -2,6 +2,7 @@
 // rows. Loop heads stand at 16 bytes (the target's -falign-loops=16), as in the report.
 #include "compare/rows.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "r8tostr/r8tostr.h"
 #include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
+#include "strshortest/strshortest.h"
 
 namespace floatbench::compare {
 
@@ -76,6 +78,19 @@ template <StrRoutine Routine, const char* Format>
 const char* StrOnReal8(uint32_t i) {
   return CallOnList(Routine, ListOf(InputReal8[i]), Format);
 }
+
+// StrExact's typed entries, which decode the value from its bits.
+template <const char* Format>
+const char* StrExactReal10Row(uint32_t i) {
+  return StrExactReal10(InputReal10[i], Format);
+}
+
+template <const char* Format>
+const char* StrExactReal8Row(uint32_t i) {
+  return StrExactReal8(InputReal8[i], Format);
+}
+
+const char* StrShortestReal8Row(uint32_t i) { return StrShortestReal8(InputReal8[i]); }
 
 const char* R8ToStrRow(uint32_t i) {
   R8ToStr(InputReal8[i], OutputBuf);
@@ -165,6 +180,8 @@ constexpr Row BuiltInRows[] = {
     OwnRow<StrOnReal8<Str, Str7>>(RoutineId::Str, "Str$ \"%7f\" REAL8", Digits7, Real8),
     OwnRow<StrOnReal10<StrExact, Str7>>(RoutineId::StrExact, "StrExact \"%7f\" REAL10", Digits7, Real10),
     OwnRow<StrOnReal8<StrExact, Str7>>(RoutineId::StrExact, "StrExact \"%7f\" REAL8", Digits7, Real8),
+    OwnRow<StrExactReal10Row<Str7>>(RoutineId::StrExact, "StrExact fast \"%7f\" REAL10", Digits7, Real10),
+    OwnRow<StrExactReal8Row<Str7>>(RoutineId::StrExact, "StrExact fast \"%7f\" REAL8", Digits7, Real8),
     OwnRow<FloatToStrRow>(RoutineId::FloatToStr, "FloatToStr", Digits7, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 7>>("snprintf \"%.6e\"", Digits7, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 7>>("std::to_chars scientific 6", Digits7, Real8),
@@ -174,11 +191,16 @@ constexpr Row BuiltInRows[] = {
 #if FLOATBENCH_HAVE_DOUBLE_CONVERSION
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 7>>("double-conversion ToPrecision(7)", Digits7, Real8),
 #endif
+#if FLOATBENCH_HAVE_ABSL
+    MakeRow<PeerOnReal8<peers::AbslScientific, 7>>("absl::SNPrintF \"%.6e\"", Digits7, Real8),
+#endif
 
     OwnRow<StrOnReal10<Str, Str15>>(RoutineId::Str, "Str$ \"%Ff\" REAL10", Digits15, Real10),
     OwnRow<StrOnReal8<Str, Str15>>(RoutineId::Str, "Str$ \"%Ff\" REAL8", Digits15, Real8),
     OwnRow<StrOnReal10<StrExact, Str15>>(RoutineId::StrExact, "StrExact \"%Ff\" REAL10", Digits15, Real10),
     OwnRow<StrOnReal8<StrExact, Str15>>(RoutineId::StrExact, "StrExact \"%Ff\" REAL8", Digits15, Real8),
+    OwnRow<StrExactReal10Row<Str15>>(RoutineId::StrExact, "StrExact fast \"%Ff\" REAL10", Digits15, Real10),
+    OwnRow<StrExactReal8Row<Str15>>(RoutineId::StrExact, "StrExact fast \"%Ff\" REAL8", Digits15, Real8),
     OwnRow<R8ToStrRow>(RoutineId::R8ToStr, "R8ToStr", Digits15, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 15>>("snprintf \"%.14e\"", Digits15, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 15>>("std::to_chars scientific 14", Digits15, Real8),
@@ -188,9 +210,13 @@ constexpr Row BuiltInRows[] = {
 #if FLOATBENCH_HAVE_DOUBLE_CONVERSION
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 15>>("double-conversion ToPrecision(15)", Digits15, Real8),
 #endif
+#if FLOATBENCH_HAVE_ABSL
+    MakeRow<PeerOnReal8<peers::AbslScientific, 15>>("absl::SNPrintF \"%.14e\"", Digits15, Real8),
+#endif
 
     OwnRow<StrOnReal8<Str, Str18>>(RoutineId::Str, "Str$ \"%If\" REAL8", Digits18, Real8),
     OwnRow<StrOnReal8<StrExact, Str18>>(RoutineId::StrExact, "StrExact \"%If\" REAL8", Digits18, Real8),
+    OwnRow<StrExactReal8Row<Str18>>(RoutineId::StrExact, "StrExact fast \"%If\" REAL8", Digits18, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 18>>("snprintf \"%.17e\"", Digits18, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 18>>("std::to_chars scientific 17", Digits18, Real8),
 #if FLOATBENCH_HAVE_FMT
@@ -199,9 +225,13 @@ constexpr Row BuiltInRows[] = {
 #if FLOATBENCH_HAVE_DOUBLE_CONVERSION
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 18>>("double-conversion ToPrecision(18)", Digits18, Real8),
 #endif
+#if FLOATBENCH_HAVE_ABSL
+    MakeRow<PeerOnReal8<peers::AbslScientific, 18>>("absl::SNPrintF \"%.17e\"", Digits18, Real8),
+#endif
 
     OwnRow<StrOnReal8<Str, Str19>>(RoutineId::Str, "Str$ \"%Jf\" REAL8", Digits19, Real8),
     OwnRow<StrOnReal8<StrExact, Str19>>(RoutineId::StrExact, "StrExact \"%Jf\" REAL8", Digits19, Real8),
+    OwnRow<StrExactReal8Row<Str19>>(RoutineId::StrExact, "StrExact fast \"%Jf\" REAL8", Digits19, Real8),
     MakeRow<PeerOnReal8<peers::SnprintfScientific, 19>>("snprintf \"%.18e\"", Digits19, Real8, Reference),
     MakeRow<PeerOnReal8<peers::ToCharsScientific, 19>>("std::to_chars scientific 18", Digits19, Real8),
 #if FLOATBENCH_HAVE_FMT
@@ -210,13 +240,20 @@ constexpr Row BuiltInRows[] = {
 #if FLOATBENCH_HAVE_DOUBLE_CONVERSION
     MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 19>>("double-conversion ToPrecision(19)", Digits19, Real8),
 #endif
+#if FLOATBENCH_HAVE_ABSL
+    MakeRow<PeerOnReal8<peers::AbslScientific, 19>>("absl::SNPrintF \"%.18e\"", Digits19, Real8),
+#endif
 
+    OwnRow<StrShortestReal8Row>(RoutineId::StrShortest, "StrShortest REAL8", Shortest, Real8),
     MakeRow<ShortestPeer<peers::ToCharsShortest>>("std::to_chars scientific shortest", Shortest, Real8),
 #if FLOATBENCH_HAVE_FMT
     MakeRow<ShortestPeer<peers::FmtShortest>>("{fmt} \"{}\"", Shortest, Real8),
 #endif
 #if FLOATBENCH_HAVE_DOUBLE_CONVERSION
     MakeRow<ShortestPeer<peers::DoubleConversionShortest>>("double-conversion ToShortest", Shortest, Real8),
+#endif
+#if FLOATBENCH_HAVE_DRAGONBOX
+    MakeRow<ShortestPeer<peers::DragonboxShortest>>("Dragonbox to_chars", Shortest, Real8),
 #endif
 
     OwnRow<DwtoaRow>(RoutineId::Dwtoa, "dwtoa", Integers, Int32),
@@ -225,18 +262,26 @@ constexpr Row BuiltInRows[] = {
 
     OwnRow<StrOnReal10<Str, Str18>>(RoutineId::Str, "Str$ \"%If\" REAL10", Extended18, Real10),
     OwnRow<StrOnReal10<StrExact, Str18>>(RoutineId::StrExact, "StrExact \"%If\" REAL10", Extended18, Real10),
+    OwnRow<StrExactReal10Row<Str18>>(RoutineId::StrExact, "StrExact fast \"%If\" REAL10", Extended18, Real10),
     MakeRow<PeerOnLongDouble<peers::SnprintfScientific, 18>>("snprintf \"%.17Le\"", Extended18, Real10, Reference),
     MakeRow<PeerOnLongDouble<peers::ToCharsScientific, 18>>("std::to_chars scientific 17 long double", Extended18, Real10),
 #if FLOATBENCH_HAVE_FMT
     MakeRow<PeerOnLongDouble<peers::FmtScientific, 18>>("{fmt} \"{:.17e}\" long double", Extended18, Real10),
 #endif
+#if FLOATBENCH_HAVE_ABSL
+    MakeRow<PeerOnLongDouble<peers::AbslScientific, 18>>("absl::SNPrintF \"%.17Le\"", Extended18, Real10),
+#endif
 
     OwnRow<StrOnReal10<Str, Str19>>(RoutineId::Str, "Str$ \"%Jf\" REAL10", Extended19, Real10),
     OwnRow<StrOnReal10<StrExact, Str19>>(RoutineId::StrExact, "StrExact \"%Jf\" REAL10", Extended19, Real10),
+    OwnRow<StrExactReal10Row<Str19>>(RoutineId::StrExact, "StrExact fast \"%Jf\" REAL10", Extended19, Real10),
     MakeRow<PeerOnLongDouble<peers::SnprintfScientific, 19>>("snprintf \"%.18Le\"", Extended19, Real10, Reference),
     MakeRow<PeerOnLongDouble<peers::ToCharsScientific, 19>>("std::to_chars scientific 18 long double", Extended19, Real10),
 #if FLOATBENCH_HAVE_FMT
     MakeRow<PeerOnLongDouble<peers::FmtScientific, 19>>("{fmt} \"{:.18e}\" long double", Extended19, Real10),
+#endif
+#if FLOATBENCH_HAVE_ABSL
+    MakeRow<PeerOnLongDouble<peers::AbslScientific, 19>>("absl::SNPrintF \"%.18Le\"", Extended19, Real10),
 #endif
 };
 static_assert(sizeof BuiltInRows / sizeof BuiltInRows[0] <= BuiltInRowsMax);
@@ -291,12 +336,25 @@ void ClearTexts() {
 }
 
 const char* MissingPeers() {
-  if (!FLOATBENCH_HAVE_FMT && !FLOATBENCH_HAVE_DOUBLE_CONVERSION)
-    return "{fmt} and double-conversion were not found at build time: their rows are left out";
-  if (!FLOATBENCH_HAVE_FMT) return "{fmt} was not found at build time: its rows are left out";
-  if (!FLOATBENCH_HAVE_DOUBLE_CONVERSION)
-    return "double-conversion was not found at build time: its rows are left out";
-  return nullptr;
+  // The libraries' names in the order their rows stand, joined as a sentence says them.
+  static char notice[160];
+  const char* missing[4];
+  int count = 0;
+  if (!FLOATBENCH_HAVE_FMT) missing[count++] = "{fmt}";
+  if (!FLOATBENCH_HAVE_DOUBLE_CONVERSION) missing[count++] = "double-conversion";
+  if (!FLOATBENCH_HAVE_DRAGONBOX) missing[count++] = "Dragonbox";
+  if (!FLOATBENCH_HAVE_ABSL) missing[count++] = "abseil";
+  if (count == 0) return nullptr;
+  std::size_t length = 0;
+  for (int i = 0; i < count; ++i) {
+    const char* separator = i == 0 ? "" : i == count - 1 ? " and " : ", ";
+    length += static_cast<std::size_t>(
+        std::snprintf(notice + length, sizeof notice - length, "%s%s", separator, missing[i]));
+  }
+  std::snprintf(notice + length, sizeof notice - length, "%s",
+                count == 1 ? " was not found at build time: its rows are left out"
+                           : " were not found at build time: their rows are left out");
+  return notice;
 }
 
 }  // namespace floatbench::compare

@@ -59,7 +59,7 @@ inline constexpr int32_t CallsPerSample = 1024;
 
 // In table order, grouped; the peers {fmt} and double-conversion only where the build found them;
 // then the rows of plugins' converters as AddPluginRow appends them.
-inline constexpr uint32_t BuiltInRowsMax = 48;
+inline constexpr uint32_t BuiltInRowsMax = 64;
 inline constexpr uint32_t PluginRowsMax = 16;
 inline constexpr uint32_t RowsMax = BuiltInRowsMax + PluginRowsMax;
 extern const uint32_t BuiltInRowCount;

@@ -24,6 +24,7 @@ constexpr const char* AllRoutines = "all";
 
 const Routine& StrRoutine = RoutineOf(RoutineId::Str);
 const Routine& StrExactRoutine = RoutineOf(RoutineId::StrExact);
+const Routine& StrShortestRoutine = RoutineOf(RoutineId::StrShortest);
 const Routine& PrintfRoutine = RoutineOf(RoutineId::Printf);
 
 bool IsStrLike(const Routine* routine) { return routine == &StrRoutine || routine == &StrExactRoutine; }
@@ -45,7 +46,7 @@ constexpr const char* PrintfDefaultLongFormat = "%.17Lf";
 constexpr const char* UsageText =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
     "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
-    "ROUTINE: str strexact r8tostr floattostr dwtoa u64tostr printf all, or plugin:NAME\n"
+    "ROUTINE: str strexact strshortest r8tostr floattostr dwtoa u64tostr printf all, or plugin:NAME\n"
     "(floatbench convert --help tells more)\n";
 
 constexpr const char* HelpText =
@@ -60,6 +61,8 @@ constexpr const char* HelpText =
     "  str         Str$ on an operand of the --type, with the --format\n"
     "  strexact    StrExact: the same operands, formats and layouts, every digit correctly\n"
     "              rounded (ties to even) and the exact decimal exponent\n"
+    "  strshortest StrShortest on a real of the --type: the fewest digits that read back as\n"
+    "              the same value, the closest of those, in Str$'s layout\n"
     "  r8tostr     R8ToStr on a REAL8\n"
     "  floattostr  FloatToStr on a REAL8\n"
     "  dwtoa       dwtoa on an int32\n"
@@ -79,8 +82,9 @@ constexpr const char* HelpText =
     "                 %[-+ #0][width][.precision][L] and one of f F e E g G a A, width and\n"
     "                 precision of at most 4 digits; nothing else is passed to the C runtime.\n"
     "                 A TEXT that begins with '-' is given as --format=TEXT.\n"
-    "  --type TYPE    str, strexact and all: real10 (the default of str and strexact), real8,\n"
-    "                 real4, int32 or int64; all also takes uint64.\n"
+    "  --type TYPE    str, strexact, strshortest and all: real10 (the default of str,\n"
+    "                 strexact and strshortest), real8, real4, int32 or int64 (not\n"
+    "                 strshortest); all also takes uint64.\n"
     "  --plugin PATH  plugin:NAME: a plugin to look NAME up in (given again, it adds one)\n"
     "  --digits D     plugin:NAME: the digit count, 1 to 19, for a converter that takes one\n"
     "  --time-limit S plugin:NAME: a call that lasts longer than S seconds (default 10) ends\n"
@@ -236,8 +240,8 @@ int MakeJob(const CommandLineSpec& spec, const Routine* routine, const Options& 
   const char* format = options.format.empty() ? nullptr : options.format.c_str();
   const char* name = routine != nullptr ? routine->name : AllRoutines;
   job.raw = options.raw;
-  if (type != nullptr && routine != nullptr && !IsStrLike(routine))
-    return UsageError(spec, "--type applies to str, strexact and all only, not to", name);
+  if (type != nullptr && routine != nullptr && !IsStrLike(routine) && routine != &StrShortestRoutine)
+    return UsageError(spec, "--type applies to str, strexact, strshortest and all only, not to", name);
   if (format != nullptr && !IsStrLike(routine) && routine != &PrintfRoutine)
     return UsageError(spec, "--format applies to str, strexact and printf only, not to", name);
   if (routine == nullptr) {
@@ -269,8 +273,16 @@ int MakeJob(const CommandLineSpec& spec, const Routine* routine, const Options& 
     job.type = longDouble ? ValueType::Real10 : ValueType::Real8;
     job.rows[job.rowCount++] = Row{name, routine, printfFormat};
   } else {
-    // A routine of one type of value.
+    // A routine of its own digits: on the --type it takes, or on the first type it takes.
     job.type = ValueType::Real10;
+    if (type != nullptr) {
+      job.type = type->type;
+      if (!routine->Takes(job.type)) {
+        char problem[64];
+        std::snprintf(problem, sizeof problem, "%s has no operand of type", name);
+        return UsageError(spec, problem, type->name);
+      }
+    }
     while (!routine->Takes(job.type)) job.type = static_cast<ValueType>(static_cast<int>(job.type) + 1);
     job.rows[job.rowCount++] = Row{name, routine, nullptr};
   }

@@ -8,7 +8,8 @@
 
 namespace floatbench::convert {
 
-inline constexpr int RowsMax = 5;
+// `all` has a row per routine of the catalogue at most.
+inline constexpr int RowsMax = static_cast<int>(RoutineId::Count);
 
 struct Job {
   ValueType type;

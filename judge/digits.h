@@ -34,4 +34,10 @@ inline constexpr uint64_t Unreadable = UINT64_MAX;
 inline constexpr uint64_t FarOff = UINT64_MAX - 1;
 uint64_t StepsApart(const char* text, const char* reference);
 
+// The shortest judge's verdicts on a wrong shortest text, past counting too (see shortest.h):
+// it reads back as another value, fewer digits would do, or a text of as many lies closer.
+inline constexpr uint64_t NotReadBack = UINT64_MAX - 2;
+inline constexpr uint64_t NotShortest = UINT64_MAX - 3;
+inline constexpr uint64_t NotClosest = UINT64_MAX - 4;
+
 }  // namespace floatbench

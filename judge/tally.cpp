@@ -51,6 +51,9 @@ void Merge(Tally& into, const Tally& part) {
 const char* NoUnitsKind(uint64_t steps) {
   if (steps == Unreadable) return "not a number";
   if (steps == FarOff) return "far off";
+  if (steps == NotReadBack) return "not read back";
+  if (steps == NotShortest) return "not shortest";
+  if (steps == NotClosest) return "not closest";
   return nullptr;
 }
 

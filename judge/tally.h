@@ -36,7 +36,8 @@ bool CountText(Tally& tally, uint64_t steps, uint64_t index, const char* text, c
 void Merge(Tally& into, const Tally& part);
 
 // What a worst error is when it is no count of units: "not a number" (a text that does not read
-// as one) or "far off"; nullptr for a count.
+// as one), "far off", or the shortest judge's "not read back", "not shortest", "not closest";
+// nullptr for a count.
 const char* NoUnitsKind(uint64_t steps);
 
 // "3 units off", "1 unit off", "not a number", "far off".

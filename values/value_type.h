@@ -12,4 +12,10 @@ constexpr bool IsReal(ValueType type) {
   return type == ValueType::Real10 || type == ValueType::Real8 || type == ValueType::Real4;
 }
 
+// As the tables and files name it: "REAL10", "REAL8", "REAL4", "int32", "int64", "uint64".
+constexpr const char* ValueTypeName(ValueType type) {
+  constexpr const char* Names[] = {"REAL10", "REAL8", "REAL4", "int32", "int64", "uint64"};  // by ValueType
+  return Names[static_cast<int>(type)];
+}
+
 }  // namespace floatbench

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ namespace {
   "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"      \
   "                         [--markdown FILE] [--shard K/N]\n"                              \
   "usage: floatbench verify --merge PART.json... [--json FILE] [--csv FILE] [--svg FILE]\n" \
-  "                         [--markdown FILE]\n"
+  "                         [--markdown FILE]\n"                                             \
+  "usage: floatbench verify --list [--plugin PATH]\n"
 constexpr const char* UsageLine = FLOATBENCH_VERIFY_USAGE;
 constexpr const char* UsageText = FLOATBENCH_VERIFY_USAGE "(floatbench verify --help tells more)\n";
 #undef FLOATBENCH_VERIFY_USAGE
@@ -51,6 +53,68 @@ void PrintRange(const Row& row) {
   if (range.subnormals) std::printf("%*sand the subnormals\n", RangeColumn, "");
   if (range.belowTwoTo63)
     std::printf("%*sfirst 19 digits below 9223372036854775000 (2^63)\n", RangeColumn, "");
+}
+
+// Whether two rows differ only in their digit count.
+bool AlikeButDigits(const Row& a, const Row& b) {
+  return std::strcmp(a.routine, b.routine) == 0 && std::strcmp(a.operand, b.operand) == 0 && a.values == b.values;
+}
+
+// The rows --routine NAME selects, a line per routine, operand and values with their digit
+// counts (three or more consecutive ones as "1 to 19").
+void PrintSelection(const char* name, const RunPlan& plan) {
+  std::printf("  %-16s", name);
+  const char* lineStart = " ";
+  for (int r = 0; r < plan.rowCount;) {
+    const Row& row = plan.rows[r];
+    if (!Selects(name, row)) {
+      ++r;
+      continue;
+    }
+    std::printf("%s%s %s %s", lineStart, row.routine, row.operand, ValuesNames[int(row.values)]);
+    lineStart = "\n                   ";
+    const char* separator = " ";
+    while (r < plan.rowCount && AlikeButDigits(plan.rows[r], row) && Selects(name, plan.rows[r])) {
+      int last = r;
+      while (last + 1 < plan.rowCount && AlikeButDigits(plan.rows[last + 1], row) &&
+             Selects(name, plan.rows[last + 1]) && plan.rows[last + 1].digits == plan.rows[last].digits + 1)
+        ++last;
+      if (last - r < 2) last = r;
+      if (last > r) std::printf("%s%d to %d", separator, plan.rows[r].digits, plan.rows[last].digits);
+      else std::printf("%s%d", separator, plan.rows[r].digits);
+      separator = ", ";
+      r = last + 1;
+    }
+    std::fputs(" digits", stdout);
+  }
+  std::putchar('\n');
+}
+
+// --list: each name --routine takes and the rows it selects.
+int PrintRoutineList(const RunPlan& plan) {
+  std::fputs("the names --routine takes (any case) and the rows each selects (routine, operand, values,\n"
+             "digits):\n",
+             stdout);
+  for (int n = 0; n < RoutineNameCount; ++n) PrintSelection(RoutineNames[n], plan);
+  bool plugins = false;
+  for (int r = 0; r < plan.rowCount; ++r) plugins = plugins || plan.rows[r].kind == RowKind::Plugin;
+  if (plugins) {
+    PrintSelection("plugin", plan);
+    for (int r = 0; r < plan.rowCount; ++r) {
+      if (plan.rows[r].kind != RowKind::Plugin) continue;
+      const std::string name = std::string("plugin:") + plan.rows[r].name;
+      bool earlier = false;  // a converter's rows share one name
+      for (int q = 0; q < r; ++q)
+        earlier = earlier || (plan.rows[q].kind == RowKind::Plugin && std::strcmp(plan.rows[q].name, plan.rows[r].name) == 0);
+      if (!earlier) PrintSelection(name.c_str(), plan);
+    }
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    BeginMessage("verify");
+    std::fprintf(stderr, "cannot write the list to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
 
 void PrintHelp() {
@@ -110,6 +174,8 @@ void PrintHelp() {
       "                  link is written through to its file, which keeps its mode; a FILE that\n"
       "                  has other hard links gets a new file of its own, the other names keep\n"
       "                  the old one. With --plugin no FILE may be standard output.\n"
+      "  --list          print each name --routine takes (with --plugin, the plugins' too) and\n"
+      "                  the rows it selects, and convert nothing\n"
       "  -h, --help      this help\n"
       "\n"
       "rows and the ranges drawn; values: table, what Str$ scales by one entry of its power table\n"
@@ -175,7 +241,7 @@ bool ParseShard(const std::string& text, RunPlan& plan) {
 
 struct Options {
   std::string count, seed, workers, timeLimit, shard;
-  bool merge = false;
+  bool merge = false, list = false;
   std::vector<std::string> routines, plugins;
   ResultOutput outputs[4] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
 };
@@ -251,6 +317,7 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
       ListOption("--plugin", &options.plugins),
       ValueOption("--shard", &options.shard),
       FlagOption("--merge", &options.merge),
+      FlagOption("--list", &options.list),
       ValueOption("--time-limit", &options.timeLimit),
       ValueOption("--json", &options.outputs[0].path),
       ValueOption("--csv", &options.outputs[1].path),
@@ -266,6 +333,16 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
     return UsageError(spec, "stray argument", arguments[0].c_str(), ": verify takes options only");
   RunPlan plan;
   plan.version = build.version;
+  if (options.list) {
+    const bool alone = options.count.empty() && options.seed.empty() && options.workers.empty() &&
+                       options.shard.empty() && !options.merge && options.routines.empty() &&
+                       options.timeLimit.empty() && arguments.empty();
+    bool noFile = true;
+    for (const ResultOutput& output : options.outputs) noFile = noFile && output.path.empty();
+    if (!alone || !noFile) return UsageError(spec, "--list takes no other option but --plugin: it converts nothing");
+    if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
+    return PrintRoutineList(plan);
+  }
   int workerCount = 0;
   if (options.merge) {
     // The parts say what the run was: no option of a run goes with them.

@@ -13,10 +13,6 @@ namespace floatbench::verify {
 
 namespace {
 
-constexpr const char* RoutineNames[] = {
-    "all",      "str",      "str-real10",      "str-beyond",     "str-real8",     "strexact",
-    "strexact-real10", "strexact-real8", "strexact-real4", "r8tostr", "floattostr", "printf"};
-
 // The exponents of the normal values of each operand.
 constexpr ExponentSpan Real10Normals{-16382, 16383}, Real8Normals{-1022, 1023}, Real4Normals{-126, 127};
 
@@ -48,6 +44,11 @@ const Routine& RoutineOf(RowKind kind) {
   return floatbench::RoutineOf(RoutineId::Printf);
 }
 
+const char* const RoutineNames[] = {
+    "all",      "str",      "str-real10",      "str-beyond",     "str-real8",     "strexact",
+    "strexact-real10", "strexact-real8", "strexact-real4", "r8tostr", "floattostr", "printf"};
+const int RoutineNameCount = int(sizeof RoutineNames / sizeof RoutineNames[0]);
+
 bool Selects(const char* name, const Row& row) {
   if (strcasecmp(name, "all") == 0) return true;
   if (row.kind == RowKind::Plugin)
@@ -63,8 +64,8 @@ bool NamesPluginRows(const char* name) {
 }
 
 bool RoutineNamed(const char* name) {
-  for (const char* known : RoutineNames)
-    if (strcasecmp(known, name) == 0) return true;
+  for (int n = 0; n < RoutineNameCount; ++n)
+    if (strcasecmp(RoutineNames[n], name) == 0) return true;
   return NamesPluginRows(name);
 }
 

@@ -165,6 +165,9 @@ inline void PlanRange(const RunPlan& plan, uint64_t* first, uint64_t* end) {
 // RoutineNamed tells whether NAME is one of these (CONVERTER any plain name).
 bool Selects(const char* name, const Row& row);
 bool RoutineNamed(const char* name);
+// The names of built-in rows RoutineNamed takes, "all" first, in the order --help gives them.
+extern const char* const RoutineNames[];
+extern const int RoutineNameCount;
 // Whether NAME selects plugins' rows: plugin or plugin:CONVERTER.
 bool NamesPluginRows(const char* name);
 

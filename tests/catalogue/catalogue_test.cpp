@@ -11,6 +11,7 @@
 #include "r8tostr/r8tostr.h"
 #include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
+#include "strshortest/strshortest.h"
 
 using namespace floatbench;
 
@@ -30,6 +31,7 @@ TEST(Catalogue, EachRoutineIsFoundByItsNameAndShownByItsOwn) {
   const Case cases[] = {
       {RoutineId::Str, "str", "Str$", DigitsRule::TakesCount, 0},
       {RoutineId::StrExact, "strexact", "StrExact", DigitsRule::TakesCount, 0},
+      {RoutineId::StrShortest, "strshortest", "StrShortest", DigitsRule::Shortest, 0},
       {RoutineId::R8ToStr, "r8tostr", "R8ToStr", DigitsRule::Count, 15},
       {RoutineId::FloatToStr, "floattostr", "FloatToStr", DigitsRule::Count, 7},
       {RoutineId::Dwtoa, "dwtoa", "dwtoa", DigitsRule::IntegerDigits, 0},
@@ -51,6 +53,7 @@ TEST(Catalogue, EachRoutineIsFoundByItsNameAndShownByItsOwn) {
 TEST(Catalogue, EachRoutineTakesTheKindsOfValueItConverts) {
   const std::string expected[] = {
       "str: real10 real8 real4 int32 int64",  "strexact: real10 real8 real4 int32 int64",
+      "strshortest: real10 real8 real4",
       "r8tostr: real8",                       "floattostr: real8",
       "dwtoa: int32",                         "u64tostr: uint64",
       "printf: real10 real8 real4",
@@ -79,6 +82,10 @@ TEST(Catalogue, AValuesTextIsTheRoutinesOwnCall) {
   EXPECT_STREQ(RoutineOf(RoutineId::StrExact).text(ValueType::Real4, &third, "%9f"),
                std::string(StrExactOf(third, "%9f")).c_str());
   EXPECT_STREQ(RoutineOf(RoutineId::StrExact).text(ValueType::Int32, &negative, FormatInteger), "-2147483648");
+  // StrShortest on each of its types: the fewest digits, in Str$'s layout.
+  EXPECT_STREQ(RoutineOf(RoutineId::StrShortest).text(ValueType::Real10, &pi, nullptr), "3.1415926535897932385");
+  EXPECT_STREQ(RoutineOf(RoutineId::StrShortest).text(ValueType::Real8, &tenth, nullptr), "0.1");
+  EXPECT_STREQ(RoutineOf(RoutineId::StrShortest).text(ValueType::Real4, &third, nullptr), "0.33333334");
   R8ToStr(tenth, expected);
   EXPECT_STREQ(RoutineOf(RoutineId::R8ToStr).text(ValueType::Real8, &tenth, nullptr), expected);
   FloatToStr(tenth, expected);

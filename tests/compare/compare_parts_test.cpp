@@ -81,8 +81,8 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
 // digits and kinds of value say, named as the catalogue names them; no row of another name is
 // theirs.
 TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
-  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
-                             RoutineId::Dwtoa}) {
+  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::StrShortest, RoutineId::R8ToStr,
+                             RoutineId::FloatToStr, RoutineId::Dwtoa}) {
     const Routine& routine = floatbench::RoutineOf(id);
     int joined = 0;
     for (uint32_t g = 0; g < GroupCount; ++g) {
@@ -90,6 +90,7 @@ TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
       const bool job = group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
                            ? routine.digits == DigitsRule::TakesCount ||
                                  (routine.digits == DigitsRule::Count && routine.count == group.digits)
+                           : group.writes == FLOATBENCH_SHORTEST ? routine.digits == DigitsRule::Shortest
                            : group.writes == FLOATBENCH_INTEGER && routine.digits == DigitsRule::IntegerDigits;
       int rows = 0;
       for (uint32_t r = 0; r < BuildRows.count; ++r) {
@@ -215,8 +216,8 @@ TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
   EXPECT_EQ(JudgeText(str, 0, text, reference), 0u);
 }
 
-// The shortest group's right text is the fewest digits that read back; more digits, or fewer
-// that do not read back, are wrong.
+// The shortest group's right text is the fewest digits that read back, the closest of those;
+// more digits, fewer that do not read back, or a farther text of as many are wrong.
 TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   LoadInputSet(PiInputs);
   uint32_t shortest = BuildRows.count;
@@ -226,8 +227,13 @@ TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   char reference[48];
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.141592653589793", reference), 0u);
   EXPECT_STREQ(reference, "3.141592653589793e+00");
-  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.1415926535897931", reference), FarOff);
-  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.14159265358979", reference), 3u);  // 3.141592653589790
+  // A wrong text is named by the rule it breaks, as the shortest judge says.
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.1415926535897931", reference), NotShortest);
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.14159265358979", reference), NotReadBack);
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "pi", reference), Unreadable);
+  InputReal8[0] = 4.9406564584124654e-324;  // the least subnormal: 4e-324 reads back too
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "5e-324", reference), 0u);
+  EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "4e-324", reference), NotClosest);
 }
 
 // Integers are judged on all their digits.

@@ -97,6 +97,21 @@ TEST(Compare, ChoosesTheInputSetAndTheRows) {
 
 // StrExact beside Str$ in every group where Str$ is, every text correctly rounded, its fallbacks
 // counted; on the random set, whose REAL10 values Str$ gets wrong now and then at 18 and 19 digits.
+// What a usage error adds when the build left peers out: "; A, B and C were not found ...".
+std::string MissingPeersNotice() {
+  std::vector<std::string> missing;
+  if (!FLOATBENCH_HAVE_FMT) missing.push_back("{fmt}");
+  if (!FLOATBENCH_HAVE_DOUBLE_CONVERSION) missing.push_back("double-conversion");
+  if (!FLOATBENCH_HAVE_DRAGONBOX) missing.push_back("Dragonbox");
+  if (!FLOATBENCH_HAVE_ABSL) missing.push_back("abseil");
+  if (missing.empty()) return "";
+  std::string names = missing[0];
+  for (size_t i = 1; i < missing.size(); ++i) names += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
+  return "; " + names +
+         (missing.size() == 1 ? " was not found at build time: its rows are left out of this build"
+                              : " were not found at build time: their rows are left out of this build");
+}
+
 // The filter also brings each group's snprintf row, for the ratios.
 TEST(Compare, StrExactStandsBesideStrAndIsExact) {
   const ProgramResult result =
@@ -126,7 +141,22 @@ TEST(Compare, StrExactStandsBesideStrAndIsExact) {
       EXPECT_TRUE(row["fallbacks"].integral);
     }
   }
-  EXPECT_EQ(exactRows, 8);
+  EXPECT_EQ(exactRows, 16);  // the format's rows and the typed entries' ("StrExact fast")
+}
+
+// --list names every row of this build under its group, as --filter matches them, and
+// measures nothing; the peers the build left out are named on standard error.
+TEST(Compare, ListNamesEveryRowUnderItsGroup) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--list"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::string expected = "the rows of this build under their groups (--filter REGEX matches the row names):\n";
+  for (const ExpectedGroup& group : ExpectedGroups()) {
+    expected += std::string("\n") + group.name + " (" + group.operand + " values)\n";
+    for (const std::string& routine : group.routines) expected += "  " + routine + "\n";
+  }
+  EXPECT_EQ(result.output, expected);
+  const std::string notice = MissingPeersNotice();
+  EXPECT_EQ(result.errorOutput, notice.empty() ? "" : "floatbench compare: " + notice.substr(2, notice.find(" of this build") - 2) + "\n");
 }
 
 // Any name of standard output sends the table to standard error, so that the file stays whole.
@@ -264,7 +294,8 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
 const char* const UsageLines =
     "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
     "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-    "                          [--markdown FILE]\n";
+    "                          [--markdown FILE]\n"
+    "       floatbench compare --list [--plugin PATH]\n";
 
 TEST(Compare, BadCommandLinesAreUsageErrors) {
   const TempFolder folder;
@@ -295,21 +326,17 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--repetitions", "0"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '0'\n"},
       {{"--repetitions", "101"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '101'\n"},
       {{"--repetitions", "3x"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '3x'\n"},
-      // A build without {fmt} or double-conversion says that their rows are left out of it.
+      // A build without some peers' libraries says that their rows are left out of it.
       {{"--filter", "nothing of the kind"},
-       std::string("floatbench compare: --filter finds no row name in 'nothing of the kind'") +
-           (FLOATBENCH_HAVE_FMT && FLOATBENCH_HAVE_DOUBLE_CONVERSION ? ""
-            : !FLOATBENCH_HAVE_FMT && !FLOATBENCH_HAVE_DOUBLE_CONVERSION
-                ? "; {fmt} and double-conversion were not found at build time: their rows are left out of this build"
-            : !FLOATBENCH_HAVE_FMT ? "; {fmt} was not found at build time: its rows are left out of this build"
-                                   : "; double-conversion was not found at build time: its rows are left out of this build") +
-           "\n"},
+       "floatbench compare: --filter finds no row name in 'nothing of the kind'" + MissingPeersNotice() + "\n"},
       {{"--inputs", "extended", "--filter", "^dwtoa$"},
        "floatbench compare: no row that --filter finds takes the values of --inputs 'extended'\n"},
       {{"--json", "-", "--csv", "-"}, "floatbench compare: --json and --csv name the same file '-'\n"},
       {{"--json", folder / "a", "--svg", folder.path() + "/./a"},
        "floatbench compare: --json and --svg name the same file '" + folder.path() + "/./a'\n"},
       {{"--csv", "/dev/stdout", "--svg", "-"}, "floatbench compare: --csv and --svg name the same file '-'\n"},
+      {{"--list", "--inputs", "pi"}, "floatbench compare: --list takes no other option but --plugin: it measures nothing\n"},
+      {{"--filter", "Str", "--list"}, "floatbench compare: --list takes no other option but --plugin: it measures nothing\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {FLOATBENCH_BINARY, "compare"};

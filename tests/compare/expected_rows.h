@@ -17,21 +17,23 @@ struct ExpectedGroup {
 inline std::vector<ExpectedGroup> ExpectedGroups() {
   std::vector<ExpectedGroup> groups = {
       {"7 digits", 7, "snprintf \"%.6e\"", "REAL8",
-       {"Str$ \"%7f\" REAL10", "Str$ \"%7f\" REAL8", "StrExact \"%7f\" REAL10", "StrExact \"%7f\" REAL8", "FloatToStr", "snprintf \"%.6e\"",
+       {"Str$ \"%7f\" REAL10", "Str$ \"%7f\" REAL8", "StrExact \"%7f\" REAL10", "StrExact \"%7f\" REAL8",
+        "StrExact fast \"%7f\" REAL10", "StrExact fast \"%7f\" REAL8", "FloatToStr", "snprintf \"%.6e\"",
         "std::to_chars scientific 6"}},
       {"15 digits", 15, "snprintf \"%.14e\"", "REAL8",
-       {"Str$ \"%Ff\" REAL10", "Str$ \"%Ff\" REAL8", "StrExact \"%Ff\" REAL10", "StrExact \"%Ff\" REAL8", "R8ToStr", "snprintf \"%.14e\"",
+       {"Str$ \"%Ff\" REAL10", "Str$ \"%Ff\" REAL8", "StrExact \"%Ff\" REAL10", "StrExact \"%Ff\" REAL8",
+        "StrExact fast \"%Ff\" REAL10", "StrExact fast \"%Ff\" REAL8", "R8ToStr", "snprintf \"%.14e\"",
         "std::to_chars scientific 14"}},
       {"18 digits", 18, "snprintf \"%.17e\"", "REAL8",
-       {"Str$ \"%If\" REAL8", "StrExact \"%If\" REAL8", "snprintf \"%.17e\"", "std::to_chars scientific 17"}},
+       {"Str$ \"%If\" REAL8", "StrExact \"%If\" REAL8", "StrExact fast \"%If\" REAL8", "snprintf \"%.17e\"", "std::to_chars scientific 17"}},
       {"19 digits", 19, "snprintf \"%.18e\"", "REAL8",
-       {"Str$ \"%Jf\" REAL8", "StrExact \"%Jf\" REAL8", "snprintf \"%.18e\"", "std::to_chars scientific 18"}},
-      {"shortest", 0, nullptr, "REAL8", {"std::to_chars scientific shortest"}},
+       {"Str$ \"%Jf\" REAL8", "StrExact \"%Jf\" REAL8", "StrExact fast \"%Jf\" REAL8", "snprintf \"%.18e\"", "std::to_chars scientific 18"}},
+      {"shortest", 0, nullptr, "REAL8", {"StrShortest REAL8", "std::to_chars scientific shortest"}},
       {"integers", 0, "snprintf \"%d\"", "int32", {"dwtoa", "snprintf \"%d\"", "std::to_chars int"}},
       {"18 digits, x87 extended", 18, "snprintf \"%.17Le\"", "REAL10",
-       {"Str$ \"%If\" REAL10", "StrExact \"%If\" REAL10", "snprintf \"%.17Le\"", "std::to_chars scientific 17 long double"}},
+       {"Str$ \"%If\" REAL10", "StrExact \"%If\" REAL10", "StrExact fast \"%If\" REAL10", "snprintf \"%.17Le\"", "std::to_chars scientific 17 long double"}},
       {"19 digits, x87 extended", 19, "snprintf \"%.18Le\"", "REAL10",
-       {"Str$ \"%Jf\" REAL10", "StrExact \"%Jf\" REAL10", "snprintf \"%.18Le\"", "std::to_chars scientific 18 long double"}},
+       {"Str$ \"%Jf\" REAL10", "StrExact \"%Jf\" REAL10", "StrExact fast \"%Jf\" REAL10", "snprintf \"%.18Le\"", "std::to_chars scientific 18 long double"}},
   };
   if (FLOATBENCH_HAVE_FMT) {
     groups[0].routines.push_back("{fmt} \"{:.6e}\"");
@@ -48,6 +50,15 @@ inline std::vector<ExpectedGroup> ExpectedGroups() {
     groups[2].routines.push_back("double-conversion ToPrecision(18)");
     groups[3].routines.push_back("double-conversion ToPrecision(19)");
     groups[4].routines.push_back("double-conversion ToShortest");
+  }
+  if (FLOATBENCH_HAVE_DRAGONBOX) groups[4].routines.push_back("Dragonbox to_chars");
+  if (FLOATBENCH_HAVE_ABSL) {
+    groups[0].routines.push_back("absl::SNPrintF \"%.6e\"");
+    groups[1].routines.push_back("absl::SNPrintF \"%.14e\"");
+    groups[2].routines.push_back("absl::SNPrintF \"%.17e\"");
+    groups[3].routines.push_back("absl::SNPrintF \"%.18e\"");
+    groups[6].routines.push_back("absl::SNPrintF \"%.17Le\"");
+    groups[7].routines.push_back("absl::SNPrintF \"%.18Le\"");
   }
   return groups;
 }

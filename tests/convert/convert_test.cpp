@@ -440,11 +440,11 @@ TEST(Convert, AllWritesEveryRoutineOfTheType) {
   const ProgramResult real8 = Convert({"all", "0.5"});
   EXPECT_EQ(real8.exitCode, 0);
   EXPECT_EQ(real8.output, "value\t0.5\nstr\t" + StrText("%f", 0x10, &half) + "\nstrexact\t" +
-                              StrExactText("%f", 0x10, &half) + "\nr8tostr\t" + R8Text(0.5) +
+                              StrExactText("%f", 0x10, &half) + "\nstrshortest\t0.5\nr8tostr\t" + R8Text(0.5) +
                               "\nfloattostr\t" + FloatText(0.5) + "\nprintf\t" +
                               PrintfText("%.17f", 0.5) + "\n");
   EXPECT_EQ(real8.output,
-            "value\t0.5\nstr\t0.5000000\nstrexact\t0.5000000\nr8tostr\t0,5\nfloattostr\t0.5\n"
+            "value\t0.5\nstr\t0.5000000\nstrexact\t0.5000000\nstrshortest\t0.5\nr8tostr\t0,5\nfloattostr\t0.5\n"
             "printf\t0.50000000000000000\n");
   const ProgramResult int32 = Convert({"all", "--type", "int32", "-7"});
   EXPECT_EQ(int32.output, "value\t-7\nstr\t" + StrInt32Text("%f", -7) + "\nstrexact\t" +
@@ -452,8 +452,33 @@ TEST(Convert, AllWritesEveryRoutineOfTheType) {
   const ProgramResult uint64 = Convert({"all", "--type", "uint64", "7"});
   EXPECT_EQ(uint64.output, "value\t7\nu64tostr\t7\n");
   const ProgramResult real10 = Convert({"all", "--type", "real10", "0x4000C90FDAA22168C235"});
-  EXPECT_EQ(real10.output, "value\t0x4000C90FDAA22168C235\nstr\t3.141593\nstrexact\t3.141593\nprintf\t" +
+  EXPECT_EQ(real10.output, "value\t0x4000C90FDAA22168C235\nstr\t3.141593\nstrexact\t3.141593\n"
+                           "strshortest\t3.1415926535897932385\nprintf\t" +
                                PrintfLongText("%.17Lf", 3.14159265358979323851281e0L) + "\n");
+}
+
+// StrShortest on each real type: the fewest digits of that type's value, in Str$'s layout; no
+// integer operand.
+TEST(Convert, StrShortestWritesTheFewestDigitsOfTheType) {
+  struct Case {
+    const char* type;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"real10", "0.1\n1.0e+23\n3.1415926535897932385\n-0.0\n1.#INF\n"},
+      {"real8", "0.1\n1.0e+23\n3.141592653589793\n-0.0\n1.#INF\n"},
+      {"real4", "0.1\n1.0e+23\n3.1415927\n-0.0\n1.#INF\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Convert({"strshortest", "--type", c.type, "0.1", "1e23", "3.14159265358979323846", "-0", "inf"});
+    EXPECT_EQ(result.exitCode, 0) << c.type << result.errorOutput;
+    EXPECT_EQ(result.output, c.output) << c.type;
+  }
+  EXPECT_EQ(Convert({"strshortest", "0.1"}).output, "0.1\n");  // REAL10 by default
+  const ProgramResult integer = Convert({"strshortest", "--type", "int32", "1"});
+  EXPECT_EQ(integer.exitCode, 2);
+  EXPECT_NE(integer.errorOutput.find("strshortest has no operand of type 'int32'"), std::string::npos)
+      << integer.errorOutput;
 }
 
 TEST(Convert, AllLabelsEachBlockWithItsValue) {
@@ -690,7 +715,7 @@ TEST(Convert, UsageErrors) {
             std::string::npos);
   EXPECT_NE(Convert({"strexact", "--type", "uint64", "1"}).errorOutput.find("strexact has no operand of type 'uint64'"),
             std::string::npos);
-  EXPECT_NE(Convert({"dwtoa", "--type", "int32", "1"}).errorOutput.find("--type applies to str, strexact and all only, not to 'dwtoa'"),
+  EXPECT_NE(Convert({"dwtoa", "--type", "int32", "1"}).errorOutput.find("--type applies to str, strexact, strshortest and all only, not to 'dwtoa'"),
             std::string::npos);
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -128,6 +129,48 @@ TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
                         "shortest: plugin test/shortest", "integers: plugin test/decimal",
                         "18 digits, x87 extended: plugin test/scientific-real10",
                         "19 digits, x87 extended: plugin test/scientific-real10"}));
+}
+
+// The shortest judge says which rule a wrong shortest text breaks: fewer digits would read back
+// ("not shortest"), or a text of as many lies closer ("not closest"); the table shows it as the
+// row's worst. The built-in shortest rows, Dragonbox's among them, are judged right throughout.
+TEST(CompareWithAPlugin, AWrongShortestTextIsJudgedByTheRuleItBreaks) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--filter",
+                                           "plugin|shortest|Shortest|Dragonbox|\\{\\}", "--plugin",
+                                           PLUGIN_wrong_shortest, "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  ASSERT_TRUE(JsonReader(result.output).Read(&document)) << result.output;
+  std::vector<std::string> judged;
+  for (const Json& group : document["inputSets"].items.at(0)["groups"].items) {
+    if (group["group"].text != "shortest") continue;
+    for (const Json& row : group["rows"].items) {
+      const std::string& routine = row["routine"].text;
+      EXPECT_EQ(row["texts"].number, 1024) << routine;
+      if (routine.rfind("plugin ", 0) != 0) {
+        EXPECT_EQ(row["correct"].number, 1024) << routine;
+        EXPECT_EQ(row["worst"].kind, Json::Null) << routine;
+        judged.push_back(routine);
+        continue;
+      }
+      EXPECT_LT(row["correct"].number, 1024) << routine;
+      EXPECT_EQ(row["worst"]["units"].kind, Json::Null) << routine;
+      judged.push_back(routine + ": " + row["worst"]["kind"].text);
+    }
+  }
+  std::vector<std::string> expected = {"StrShortest REAL8", "std::to_chars scientific shortest"};
+  if (FLOATBENCH_HAVE_FMT) expected.push_back("{fmt} \"{}\"");
+  if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) expected.push_back("double-conversion ToShortest");
+  if (FLOATBENCH_HAVE_DRAGONBOX) expected.push_back("Dragonbox to_chars");
+  expected.push_back("plugin test/seventeen: not shortest");
+  expected.push_back("plugin test/farther: not closest");
+  // The rows stand in the order of their speed.
+  std::sort(judged.begin(), judged.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(judged, expected);
+  // The table names the same words in the worst column.
+  EXPECT_NE(result.errorOutput.find("not shortest"), std::string::npos) << result.errorOutput;
+  EXPECT_NE(result.errorOutput.find("not closest"), std::string::npos) << result.errorOutput;
 }
 
 TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {

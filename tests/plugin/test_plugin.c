@@ -1,7 +1,8 @@
 /* A plugin for the loader's tests: one well-behaved converter (snprintf "%.*e" on a REAL8),
  * or, with FAULT defined, the same plugin broken in one way, or offering other kinds of
  * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY), or the same converter
- * at four times its cost (SLOW: a change that made it slower, for diff). */
+ * at four times its cost (SLOW: a change that made it slower, for diff), or shortest converters
+ * that write too many digits or a farther text of the fewest (WRONG_SHORTEST). */
 #include <floatbench/plugin.h>
 #include <locale.h>
 #include <signal.h>
@@ -41,6 +42,7 @@
 #define PRINTS 27 /* on standard output, as it is loaded and at its first call in a process */
 #define USES_GLOBAL_LOCALE 28 /* switches the calling thread to the process's global locale */
 #define SLOW 29
+#define WRONG_SHORTEST 30 /* shortest converters that break the rule, each in one way */
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -217,6 +219,50 @@ static size_t Real8Shortest(const void* operand, int digits, char* buffer, size_
 }
 #endif
 
+#if FAULT == WRONG_SHORTEST
+/* The text, or nothing when it does not fit. */
+static size_t PutText(const char* text, int length, char* buffer, size_t capacity) {
+  if (length < 0 || (size_t)length > capacity) return 0;
+  memcpy(buffer, text, (size_t)length);
+  return (size_t)length;
+}
+
+/* Always 17 digits: it reads back, but fewer digits would for most values. */
+static size_t Seventeen(const void* operand, int digits, char* buffer, size_t capacity) {
+  (void)digits;
+  double value;
+  memcpy(&value, operand, sizeof value);
+  char text[64];
+  return PutText(text, snprintf(text, sizeof text, "%.16e", value), buffer, capacity);
+}
+
+/* The fewest digits that read back, but the last digit one higher or lower where that text
+ * reads back too: not the closest of its count. */
+static size_t Farther(const void* operand, int digits, char* buffer, size_t capacity) {
+  (void)digits;
+  double value;
+  memcpy(&value, operand, sizeof value);
+  char text[64];
+  int length = 0;
+  for (int precision = 0; precision <= 16; ++precision) {
+    length = snprintf(text, sizeof text, "%.*e", precision, value);
+    if (strtod(text, NULL) == value) break;
+  }
+  char* last = strchr(text, 'e') - 1;
+  const char digit = *last;
+  if (digit < '9') {
+    *last = (char)(digit + 1);
+    if (strtod(text, NULL) == value) return PutText(text, length, buffer, capacity);
+  }
+  if (digit > '0' && last != text && last[-1] != '-') {
+    *last = (char)(digit - 1);
+    if (strtod(text, NULL) == value) return PutText(text, length, buffer, capacity);
+  }
+  *last = digit;
+  return PutText(text, length, buffer, capacity);
+}
+#endif
+
 #if FAULT == SETS_LOCALE
 /* Windows takes the user's locale from the system, not from the environment: German by name. */
 __attribute__((constructor)) static void SetLocale(void) {
@@ -229,7 +275,10 @@ __attribute__((constructor)) static void SetLocale(void) {
 #endif
 
 static const floatbench_converter Converters[] = {
-#if FAULT == BAD_NAME_POINTER
+#if FAULT == WRONG_SHORTEST
+    {"seventeen", FLOATBENCH_REAL8, FLOATBENCH_SHORTEST, 0, 0, Seventeen},
+    {"farther", FLOATBENCH_REAL8, FLOATBENCH_SHORTEST, 0, 0, Farther},
+#elif FAULT == BAD_NAME_POINTER
     {(const char*)16, FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, Scientific},
 #elif FAULT != INTEGERS_ONLY
     {"scientific", FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, Scientific},

@@ -276,6 +276,33 @@ ProgramResult Verify(std::vector<std::string> arguments) {
   return RunProgram(arguments);
 }
 
+// --list gives each name --routine takes with the rows it selects, and converts nothing.
+TEST(VerifyCommand, ListGivesEachRoutineNameWithItsRows) {
+  const ProgramResult result = Verify({"--list"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.errorOutput, "");
+  const std::vector<std::string> lines = Lines(result.output);
+  const std::string expected[] = {
+      "  str-real10       Str$ REAL10 table 7, 15, 18, 19 digits",
+      "  str-beyond       Str$ REAL10 beyond 7, 15, 18, 19 digits",
+      "  strexact-real4   StrExact REAL4 all 1 to 19 digits",
+      "  r8tostr          R8ToStr REAL8 all 15 digits",
+      "  floattostr       FloatToStr REAL8 all 7 digits",
+      "  printf           printf \"%.16e\" REAL8 all 17 digits",
+      "  strexact         StrExact REAL10 all 1 to 19 digits",
+      "                   StrExact REAL4 all 1 to 19 digits",
+  };
+  for (const std::string& line : expected)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << result.output;
+  // Every name --routine takes opens a line, in the order its message gives them.
+  std::vector<std::string> names;
+  for (const std::string& line : lines)
+    if (line.size() > 2 && line[2] != ' ' && line.rfind("  ", 0) == 0) names.push_back(line.substr(2, line.find(' ', 2) - 2));
+  EXPECT_EQ(names, (std::vector<std::string>{"all", "str", "str-real10", "str-beyond", "str-real8", "strexact",
+                                             "strexact-real10", "strexact-real8", "strexact-real4", "r8tostr",
+                                             "floattostr", "printf"}));
+}
+
 TEST(VerifyCommand, SmallRunIsStableAcrossRunsAndWorkerCounts) {
   const ProgramResult first = Verify({"--count", "1000", "--seed", "7", "--workers", "1"});
   const ProgramResult second = Verify({"--count", "1000", "--seed", "7", "--workers", "1"});
@@ -664,6 +691,8 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
       {{"--json", "--count", "5"}, "missing value after '--json'"},
       {{"--count", "--workers", "2"}, "missing value after '--count'"},
       {{"--routine", ""}, "missing value after '--routine'"},
+      {{"--list", "--count", "3"}, "--list takes no other option but --plugin: it converts nothing"},
+      {{"--list", "--json", "-"}, "--list takes no other option but --plugin: it converts nothing"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Verify(c.arguments);
