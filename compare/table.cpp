@@ -12,14 +12,14 @@
 namespace floatbench::compare {
 
 std::string HeadingText(const Run& run) {
-  char text[768];
+  char text[1024];
   int length = std::snprintf(text, sizeof text,
-                             "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n",
+                             "floatbench compare: time-stamp counter at %.4f GHz (measured against CLOCK_MONOTONIC)\n"
+                             "processor: ",
                              run.tscGigahertz);
-  std::string heading(text, length);
   // What the figures depend on besides the code: the processor and whether the raised priority
   // kept other work off the measured core.
-  heading += "processor: ";
+  std::string heading(text, length);
   for (const char* c = run.context.cpu; *c != '\0'; ++c) {
     char escaped[EscapeMax];
     heading.append(escaped, Escape(Escaping::Message, static_cast<unsigned char>(*c), escaped));
@@ -27,18 +27,17 @@ std::string HeadingText(const Run& run) {
   heading += run.context.raisedPriority
                  ? "; raised priority granted\n"
                  : "; raised priority refused (other work may take turns with the timed calls)\n";
-  length = 0;
   if (run.repetitions == 1)
-    length += std::snprintf(text + length, sizeof text - length,
-                            "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
-                            "accepted), their median and minimum; ns = cycles / GHz;\n",
-                            SampleCount);
+    length = std::snprintf(text, sizeof text,
+                           "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
+                           "accepted), their median and minimum; ns = cycles / GHz;\n",
+                           SampleCount);
   else
-    length += std::snprintf(text + length, sizeof text - length,
-                            "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
-                            "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
-                            "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
-                            run.repetitions, SampleCount);
+    length = std::snprintf(text, sizeof text,
+                           "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
+                           "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
+                           "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
+                           run.repetitions, SampleCount);
   return heading + std::string(text, length) +
          "correct: the share of the row's texts with the right digits, worst: its largest error in\n"
          "units of the last digit; fallbacks: StrExact's texts that took its exact path; ratio:\n"

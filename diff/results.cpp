@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "output/message.h"
+#include "output/run_context.h"
 
 namespace floatbench::diff {
 
@@ -63,14 +64,19 @@ std::string Worst(const Json& row, const char* units) {
   return Text(*found, "kind");
 }
 
-void ReadCompare(const Json& document, Results& results) {
-  results.kind = Kind::Compare;
+// The run's context, as both commands write it.
+void ReadContext(const Json& document, Results& results) {
   const Json& context = Object(document, "context");
   for (const char* key : {"version", "commit", "compiler", "buildType", "flags", "cpu", "kernel"})
     results.context.emplace_back(key, Text(context, key));
   results.gigahertz = Number(context, "tscGigahertz");
   if (!(results.gigahertz > 0)) throw Missing("'tscGigahertz' above zero");
   results.context.emplace_back("tscGigahertz", Fixed(results.gigahertz, 4));
+}
+
+void ReadCompare(const Json& document, Results& results) {
+  results.kind = Kind::Compare;
+  ReadContext(document, results);
   results.repetitions = uint32_t(Whole(document, "repetitions"));
   for (const Json& set : List(document, "inputSets")) {
     if (!set.is_object()) throw Missing("'inputSets' as a list of objects");
@@ -99,6 +105,7 @@ void ReadCompare(const Json& document, Results& results) {
 
 void ReadVerify(const Json& document, Results& results) {
   results.kind = Kind::Verify;
+  ReadContext(document, results);
   for (const char* key : {"count", "seed"})
     results.context.emplace_back(
         key, std::to_string(Whole(document, key)));
@@ -144,6 +151,13 @@ bool ReadResults(const char* path, Results& results) {
     document = Json::parse(text);
   } catch (const Json::exception& exception) {
     return Fail(path, "is not JSON", Reason(exception.what()));
+  }
+  // A file of another layout than this program's is refused, not misread; files from before
+  // the layouts were numbered have the first one.
+  if (document.is_object() && document.contains("schemaVersion") && document["schemaVersion"] != ResultSchemaVersion) {
+    const std::string reason = "its layout is schema " + document["schemaVersion"].dump() + ", this program reads " +
+                               std::to_string(ResultSchemaVersion) + " (give files of this version of floatbench)";
+    return Fail(path, "is a result file this diff cannot read", reason.c_str());
   }
   try {
     if (document.is_object() && document.contains("inputSets")) ReadCompare(document, results);

@@ -26,10 +26,10 @@ struct ResultGroup {
 
 struct Results {
   Kind kind;
-  // What the run was made with, in a fixed order of names; compare: version, commit, compiler,
-  // buildType, flags, cpu, kernel, tscGigahertz; verify: count, seed.
+  // What the run was made with, in a fixed order of names: version, commit, compiler,
+  // buildType, flags, cpu, kernel, tscGigahertz, and verify's count and seed.
   std::vector<std::pair<std::string, std::string>> context;
-  double gigahertz = 0;      // compare: the counter's frequency
+  double gigahertz = 0;      // the counter's frequency
   uint32_t repetitions = 1;  // compare
   std::vector<ResultGroup> groups;
 };

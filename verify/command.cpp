@@ -87,10 +87,11 @@ void PrintHelp() {
       "                  indices (empty ones when the count is below N), drawn as that run draws\n"
       "                  them. --json FILE then writes a part file, which also holds the shard,\n"
       "                  the version and each worst case's index, for --merge\n"
-      "  --merge PART... add up the part files of every shard of one run into the table and FILE\n"
-      "                  that the whole run gives, byte for byte. A part that is missing or given\n"
-      "                  twice, or that is foreign (another version, count, seed, shard count or\n"
-      "                  set of rows) is refused, named\n"
+      "  --merge PART... add up the part files of every shard of one run into the table and FILEs\n"
+      "                  that the whole run gives, byte for byte (the JSON's context is the\n"
+      "                  merge's own). A part that is missing or given twice, or that is foreign\n"
+      "                  (another version, count, seed, shard count or set of rows) is refused,\n"
+      "                  named\n"
       "  --time-limit S  a plugin's call that lasts longer than S seconds (default 10) ends the\n"
       "                  run with a message naming plugin, converter and input; a worker that\n"
       "                  reports no progress for twice that long (stopped, or stuck outside a\n"
@@ -289,10 +290,7 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
   // output sends the table to standard error.
   if (!OpenResultOutputs("verify", options.outputs)) return 1;
   std::FILE* const table = ResultsOnStandardOutput(options.outputs) ? stderr : stdout;
-  static Tally tallies[RowsMax];
-  if (options.merge) {
-    if (!MergeParts(arguments, plan, tallies)) return 1;
-  } else {
+  if (!options.merge) {
     uint64_t first, end;
     PlanRange(plan, &first, &end);
     if (workerCount == 0) workerCount = UsableProcessors();
@@ -308,7 +306,12 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
     Context.csv = options.outputs[1].path;
     Context.svg = options.outputs[2].path;
   }
-  if (!options.merge && workerCount > 0 && !RunWorkers(plan, workerCount, tallies)) return 1;
+  static Tally tallies[RowsMax];
+  if (options.merge) {
+    if (!MergeParts(arguments, plan, tallies)) return 1;
+  } else if (workerCount > 0 && !RunWorkers(plan, workerCount, tallies)) {
+    return 1;
+  }
   PrintTable(table, plan, tallies);
   int status = FinishTableStream("verify", table) ? 0 : 1;
   void (*const writers[])(std::FILE*, const RunPlan&, const Tally*) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};

@@ -44,7 +44,6 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
   JsonWriter json(stream);
   json.BeginObject();
   json.Key("schemaVersion").Number(ResultSchemaVersion);
-  WriteContext(json, plan);
   if (plan.shards != 0) {
     // A part file: what the merge checks the parts against each other by.
     uint64_t first, end;
@@ -57,6 +56,7 @@ void WriteJson(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     json.Key("version").String(plan.version);
     json.EndObject();
   }
+  WriteContext(json, plan);
   json.Key("count").Number(plan.count);
   json.Key("seed").Number(plan.seed);
   json.Key("rows").BeginArray();

@@ -12,8 +12,8 @@ namespace floatbench {
 // Runs the command; argv[0] is "verify". Prints the table on standard output, writes the --json
 // file whole or not at all, and returns the exit code: 0 done, 1 the run failed (a worker died,
 // the table or the JSON file could not be written, the printf control was not exact), 2 bad
-// usage (the message is on standard error). The JSON file's context names the build, and the
-// part files of --shard carry its version.
+// usage (the message is on standard error). The JSON file's context names the build, and a
+// part file of --shard its version.
 int RunVerify(int argc, char** argv, const BuildInfo& build);
 
 }  // namespace floatbench

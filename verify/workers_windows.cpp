@@ -46,6 +46,15 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
     LocalFree(arguments);
     return;
   }
+  // The message pipe is this worker's standard output: kept apart, and standard output (the C
+  // runtime's and the system's) made standard error's, so that what a plugin prints does not
+  // break the messages.
+  HANDLE messages = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(), &messages, 0,
+                       FALSE, DUPLICATE_SAME_ACCESS))
+    ExitProcess(1);
+  std::fflush(stdout);
+  if (_dup2(2, 1) != 0 || !SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE))) ExitProcess(1);
   // The plugins' rows as the parent made them: the same plugins loaded in the same order.
   static RunPlan plan;
   static std::vector<std::string> plugins;  // the rows keep pointers into them
@@ -62,7 +71,7 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
   const uint64_t end = std::wcstoull(arguments[4], nullptr, 10);
   for (int r = 0; r < plan.rowCount && arguments[5][r] != 0; ++r) plan.selected[r] = arguments[5][r] == L'1';
   LocalFree(arguments);
-  const bool judged = JudgeShare(plan, begin, end, WriteMessage, GetStdHandle(STD_OUTPUT_HANDLE));
+  const bool judged = JudgeShare(plan, begin, end, WriteMessage, messages);
   ExitProcess(judged ? 0 : 1);
 }
 
@@ -95,8 +104,24 @@ std::wstring WorkerCommandLine(const wchar_t* program, const RunPlan& plan, uint
   return line;
 }
 
+// The job the workers run in: closed with the program (however it ends), it ends them all, so
+// that no worker outlives it. nullptr where no job can be made.
+HANDLE WorkersJob() {
+  static const HANDLE job = [] {
+    const HANDLE made = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (made != nullptr && !SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      CloseHandle(made);
+      return HANDLE(nullptr);
+    }
+    return made;
+  }();
+  return job;
+}
+
 // Started suspended: every worker runs only once all are started, so that a start that fails
-// halfway costs no work.
+// halfway costs no work; in the workers' job before it runs.
 bool StartWorker(const wchar_t* program, const RunPlan& plan, int w, int workerCount,
                  Worker& worker, HANDLE& thread) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -128,6 +153,7 @@ bool StartWorker(const wchar_t* program, const RunPlan& plan, int w, int workerC
     CloseHandle(errorsRead);
     return false;
   }
+  if (const HANDLE job = WorkersJob()) AssignProcessToJobObject(job, started.hProcess);
   thread = started.hThread;
   worker = {started.hProcess, readEnd, errorsRead, {}, {}, 0};
   return true;

@@ -156,7 +156,8 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
 }
 
 // A table per group, each row with the JSON's figures, the routine's name escaped ("*" of the
-// mark and of a name as "\*").
+// mark, which a figure of fewer than 390 accepted samples but at least one gets, and of a name as
+// "\*").
 TEST(ComparePiRun, MarkdownHoldsATablePerGroupWithTheFigures) {
   const PiRun& run = ThePiRun();
   ASSERT_TRUE(run.jsonParsed);
@@ -174,7 +175,7 @@ TEST(ComparePiRun, MarkdownHoldsATablePerGroupWithTheFigures) {
     for (const Json& row : group["rows"].items) {
       char figures[128];
       std::snprintf(figures, sizeof figures, " | %.0f%s | %.0f | %.0f | ", row["cycles"].number,
-                    row["accepted"].number < 390 ? "\\*" : "", row["median"].number, row["minimum"].number);
+                    row["accepted"].number >= 1 && row["accepted"].number < 390 ? "\\*" : "", row["median"].number, row["minimum"].number);
       const std::string line = "\n| " + escaped(row["routine"].text) + figures;
       EXPECT_NE(run.markdown.find(line), std::string::npos) << line << "\n" << run.markdown;
     }

@@ -36,14 +36,23 @@ double Variance(const std::vector<double>& x) {
   return squares / (x.size() - 1);
 }
 
+// The context both commands' files open with.
+std::string Context(const std::string& commit, double gigahertz) {
+  std::ostringstream out;
+  out << "\"schemaVersion\": 1,\n  \"context\": {\"date\": \"2026-01-01T00:00:00Z\", \"version\": \"1.1.0\", "
+         "\"commit\": \""
+      << commit
+      << "\", \"compiler\": \"GNU 12.2.0\", \"buildType\": \"Release\", \"flags\": \"-O2\", \"cpu\": \"AMD EPYC\", "
+         "\"kernel\": \"Linux 6.1\", \"tscGigahertz\": "
+      << gigahertz << ", \"options\": {}},\n";
+  return out.str();
+}
+
 // A compare file as compare writes it, with the fields diff reads and some it does not.
 std::string CompareFile(const std::string& commit, double gigahertz, const std::vector<Row>& rows) {
   const std::size_t repetitions = rows.at(0).repetitions.size();
   std::ostringstream out;
-  out << "{\n  \"context\": {\"date\": \"2026-01-01T00:00:00Z\", \"version\": \"1.1.0\", \"commit\": \"" << commit
-      << "\", \"compiler\": \"GNU 12.2.0\", \"buildType\": \"Release\", \"flags\": \"-O2\", \"cpu\": \"AMD EPYC\", "
-         "\"kernel\": \"Linux 6.1\", \"tscGigahertz\": "
-      << gigahertz << ", \"raisedPriority\": true, \"options\": {}},\n"
+  out << "{\n  " << Context(commit, gigahertz)
       << "  \"samplesPerRow\": 1000, \"repetitions\": " << repetitions << ",\n"
       << "  \"inputSets\": [{\"inputs\": \"pi\", \"groups\": [";
   std::string group;
@@ -264,7 +273,7 @@ TEST(Diff, ComparesTheAccuracyOfVerifyFiles) {
   TempFolder folder;
   const std::string oldPath = folder / "old.json", newPath = folder / "new.json";
   const auto verifyFile = [](int seed, const char* share, const char* worst) {
-    return std::string("{\"count\": 2000, \"seed\": ") + std::to_string(seed) +
+    return "{" + Context("aaaa", 2.5) + "\"count\": 2000, \"seed\": " + std::to_string(seed) +
            ", \"rows\": [{\"routine\": \"Str$\", \"operand\": \"REAL10\", \"values\": \"table\", \"digits\": 7, "
            "\"share\": " + share + ", \"worst\": " + worst + "}]}\n";
   };
@@ -288,7 +297,9 @@ TEST(Diff, RefusesWhatIsNoPairOfResultFiles) {
   const std::string compare = folder / "compare.json", verify = folder / "verify.json", text = folder / "text.json",
                     other = folder / "other.json", missing = folder / "missing.json";
   Write(compare, CompareFile("aaaa", 2.5, {{"15 digits", "R8ToStr", {100}}}));
-  Write(verify, "{\"count\": 1, \"seed\": 1, \"rows\": []}\n");
+  Write(verify, "{" + Context("aaaa", 2.5) + "\"count\": 1, \"seed\": 1, \"rows\": []}\n");
+  const std::string later = folder / "later.json";
+  Write(later, "{\"schemaVersion\": 2, \"rows\": []}\n");
   Write(text, "cycles: 12\n");
   Write(other, "{\"inputSets\": [{\"inputs\": \"pi\"}], \"context\": {}}\n");
   struct Case {
@@ -302,6 +313,8 @@ TEST(Diff, RefusesWhatIsNoPairOfResultFiles) {
                            "while parsing value - invalid literal; last read: 'c'\n"},
       {{compare, other}, 1, "floatbench diff: '" + other + "' is no result file of floatbench compare or verify: it "
                             "lacks 'version' (give files that floatbench compare --json or verify --json wrote)\n"},
+      {{compare, later}, 1, "floatbench diff: '" + later + "' is a result file this diff cannot read: its layout is "
+                            "schema 2, this program reads 1 (give files of this version of floatbench)\n"},
       {{compare, verify}, 1, "floatbench diff: '" + compare + "' is a compare file and '" + verify +
                                  "' a verify file: give two files of one command\n"},
       {{compare}, 2, "floatbench diff: takes two files, OLD and NEW; missing 'NEW.json'\n"},

@@ -152,6 +152,7 @@ TEST(Program, EveryHelpListsItsExitStatuses) {
       {"compare", "usage error, among them an --inputs that is neither a set nor a file."},
       {"compare", "one that crashes in a timed call ends the command by the crash's signal (139 in a\n"},
       {"plugins", "exit status: 0 every plugin listed, 1 a plugin could not be used"},
+      {"diff", "\nexit status: 0 done, whatever the verdicts; 1 a file could not be read"},
   };
   for (const Case& c : cases) {
     const ProgramResult help = c.command == nullptr ? RunProgram({FLOATBENCH_BINARY, "--help"})

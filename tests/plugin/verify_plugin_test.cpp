@@ -151,8 +151,13 @@ TEST(VerifyWithAPlugin, RoutineSelectsThePluginsRowsOrKeepsThemAll) {
 // What a plugin writes to standard output itself (here in every worker) never lands among
 // results on standard output.
 TEST(VerifyWithAPlugin, APluginsOwnOutputStaysOutOfResultsOnStandardOutput) {
+#ifdef _WIN32
+  const char* const standardOutput = "-";
+#else
+  const char* const standardOutput = "/dev/stdout";  // another name of it
+#endif
   const ProgramResult result = Verify({"--count", "2000", "--workers", "2", "--routine", "plugin", "--plugin",
-                                       PLUGIN_prints, "--csv", "/dev/stdout"});
+                                       PLUGIN_prints, "--csv", standardOutput});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_EQ(result.output.find("chatter"), std::string::npos) << result.output;
   EXPECT_EQ(Occurrences(result.output, "\r\n"), 5) << "a header and four rows: " << result.output;

@@ -60,8 +60,8 @@ TEST(VerifySharded, MergedPartsGiveTheWholeRunsTableAndFiles) {
     ASSERT_EQ(merged.exitCode, 0) << merged.errorOutput << name;
     EXPECT_EQ(merged.errorOutput, "") << name;
     EXPECT_EQ(merged.output, whole.output) << name;
-    // The same figures; the context differs in its date, its workers and the names given.
-    const auto figures = [](const std::string& text) { return text.substr(text.find("\n  \"count\": ")); };
+    // The JSON's figures, after the context, which is each run's own (its date, its files).
+    const auto figures = [](const std::string& json) { return json.substr(json.find("\n  \"count\": ")); };
     EXPECT_EQ(figures(ReadFile(folder / "merged.json")), figures(ReadFile(folder / "whole.json"))) << name;
     EXPECT_EQ(ReadFile(folder / "merged.csv"), ReadFile(folder / "whole.csv")) << name;
   }
