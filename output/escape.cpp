@@ -28,7 +28,8 @@ struct Rules {
   const char* hexPrefix;  // then hexDigits upper-case hex digits
   int hexDigits;
   // Where set, valid UTF-8 stays as it is, and each byte of an invalid sequence becomes this
-  // replacement character (and so do the control bytes, but tab, LF and CR, with `controlsInvalid`).
+  // replacement character (and so do the control bytes, but tab, LF and CR, with
+  // `controlsInvalid`).
   const char* invalid;
   bool controlsInvalid;
 };
@@ -87,9 +88,8 @@ constexpr PlainBytes MakePlainBytes() {
   for (std::size_t escaping = 0; escaping < std::size(AllRules); ++escaping) {
     for (unsigned c = 0; c < 256; ++c) {
       char out[EscapeMax] = {};
-      table.plain[escaping][c] = c != 0 &&
-                                 EscapeBy(AllRules[escaping], static_cast<unsigned char>(c), out) == 1 &&
-                                 static_cast<unsigned char>(out[0]) == c;
+      const std::size_t length = EscapeBy(AllRules[escaping], static_cast<unsigned char>(c), out);
+      table.plain[escaping][c] = c != 0 && length == 1 && static_cast<unsigned char>(out[0]) == c;
     }
   }
   return table;
