@@ -40,9 +40,14 @@ char* ShortestOfBits(uint64_t bits) {
     return WriteSpecialText(LoadedReal10<FractionBits, ExponentBias>(bits));
   char* at = ResultBuf;
   if ((bits >> SignShift) != 0) *at++ = '-';
-  if (field == 0) return WriteShortest(at, fraction, 1 - ExponentBias - FractionBits, false);
-  return WriteShortest(at, fraction | uint64_t{1} << FractionBits, field - ExponentBias - FractionBits,
-                       fraction == 0 && field > 1);
+  const bool normal = field != 0;
+  const uint64_t c = fraction | uint64_t{normal} << FractionBits;
+  const int q = (normal ? field : 1) - ExponentBias - FractionBits;
+  const bool lowerCloser = fraction == 0 && field > 1;
+  const ShortestWords x = FractionBits == 52 ? ShortestOfReal8(c, q, lowerCloser) : ShortestOfReal4(c, q, lowerCloser);
+  at = WriteLaidOut(at, x.digits, LayoutOf(x.exponent, x.count), x.exponent, x.count);
+  *at = 0;
+  return ResultBuf;
 }
 
 }  // namespace

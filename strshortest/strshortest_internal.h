@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/int128.h"
+#include "powers128/powers128.h"
 
 namespace floatbench {
 
@@ -20,6 +21,37 @@ struct ShortestDecimal {
 // belonging to the interval where c is even. The fewest digits; of those the closest to v, ties
 // to the even digit.
 ShortestDecimal ShortestOf(uint64_t c, int q, bool lowerCloser);
+
+// The same for a REAL8 or a REAL4 (c x 2^q with c below 2^53 or 2^24), in machine words.
+struct ShortestWords {
+  uint64_t digits;
+  int count;
+  int exponent;
+};
+ShortestWords ShortestOfReal8(uint64_t c, int q, bool lowerCloser);
+ShortestWords ShortestOfReal4(uint64_t c, int q, bool lowerCloser);
+
+// Their powers of ten, 10^p for p = -k with k = floor(log10 2^q) or floor(log10 (3/4) 2^q) of
+// every REAL8 and REAL4: T(p) = ceil(10^p x 2^(127 - B(p))), 2^127 <= T(p) < 2^128, for REAL8
+// (exact for p = 0 .. 55), and ceil(10^p x 2^(63 - B(p))) for REAL4, with B(p) = floor(log2 10^p).
+inline constexpr int WordPowerMin = -292;
+inline constexpr int WordPowerMax = 324;
+struct WordPowers {
+  Power128 entry[WordPowerMax - WordPowerMin + 1];
+};
+extern const WordPowers ShortestWordPowers;
+inline constexpr int Word4PowerMin = -31;
+inline constexpr int Word4PowerMax = 45;
+struct Word4Powers {
+  uint64_t entry[Word4PowerMax - Word4PowerMin + 1];
+};
+extern const Word4Powers ShortestWord4Powers;
+
+// floor(log10 ((3/4) 2^q)) for the binades whose lower neighbour is closer: log10 2 and
+// log10 (4/3) times 2^41, rounded.
+constexpr int DecimalExponentOfThreeQuarters(int q) {
+  return static_cast<int>((int64_t{q} * 661971961083 - 274743187321) >> 41);
+}
 
 // How many times ShortestOf decided a comparison with exact big integers (the product could
 // not); random inputs almost never need it.

@@ -311,6 +311,77 @@ TEST(StrShortest, LayoutsAndSpecialTexts) {
   }
 }
 
+// --- the REAL8 and REAL4 tables ------------------------------------------------------------------
+
+// ceil(10^p x 2^twos), exactly.
+void ScaledPowerRoundedUp(mpz_t out, int p, int twos) {
+  mpz_t numerator, denominator;
+  mpz_init_set_ui(numerator, 1);
+  mpz_init_set_ui(denominator, 1);
+  mpz_ui_pow_ui(p >= 0 ? numerator : denominator, 10, static_cast<unsigned long>(std::abs(p)));
+  if (twos >= 0) mpz_mul_2exp(numerator, numerator, static_cast<mp_bitcnt_t>(twos));
+  else mpz_mul_2exp(denominator, denominator, static_cast<mp_bitcnt_t>(-twos));
+  mpz_cdiv_q(out, numerator, denominator);
+  mpz_clear(numerator);
+  mpz_clear(denominator);
+}
+
+// floor(log2 10^p), exactly: the bit length of 10^p less one, or minus that of 10^-p (for p < 0,
+// 10^-p is no power of two).
+int Log2Floor(int p) {
+  mpz_t power;
+  mpz_init(power);
+  mpz_ui_pow_ui(power, 10, static_cast<unsigned long>(std::abs(p)));
+  const int bits = static_cast<int>(mpz_sizeinbase(power, 2));
+  mpz_clear(power);
+  return p >= 0 ? bits - 1 : -bits;
+}
+
+std::string HexOf(const mpz_t x) {
+  char* text = mpz_get_str(nullptr, 16, x);
+  std::string result = text;
+  free(text);
+  return result;
+}
+
+// Every entry from its rule: ceil(10^p x 2^(127 - B(p))) and ceil(10^p x 2^(63 - B(p))), with
+// B(p) = floor(log2 10^p), in [2^127, 2^128) and [2^63, 2^64).
+TEST(StrShortestTables, EntriesAreTheirRule) {
+  mpz_t expected;
+  mpz_init(expected);
+  for (int p = WordPowerMin; p <= WordPowerMax; ++p) {
+    const int binade = Log2Floor(p);
+    ScaledPowerRoundedUp(expected, p, 127 - binade);
+    const Power128& entry = ShortestWordPowers.entry[p - WordPowerMin];
+    char got[40];
+    std::snprintf(got, sizeof got, "%016" PRIx64 "%016" PRIx64, entry.high, entry.low);
+    EXPECT_EQ(got, HexOf(expected)) << "10^" << p;
+    EXPECT_EQ(mpz_sizeinbase(expected, 2), 128u) << "10^" << p;
+    if (p < Word4PowerMin || p > Word4PowerMax) continue;
+    ScaledPowerRoundedUp(expected, p, 63 - binade);
+    std::snprintf(got, sizeof got, "%016" PRIx64, ShortestWord4Powers.entry[p - Word4PowerMin]);
+    EXPECT_EQ(got, HexOf(expected)) << "10^" << p << " in 64 bits";
+  }
+  mpz_clear(expected);
+}
+
+// k = floor(log10 ((3/4) 2^q)) for every binade of REAL8 and REAL4: 10^k <= 3 x 2^(q-2) < 10^(k+1).
+TEST(StrShortestTables, ThreeQuartersExponent) {
+  mpq_t value, power;
+  mpq_init(value);
+  mpq_init(power);
+  for (int q = -1074; q <= 971; ++q) {
+    const int k = DecimalExponentOfThreeQuarters(q);
+    SetScaled(value, "3", q - 2, 0);
+    SetScaled(power, "1", 0, k);
+    EXPECT_LE(mpq_cmp(power, value), 0) << q;
+    SetScaled(power, "1", 0, k + 1);
+    EXPECT_LT(mpq_cmp(value, power), 0) << q;
+  }
+  mpq_clear(value);
+  mpq_clear(power);
+}
+
 // --- machine code -------------------------------------------------------------------------------
 
 // The library never needs the floating-point units or a division instruction, its exact
@@ -320,7 +391,8 @@ TEST(StrShortestCode, HasNoDivisionAndNoFloatingPointInstruction) {
       {FLOATBENCH_OBJDUMP, "-dC", "-M", "intel", "--no-show-raw-insn", STRSHORTEST_LIBRARY});
   ASSERT_EQ(listing.exitCode, 0) << listing.errorOutput;
   for (const char* routine : {"<floatbench::StrShortestReal10(", "<floatbench::StrShortestReal8(",
-                              "<floatbench::StrShortestReal4(", "<floatbench::ShortestOf("}) {
+                              "<floatbench::StrShortestReal4(", "<floatbench::ShortestOf(",
+                              "<floatbench::ShortestOfReal8(", "<floatbench::ShortestOfReal4("}) {
     EXPECT_NE(listing.output.find(routine), std::string::npos) << routine;
   }
   const std::regex instruction(R"(^\s+[0-9a-f]+:\s+((?:(?:rep[a-z]*|lock|data16|cs|ds|notrack|bnd)\s+)*)([a-z0-9]+))");
