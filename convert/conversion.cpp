@@ -66,8 +66,7 @@ void ConvertValue(Job& job, const char* text, std::size_t length, long line) {
       PutBytes(job.rows[i].name, std::strlen(job.rows[i].name));
       PutByte('\t');
     }
-    PutText(result, std::strlen(result), job.raw);
-    PutByte('\n');
+    PutLine(result, job.raw);
   }
 }
 

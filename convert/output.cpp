@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "output/escape.h"
 
@@ -36,14 +37,43 @@ void PutByte(char c) {
 }
 
 void PutBytes(const char* text, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) PutByte(text[i]);
+  while (length > 0) {
+    if (OutputUsed == sizeof OutputBuffer) FlushOutput();
+    const std::size_t room = sizeof OutputBuffer - OutputUsed;
+    const std::size_t part = length < room ? length : room;
+    std::memcpy(OutputBuffer + OutputUsed, text, part);
+    OutputUsed += part;
+    text += part;
+    length -= part;
+  }
 }
 
 void PutText(const char* text, std::size_t length, bool raw) {
   if (raw) return PutBytes(text, length);
   char escaped[EscapeMax];
-  for (std::size_t i = 0; i < length; ++i)
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::size_t run = PlainRun(Escaping::Line, text + i, length - i);
+    PutBytes(text + i, run);
+    if ((i += run) == length) break;
     PutBytes(escaped, Escape(Escaping::Line, static_cast<unsigned char>(text[i]), escaped));
+  }
+}
+
+void PutLine(const char* text, bool raw) {
+  if (raw) {
+    PutBytes(text, std::strlen(text));
+  } else {
+    // One scan finds both the end and the bytes to escape.
+    char escaped[EscapeMax];
+    for (;; ++text) {
+      const std::size_t run = PlainRun(Escaping::Line, text);
+      PutBytes(text, run);
+      if (text[run] == '\0') break;
+      text += run;
+      PutBytes(escaped, Escape(Escaping::Line, static_cast<unsigned char>(*text), escaped));
+    }
+  }
+  PutByte('\n');
 }
 
 int OutputError() { return Error; }

@@ -2,6 +2,7 @@
 #include "output/escape.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace floatbench {
 
@@ -24,28 +25,77 @@ struct Rules {
   std::size_t count;
   bool hexControls;  // bytes below 0x20 and 0x7F, where no replacement takes them
   bool hexHigh;      // bytes 0x80 and above
-  const char* hexFormat;
+  const char* hexPrefix;  // then hexDigits upper-case hex digits
+  int hexDigits;
   // Where set, valid UTF-8 stays as it is, and each byte of an invalid sequence becomes this
-  // replacement character (and so do the control bytes, but tab, LF and CR, with `controls`).
+  // replacement character (and so do the control bytes, but tab, LF and CR, with
+  // `controlsInvalid`).
   const char* invalid;
   bool controlsInvalid;
 };
 
 template <std::size_t N>
 constexpr Rules RulesOf(const Replacement (&replacements)[N], bool controls, bool high,
-                        const char* format, const char* invalid = nullptr, bool controlsInvalid = false) {
-  return Rules{replacements, N, controls, high, format, invalid, controlsInvalid};
+                        const char* prefix, int digits, const char* invalid = nullptr,
+                        bool controlsInvalid = false) {
+  return Rules{replacements, N, controls, high, prefix, digits, invalid, controlsInvalid};
 }
 
 // Indexed by Escaping.
 constexpr Rules AllRules[] = {
-    RulesOf(LineReplacements, false, false, nullptr),
-    RulesOf(LineReplacements, true, false, "\\x%02X"),
-    RulesOf(QuotedReplacements, true, true, "\\x%02X"),
-    RulesOf(QuotedReplacements, true, false, "\\u%04X", "\\uFFFD"),
-    RulesOf(CsvReplacements, false, false, nullptr),
-    RulesOf(XmlReplacements, false, false, nullptr, "\xEF\xBF\xBD", true),
+    RulesOf(LineReplacements, false, false, nullptr, 0),
+    RulesOf(LineReplacements, true, false, "\\x", 2),
+    RulesOf(QuotedReplacements, true, true, "\\x", 2),
+    RulesOf(QuotedReplacements, true, false, "\\u", 4, "\\uFFFD"),
+    RulesOf(CsvReplacements, false, false, nullptr, 0),
+    RulesOf(XmlReplacements, false, false, nullptr, 0, "\xEF\xBF\xBD", true),
 };
+
+constexpr std::size_t Copy(const char* text, char* out) {
+  std::size_t length = 0;
+  for (; text[length] != '\0'; ++length) out[length] = text[length];
+  return length;
+}
+
+// What the byte becomes under the rules (Escape's text); constexpr for the table below.
+constexpr std::size_t EscapeBy(const Rules& rules, unsigned char c, char* out) {
+  for (std::size_t i = 0; i < rules.count; ++i)
+    if (static_cast<unsigned char>(rules.replacements[i].byte) == c)
+      return Copy(rules.replacements[i].text, out);
+  const bool control = c < 0x20 || c == 0x7F;
+  if (rules.invalid != nullptr &&
+      (c >= 0x80 || (rules.controlsInvalid && c < 0x20 && c != '\t' && c != '\n' && c != '\r')))
+    return Copy(rules.invalid, out);
+  if ((rules.hexControls && control) || (rules.hexHigh && c >= 0x80)) {
+    std::size_t length = Copy(rules.hexPrefix, out);
+    for (int shift = 4 * (rules.hexDigits - 1); shift >= 0; shift -= 4)
+      out[length++] = "0123456789ABCDEF"[c >> shift & 0xF];
+    return length;
+  }
+  out[0] = static_cast<char>(c);
+  return 1;
+}
+
+// Per escaping, a flag for each byte that it leaves as it is, but NUL, so that a scan of a
+// terminated text stops at its end (under Json and Xml no byte of 0x80 or above either: each
+// may begin a UTF-8 character, which needs a look at the bytes after it).
+struct PlainBytes {
+  bool plain[std::size(AllRules)][256];
+};
+
+constexpr PlainBytes MakePlainBytes() {
+  PlainBytes table{};
+  for (std::size_t escaping = 0; escaping < std::size(AllRules); ++escaping) {
+    for (unsigned c = 0; c < 256; ++c) {
+      char out[EscapeMax] = {};
+      const std::size_t length = EscapeBy(AllRules[escaping], static_cast<unsigned char>(c), out);
+      table.plain[escaping][c] = c != 0 && length == 1 && static_cast<unsigned char>(out[0]) == c;
+    }
+  }
+  return table;
+}
+
+constexpr PlainBytes Plain = MakePlainBytes();
 
 // The length of the UTF-8 character at text[0 .. length) when it is a valid one (the shortest
 // form, no surrogate, at most U+10FFFF), else 0.
@@ -67,28 +117,21 @@ std::size_t Utf8Length(const unsigned char* text, std::size_t length) {
 }  // namespace
 
 std::size_t Escape(Escaping escaping, unsigned char c, char* out) {
-  const Rules& rules = AllRules[static_cast<int>(escaping)];
-  for (std::size_t i = 0; i < rules.count; ++i) {
-    if (static_cast<unsigned char>(rules.replacements[i].byte) != c) continue;
-    const std::size_t length = std::strlen(rules.replacements[i].text);
-    std::memcpy(out, rules.replacements[i].text, length);
-    return length;
-  }
-  const bool control = c < 0x20 || c == 0x7F;
-  if (rules.invalid != nullptr &&
-      (c >= 0x80 || (rules.controlsInvalid && c < 0x20 && c != '\t' && c != '\n' && c != '\r'))) {
-    const std::size_t length = std::strlen(rules.invalid);
-    std::memcpy(out, rules.invalid, length);
-    return length;
-  }
-  if ((rules.hexControls && control) || (rules.hexHigh && c >= 0x80)) {
-    char text[EscapeMax + 1];
-    const int length = std::snprintf(text, sizeof text, rules.hexFormat, static_cast<unsigned>(c));
-    std::memcpy(out, text, static_cast<std::size_t>(length));
-    return static_cast<std::size_t>(length);
-  }
-  out[0] = static_cast<char>(c);
-  return 1;
+  return EscapeBy(AllRules[static_cast<int>(escaping)], c, out);
+}
+
+std::size_t PlainRun(Escaping escaping, const char* text, std::size_t length) {
+  const bool* plain = Plain.plain[static_cast<int>(escaping)];
+  std::size_t i = 0;
+  while (i < length && plain[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
+}
+
+std::size_t PlainRun(Escaping escaping, const char* text) {
+  const bool* plain = Plain.plain[static_cast<int>(escaping)];
+  std::size_t i = 0;
+  while (plain[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
 }
 
 void WriteEscaped(std::FILE* stream, Escaping escaping, const char* text, std::size_t length) {
@@ -96,6 +139,9 @@ void WriteEscaped(std::FILE* stream, Escaping escaping, const char* text, std::s
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   char escaped[EscapeMax];
   for (std::size_t i = 0; i < length;) {
+    const std::size_t run = PlainRun(escaping, text + i, length - i);
+    std::fwrite(text + i, 1, run, stream);
+    if ((i += run) == length) break;
     const std::size_t character = utf8 && bytes[i] >= 0x80 ? Utf8Length(bytes + i, length - i) : 0;
     if (character > 0) {
       std::fwrite(text + i, 1, character, stream);

@@ -1,5 +1,6 @@
-// Escaping, one byte at a time, for every place the commands write a text that is not their own:
-// convert's lines, messages, verify's table, JSON strings, CSV fields and XML (the SVG chart).
+// Escaping, by the byte and by the run, for every place the commands write a text that is not
+// their own: convert's lines, messages, verify's table, JSON strings, CSV fields and XML (the
+// SVG chart).
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -25,6 +26,14 @@ inline constexpr std::size_t EscapeMax = 6;
 // many bytes that is (1 when it stays as it is). A byte of 0x80 or above alone is no UTF-8
 // character: under Json and Xml it becomes the replacement character.
 std::size_t Escape(Escaping escaping, unsigned char c, char* out);
+
+// How many bytes at the start of text[0..length) go out as they are, before the first byte that
+// needs Escape: one it changes, one of 0x80 or above under Json and Xml (it may begin a UTF-8
+// character) or a NUL byte (it may end a terminated text; Line and Csv leave it as it is); length
+// when there is none. The second form scans a terminated text up to that byte, which is the
+// terminator when the text has nothing to escape.
+std::size_t PlainRun(Escaping escaping, const char* text, std::size_t length);
+std::size_t PlainRun(Escaping escaping, const char* text);
 
 // The text (length bytes), escaped, to the stream.
 void WriteEscaped(std::FILE* stream, Escaping escaping, const char* text, std::size_t length);

@@ -78,12 +78,31 @@ void OnExit() {
   if (InPluginCode()) Report("called exit", nullptr, 1);
 }
 
+// The time limit's watchdog, a thread of its own (Windows has no interval timer signal): a tick
+// every quarter of the limit, and a call (or timed round) that is still the same one four ticks
+// after it was first seen has lasted the limit.
+DWORD WINAPI Watchdog(void*) {
+  unsigned long seen = 0;
+  unsigned ticks = 0;
+  for (;;) {
+    Sleep(TimeLimitSeconds * 250);
+    const unsigned long serial = CallSerial;
+    if (!InPluginCode() || serial != seen) {
+      seen = serial;
+      ticks = 0;
+    } else if (++ticks == 4) {
+      Report(TimeLimitText, nullptr, 1);
+    }
+  }
+}
+
 void WatchForFaults() {
   static bool watching = false;
   if (watching) return;
   watching = true;
   AddVectoredExceptionHandler(1, OnException);
   atexit(OnExit);
+  if (const HANDLE watchdog = CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr)) CloseHandle(watchdog);
 }
 
 // The system's words for the last error, without the line end, the library's path in place of

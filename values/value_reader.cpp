@@ -40,12 +40,24 @@ constexpr const char* NotAnInteger = "not an integer (decimal digits, or 0x and 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// Each byte's value as a hex digit; NotHex (with bits above the digit's four) for the others.
+constexpr uint8_t NotHex = 0xF0;
+
+struct HexTable {
+  uint8_t value[256];
+};
+
+constexpr HexTable MakeHexTable() {
+  HexTable table{};
+  for (int c = 0; c < 256; ++c)
+    table.value[c] = c >= '0' && c <= '9'   ? static_cast<uint8_t>(c - '0')
+                     : c >= 'a' && c <= 'f' ? static_cast<uint8_t>(c - 'a' + 10)
+                     : c >= 'A' && c <= 'F' ? static_cast<uint8_t>(c - 'A' + 10)
+                                            : NotHex;
+  return table;
 }
+
+constexpr HexTable HexValues = MakeHexTable();
 
 // Whether text[0..length) is the lower-case word in any case.
 bool EqualsIgnoringCase(const char* text, std::size_t length, const char* word) {
@@ -55,15 +67,28 @@ bool EqualsIgnoringCase(const char* text, std::size_t length, const char* word) 
   return true;
 }
 
-// The hex digits of text[0..length) as one number (length <= 16); false if one is no hex digit.
+// The hex digits of text[0..length) as one number (length <= 16); false if one is no hex digit
+// (bits then undefined). Without a branch per digit, as the digits of a bit pattern are as good
+// as random, and four digits at a time, each shifted to its place on its own, so that only one
+// step in four waits for the one before.
 bool ReadHex(const char* text, std::size_t length, uint64_t& bits) {
-  bits = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const int digit = HexDigit(text[i]);
-    if (digit < 0) return false;
-    bits = bits << 4 | static_cast<uint64_t>(digit);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const uint8_t* value = HexValues.value;
+  unsigned seen = 0;
+  uint64_t number = 0;
+  std::size_t i = 0;
+  for (; i < length % 4; ++i) {  // the digits before the groups of four
+    seen |= value[bytes[i]];
+    number = number << 4 | value[bytes[i]];
   }
-  return true;
+  for (; i < length; i += 4) {
+    const unsigned a = value[bytes[i]], b = value[bytes[i + 1]], c = value[bytes[i + 2]],
+                   d = value[bytes[i + 3]];
+    seen |= a | b | c | d;
+    number = number << 16 | (a << 12 | b << 8 | c << 4 | d);
+  }
+  bits = number;
+  return (seen & NotHex) == 0;
 }
 
 // [+-]digits[.digits][(e|E)[+-]digits] with at least one digit before the exponent, nothing

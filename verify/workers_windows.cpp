@@ -22,8 +22,9 @@ namespace floatbench::verify {
 
 namespace {
 
-// "floatbench.exe --verify-worker SEED BEGIN END ROWS PLUGIN...", ROWS one '0' or '1' per row
-// (the plugins' rows among them), each PLUGIN a path of --plugin, in order.
+// "floatbench.exe --verify-worker SEED BEGIN END ROWS LIMIT PLUGIN...", ROWS one '0' or '1' per
+// row (the plugins' rows among them), LIMIT the plugins' time limit in seconds, each PLUGIN a
+// path of --plugin, in order.
 constexpr wchar_t WorkerOption[] = L"--verify-worker";
 
 bool WriteMessage(const WorkerMessage& message, void* context) {
@@ -42,7 +43,7 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (arguments == nullptr) return;
-  if (count < 6 || std::wcscmp(arguments[1], WorkerOption) != 0) {
+  if (count < 7 || std::wcscmp(arguments[1], WorkerOption) != 0) {
     LocalFree(arguments);
     return;
   }
@@ -58,13 +59,14 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
   // The plugins' rows as the parent made them: the same plugins loaded in the same order.
   static RunPlan plan;
   static std::vector<std::string> plugins;  // the rows keep pointers into them
-  for (int a = 6; a < count; ++a) {
+  for (int a = 7; a < count; ++a) {
     char path[MAX_PATH * 3];
     if (WideCharToMultiByte(CP_ACP, 0, arguments[a], -1, path, sizeof path, nullptr, nullptr) == 0)
       ExitProcess(1);
     plugins.emplace_back(path);
   }
   static const CommandLineSpec spec{"verify", "", nullptr, {}, Arguments::None};
+  SetPluginTimeLimit(static_cast<unsigned>(std::wcstoul(arguments[6], nullptr, 10)));
   if (!plugins.empty() && AddPluginRows(spec, plugins, plan, false) != Proceed) ExitProcess(1);
   plan.seed = std::wcstoull(arguments[2], nullptr, 10);
   const uint64_t begin = std::wcstoull(arguments[3], nullptr, 10);
@@ -90,7 +92,7 @@ std::wstring WorkerCommandLine(const wchar_t* program, const RunPlan& plan, uint
   for (bool selected : plan.selected) rows += selected ? L'1' : L'0';
   std::wstring line = L"\"" + std::wstring(program) + L"\" " + WorkerOption + L" " +
                       std::to_wstring(plan.seed) + L" " + std::to_wstring(begin) + L" " +
-                      std::to_wstring(end) + L" " + rows;
+                      std::to_wstring(end) + L" " + rows + L" " + std::to_wstring(PluginTimeLimit());
   // Each plugin once, in the order of its rows, which is that of --plugin (every plugin has
   // rows). Quoted: a file's path holds no quote and ends in no backslash.
   const Plugin* last = nullptr;

@@ -161,8 +161,16 @@ probe_pid=$(pgrep -n -x -f "$probe")
 tmux_ send-keys -t "$session" C-z
 wait_for Stopped 5 || fail "Ctrl-Z did not stop the probe"
 type_line bg
-sleep 0.5
-[[ $(awk '{print $3}' "/proc/$probe_pid/stat" 2>/dev/null) == T ]] && fail "the wait continued in the background stopped itself"
+running() {  # pid, seconds: the process runs (or sleeps), not stopped, within that time
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS < deadline)); do
+    [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == [RS] ]] && sleep 0.5 &&
+      [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == [RS] ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+[[ -n $probe_pid ]] && ! running "$probe_pid" 5 && fail "the wait continued in the background stopped itself"
 type_line "kill %1"
 [[ -n $probe_pid ]] || fail "the probe's process was not found"
 [[ -n $probe_pid ]] && ! ended "$probe_pid" 5 && {

@@ -540,6 +540,23 @@ TEST(Convert, StandardInputOfManyLines) {
   EXPECT_EQ(result.output, expected);
 }
 
+TEST(Convert, EscapedLinesComeOutWholeAcrossTheOutputBuffer) {
+  // Long lines of plain runs and escapes, so that the output's large writes cut them in every
+  // kind of place, inside an escape too.
+  std::string format;
+  for (int i = 0; i < 50; ++i) format += "\t\\ab" + std::string(i % 3, 'c');
+  format += "%.1f\r";
+  std::string input, expected;
+  for (int i = 0; i < 1000; ++i) {
+    input += std::to_string(i) + ".5\n";
+    expected += Escaped(PrintfText(format.c_str(), i + 0.5));
+  }
+  const InputFile file(input);
+  const ProgramResult result = Convert({"printf", "--format", format}, file.path());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, expected);
+}
+
 #ifndef _WIN32  // the pipes and the non-blocking mode of POSIX
 TEST(Convert, EachLineFromAPipeIsAnsweredBeforeTheNextArrives) {
   // Someone typing values sees each text before typing the next one.

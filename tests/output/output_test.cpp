@@ -116,6 +116,29 @@ TEST(Escape, EachEscapingOnTheBytesItTouches) {
   }
 }
 
+// The run that goes out as it is ends at the first byte Escape changes, at a byte that may begin
+// a UTF-8 character under Json and Xml, and at NUL; the terminated form at the terminator.
+TEST(Escape, APlainRunEndsAtTheFirstByteToEscape) {
+  for (const Escaping escaping : {Escaping::Line, Escaping::Message, Escaping::Quoted, Escaping::Json,
+                                  Escaping::Csv, Escaping::Xml}) {
+    const bool utf8 = escaping == Escaping::Json || escaping == Escaping::Xml;
+    for (int c = 0; c < 256; ++c) {
+      char out[EscapeMax];
+      const bool same =
+          Escape(escaping, static_cast<unsigned char>(c), out) == 1 && out[0] == static_cast<char>(c);
+      const bool plain = same && c != 0 && !(utf8 && c >= 0x80);
+      const std::string text = std::string("ab") + static_cast<char>(c) + "cd";
+      EXPECT_EQ(PlainRun(escaping, text.data(), text.size()), plain ? 5u : 2u)
+          << static_cast<int>(escaping) << " " << c;
+      if (c != 0)
+        EXPECT_EQ(PlainRun(escaping, text.c_str()), plain ? 5u : 2u)
+            << static_cast<int>(escaping) << " " << c;
+    }
+    EXPECT_EQ(PlainRun(escaping, "abcd", 3), 3u);  // no further than the length
+    EXPECT_EQ(PlainRun(escaping, ""), 0u);
+  }
+}
+
 // A chart's label: whole when it fits, else cut before an ellipsis, never inside a character.
 TEST(Escape, ALabelLongerThanItsRoomEndsInAnEllipsis) {
   const struct {

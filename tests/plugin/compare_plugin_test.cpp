@@ -243,9 +243,9 @@ TEST(CompareWithAPlugin, WhateverEndsThePluginsCodeIsNamedAndLeavesTheOlderFile)
       // pages, a guard band before it.
       {PLUGIN_overruns_later, "pi", calls + "crashed (" + CrashName + ") while it was timed", CrashExitCode},
       {PLUGIN_underruns_later, "pi", calls + "wrote before the start of its buffer while it was timed", 1},
+      {PLUGIN_loops, "values", calls + "took longer than 1 s" + onTwo, 1},
 #ifndef _WIN32
       {PLUGIN_aborts, "values", calls + "crashed (aborted)" + onTwo, IsolatedCrashExitCode},
-      {PLUGIN_loops, "values", calls + "took longer than 1 s" + onTwo, 1},
 #endif
   };
   for (const auto& bad : cases) {

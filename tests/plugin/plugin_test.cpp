@@ -325,10 +325,10 @@ TEST(ConvertWithAPlugin, WhateverEndsThePluginsCodeIsNamedAfterTheLinesBeforeIt)
       {PLUGIN_crashes_when_loaded, "", std::string(": crashed (") + CrashName + ") while it was loaded", CrashExitCode},
       {PLUGIN_bad_name_pointer, "", std::string(": crashed (") + CrashName + ") while its description was read",
        CrashExitCode},
+      {PLUGIN_loops, before, onTwo + "took longer than 1 s on input 0x4000000000000000", 1},
 #ifndef _WIN32
       {PLUGIN_aborts, before, onTwo + "crashed (aborted) on input 0x4000000000000000", -1},
       {PLUGIN_overflows_stack, before, onTwo + "crashed (segmentation fault) on input 0x4000000000000000", -1},
-      {PLUGIN_loops, before, onTwo + "took longer than 1 s on input 0x4000000000000000", 1},
 #endif
   };
   for (const auto& row : rows) {

@@ -205,12 +205,12 @@ TEST(VerifyWithAPlugin, ABrokenContractOrACrashEndsTheRunWithOneMessageAndNoFile
       {PLUGIN_crashes_when_negative, std::string("': crashed (") + CrashName + ") on input ",
        "0x[89A-F][0-9A-F]{15}", CrashedWorker},
       {PLUGIN_exits, "': called exit on input ", "0x[89A-F][0-9A-F]{15}", "failed \\(exit status 1\\)"},
+      {PLUGIN_loops, "': took longer than 1 s on input ", "0x[89A-F][0-9A-F]{15}", "failed \\(exit status 1\\)"},
 #ifndef _WIN32
       {PLUGIN_aborts, "': crashed (aborted) on input ", "0x[89A-F][0-9A-F]{15}",
        "died of signal 6 \\(Aborted\\)"},
       {PLUGIN_overflows_stack, "': crashed (segmentation fault) on input ", "0x[89A-F][0-9A-F]{15}",
        "died of signal 11 \\(Segmentation fault\\)"},
-      {PLUGIN_loops, "': took longer than 1 s on input ", "0x[89A-F][0-9A-F]{15}", "failed \\(exit status 1\\)"},
 #endif
   };
   for (const auto& c : cases) {

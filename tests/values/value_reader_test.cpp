@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "values/value_reader.h"
 
@@ -185,6 +187,55 @@ TEST(ValueReader, RefusesWithTheReasonAndLeavesTheValueAlone) {
     ASSERT_NE(problem, nullptr) << c.text.substr(0, 40);
     EXPECT_EQ(problem, c.problem) << c.text.substr(0, 40);
     EXPECT_EQ(std::memcmp(&value, &untouched, sizeof value), 0) << c.text.substr(0, 40);
+  }
+}
+
+// Every byte in every place of a bit pattern (and of an integer's hex digits, 1 to 16 of them)
+// against the C++ library's strict hex reader: a hex digit of either case gives its value,
+// anything else refuses the pattern.
+TEST(ValueReader, EveryByteInEveryPlaceOfTheHexDigits) {
+  struct Case {
+    ValueType type;
+    std::size_t digits;
+    const char* problem;
+  };
+  std::vector<Case> cases = {
+      {Real10Type, 20, "a REAL10 bit pattern is 0x and exactly 20 hex digits"},
+      {Real8Type, 16, "a REAL8 bit pattern is 0x and exactly 16 hex digits"},
+      {Real4Type, 8, "a REAL4 bit pattern is 0x and exactly 8 hex digits"},
+  };
+  for (std::size_t digits = 1; digits <= 16; ++digits)
+    cases.push_back({UInt64Type, digits, "a uint64 in hex is 0x and 1 to 16 hex digits"});
+  const std::string base = "0123456789abcDEF7e5A";
+  for (const Case& c : cases) {
+    for (std::size_t place = 0; place < c.digits; ++place) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string digits = base.substr(0, c.digits);
+        digits[place] = static_cast<char>(byte);
+        // REAL10: the sign and exponent word, then the significand.
+        const std::size_t high = c.digits > 16 ? c.digits - 16 : 0;
+        uint64_t highBits = 0, lowBits = 0;
+        const char* text = digits.data();
+        const auto [highEnd, highError] = std::from_chars(text, text + high, highBits, 16);
+        const auto [lowEnd, lowError] = std::from_chars(text + high, text + c.digits, lowBits, 16);
+        const bool hex = (high == 0 || (highError == std::errc{} && highEnd == text + high)) &&
+                         lowError == std::errc{} && lowEnd == text + c.digits;
+        Value value{};
+        const char* problem = Read("0x" + digits, c.type, value);
+        const std::string shown = "0x" + digits + " at " + std::to_string(place);
+        if (!hex) {
+          EXPECT_STREQ(problem, c.problem) << shown;
+          continue;
+        }
+        ASSERT_EQ(problem, nullptr) << shown;
+        if (c.type == Real10Type) {
+          EXPECT_EQ(value.real10.signExponent, highBits) << shown;
+          EXPECT_EQ(value.real10.significand, lowBits) << shown;
+        } else {
+          EXPECT_EQ(BitsOfMember(c.type, value), lowBits) << shown;
+        }
+      }
+    }
   }
 }
 
