@@ -173,6 +173,22 @@ TEST(CompareWithAPlugin, AWrongShortestTextIsJudgedByTheRuleItBreaks) {
   EXPECT_NE(result.errorOutput.find("not closest"), std::string::npos) << result.errorOutput;
 }
 
+// --list with a plugin names its rows under the groups they join, after the built-in rows, and
+// loads the plugin as a run does (the converters no group takes named).
+TEST(CompareWithAPlugin, ListNamesThePluginsRowsInTheirGroups) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--plugin", PLUGIN_other_kinds});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  for (const char* part : {"\n7 digits (REAL8 values)\n", "  plugin test/scientific\n\n15 digits (REAL8 values)\n",
+                           "  Dragonbox to_chars\n  plugin test/shortest\n\nintegers (int32 values)\n",
+                           "  std::to_chars int\n  plugin test/decimal\n",
+                           "  plugin test/scientific-real10\n"})
+    if (FLOATBENCH_HAVE_DRAGONBOX || std::strstr(part, "Dragonbox") == nullptr)
+      EXPECT_NE(result.output.find(part), std::string::npos) << part << "\n" << result.output;
+  EXPECT_NE(result.errorOutput.find("converter 'fixed' (real8, digits after the point): no group of compare does its job; left out"),
+            std::string::npos)
+      << result.errorOutput;
+}
+
 TEST(CompareWithAPlugin, ABadPluginEndsTheRunNamingItWithNoTableAndNoFile) {
   TempFolder folder;
   {
