@@ -1,6 +1,7 @@
 # The arrows of the house: which folders the sources of each folder may include ("folder/x.h",
-# or <floatbench/plugin.h> for plugin/). A folder that is not listed, or an include of a folder
-# that its line does not name, fails the check with the file, the line and the arrow.
+# or a library's installed spelling <floatbench/folder.h>, as <floatbench/plugin.h> for plugin/).
+# A folder that is not listed, or an include of a folder that its line does not name, fails the
+# check with the file, the line and the arrow.
 #   cmake -DROOT=SOURCE_FOLDER -P CheckLayering.cmake
 # The commands (convert, verify, compare, diff, plugins, and driver for the report) include no other
 # command; the formatters (strfmt, strexact, strshortest, r8tostr, converters, and powers128 below them)
@@ -72,8 +73,8 @@ foreach(folder IN LISTS entries)
     foreach(include IN LISTS includes)
       if(include MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([a-z0-9_]+)/")
         set(target ${CMAKE_MATCH_1})
-      elseif(include MATCHES "^[ \t]*#[ \t]*include[ \t]*<floatbench/")
-        set(target plugin)
+      elseif(include MATCHES "^[ \t]*#[ \t]*include[ \t]*<floatbench/([a-z0-9_]+)\\.h>")
+        set(target ${CMAKE_MATCH_1})
       else()
         continue()
       endif()

@@ -6,7 +6,7 @@
 
 #include "common/real10.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 // value times 10^power (power >= 0) or value divided by 10^-power (power < 0), every product
 // and the quotient rounded under the x87 control word in force. |power| <= 4863. Uses two x87
@@ -35,4 +35,4 @@ inline constexpr const std::array<Real10, 15>& Pow10Low = ScalePowers.low;
 inline constexpr const std::array<Real10, 15>& Pow10Mid = ScalePowers.mid;
 inline constexpr const std::array<Real10, 18>& Pow10High = ScalePowers.high;
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

@@ -10,7 +10,9 @@
 
 namespace floatbench {
 
-char BcdDigits[18];
+using namespace detail;
+
+char detail::BcdDigits[18];
 
 namespace {
 
@@ -76,7 +78,7 @@ constexpr int EntryBefore(std::size_t tableOffset) {
 
 }  // namespace
 
-Real10 ScaleByPow10(Real10 value, int32_t power) {
+Real10 detail::ScaleByPow10(Real10 value, int32_t power) {
   const uint32_t magnitude = power < 0 ? 0u - static_cast<uint32_t>(power) : power;
   // Byte offsets of entry index - 1 in each table; zero when the table gives no factor.
   const uintptr_t low = (magnitude & 15) * sizeof(Real10);
@@ -121,7 +123,7 @@ Real10 ScaleByPow10(Real10 value, int32_t power) {
   return result;
 }
 
-void UnpackBcd(Real10 value) {
+void detail::UnpackBcd(Real10 value) {
   uint8_t packed[10];
   // Under the control word in force, which rounds the value to an integer. One register,
   // pushed and popped.

@@ -7,6 +7,8 @@
 
 namespace floatbench {
 
+using namespace detail;
+
 namespace {
 
 using BigNumber = BigInteger<240>;
@@ -43,6 +45,6 @@ constexpr std::array<Real10, Count> PowerTable(int step) {
 
 }  // namespace
 
-constinit const Pow10Tables ScalePowers{PowerTable<15>(1), PowerTable<15>(16), PowerTable<18>(256)};
+constinit const Pow10Tables detail::ScalePowers{PowerTable<15>(1), PowerTable<15>(16), PowerTable<18>(256)};
 
 }  // namespace floatbench

@@ -10,6 +10,8 @@
 
 namespace floatbench {
 
+using namespace detail;
+
 static_assert(std::endian::native == std::endian::little, "multi-byte stores write text");
 
 namespace {
@@ -132,7 +134,7 @@ uint32_t U64ToStr(uint64_t value, char* buffer) {
   return uint32_t(out - buffer);
 }
 
-R8Decimal R8ScaleToDecimal(uint64_t bits) {
+R8Decimal detail::R8ScaleToDecimal(uint64_t bits) {
   // value = M x 2^e with bit 63 of M set: a normal number gets its leading bit, then both kinds
   // are shifted up to bit 63 (11 places for a normal number).
   const uint32_t biased = uint32_t(bits >> 52) & 0x7FF;

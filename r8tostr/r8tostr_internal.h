@@ -5,7 +5,7 @@
 
 #include "r8tostr/r8tostr.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 // The first half of R8ToDecimal, the binary exponent folded into the significand: for the same
 // bits, significand x 10^exponent with 94447329657392904 <= significand <= 17976931348623159076,
@@ -25,4 +25,4 @@ extern const std::array<int32_t, BlockCount> BlockDecExp;
 extern const std::array<uint64_t, RemCount> RemScale;
 extern const std::array<int8_t, RemCount> RemDecExp;
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

@@ -7,6 +7,8 @@
 
 namespace floatbench {
 
+using namespace detail;
+
 namespace {
 
 // 18 limbs hold 10^327 and 2^1087, the largest numbers that the block rules and the shifted
@@ -49,13 +51,13 @@ constexpr int32_t DecimalDigits(int32_t n) {
 
 }  // namespace
 
-constexpr std::array<int32_t, BlockCount> BlockDecExp = [] {
+constexpr std::array<int32_t, BlockCount> detail::BlockDecExp = [] {
   std::array<int32_t, BlockCount> table{};
   for (int32_t i = 0; i < BlockCount; ++i) table[i] = -DecimalDigits<18>(64 * (i + BlockFirst));
   return table;
 }();
 
-constexpr std::array<uint64_t, BlockCount> BlockScale = [] {
+constexpr std::array<uint64_t, BlockCount> detail::BlockScale = [] {
   std::array<uint64_t, BlockCount> table{};
   for (int32_t i = 0; i < BlockCount; ++i) {
     const int32_t q = i + BlockFirst;
@@ -67,13 +69,13 @@ constexpr std::array<uint64_t, BlockCount> BlockScale = [] {
   return table;
 }();
 
-constexpr std::array<int8_t, RemCount> RemDecExp = [] {
+constexpr std::array<int8_t, RemCount> detail::RemDecExp = [] {
   std::array<int8_t, RemCount> table{};
   for (int32_t i = 0; i < RemCount; ++i) table[i] = int8_t(DecimalDigits<2>(i + RemFirst));
   return table;
 }();
 
-constexpr std::array<uint64_t, RemCount> RemScale = [] {
+constexpr std::array<uint64_t, RemCount> detail::RemScale = [] {
   std::array<uint64_t, RemCount> table{};
   for (int32_t i = 0; i < RemCount; ++i) {
     const int32_t r = i + RemFirst;

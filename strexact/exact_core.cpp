@@ -7,6 +7,8 @@
 
 namespace floatbench {
 
+using namespace detail;
+
 uint64_t ExactFallbackCount = 0;
 
 namespace {
@@ -77,7 +79,7 @@ constexpr int ExactScaleMax = 55;
 // 2^63 - 1, 2^63 and 2^63 + 1 leave it open: x lies then within 2^-63 of the halfway point,
 // `integer` is floor(x), and RoundsUpNearHalf decides exactly. Random inputs get there with a
 // probability of 3 in 2^64.
-ExactDecimal DecimalOf(Binary v, int digits) {
+ExactDecimal detail::DecimalOf(Binary v, int digits) {
   const int k = DecimalExponentOf(v);
   const int scale = digits - 1 - k;
   const Scaled x = ScaleByPowerOfTen(v, scale);
@@ -88,7 +90,7 @@ ExactDecimal DecimalOf(Binary v, int digits) {
 // 2x - (2 integer + 1) with 2x = m x 5^scale x 2^twos (the fives and twos with negative exponent
 // moved to the other side): two products of a 64-bit number with powers of five and two, of at
 // most 65 + 11538 bits for the REAL10 range (5^4969 has 11538), compared limb by limb.
-int CompareWithHalfway(Binary v, int scale, uint64_t integer) {
+int detail::CompareWithHalfway(Binary v, int scale, uint64_t integer) {
   using Exact = BigInteger<ExactLimbs>;
   ++ExactFallbackCount;
   Exact twice = Exact::Of(v.significand);
@@ -107,7 +109,7 @@ int CompareWithHalfway(Binary v, int scale, uint64_t integer) {
   return twice < halfway ? -1 : twice == halfway ? 0 : 1;
 }
 
-Binary BinaryOf(double value) {
+Binary detail::BinaryOf(double value) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   const int field = static_cast<int>(bits >> 52) & 0x7FF;
   const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
@@ -116,7 +118,7 @@ Binary BinaryOf(double value) {
   return {fraction << lead, -1011 - lead};
 }
 
-Binary BinaryOf(float value) {
+Binary detail::BinaryOf(float value) {
   const uint32_t bits = std::bit_cast<uint32_t>(value);
   const int field = static_cast<int>(bits >> 23) & 0xFF;
   const uint64_t fraction = bits & ((uint32_t{1} << 23) - 1);
@@ -125,7 +127,7 @@ Binary BinaryOf(float value) {
   return {fraction << lead, -86 - lead};
 }
 
-Binary BinaryOf(int64_t value) {
+Binary detail::BinaryOf(int64_t value) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   const int lead = std::countl_zero(magnitude);
   return {magnitude << lead, 63 - lead};

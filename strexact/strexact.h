@@ -43,7 +43,7 @@
 #include "common/real10.h"
 #include "common/real4.h"
 #include "common/real8.h"
-#include "strfmt/strfmt.h"
+#include <floatbench/strfmt.h>
 
 namespace floatbench {
 

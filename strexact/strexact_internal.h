@@ -8,7 +8,7 @@
 #include "powers128/powers128.h"
 #include "strexact/strexact.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 // Beside BinaryOf(const Real10&) of powers128.h:
 Binary BinaryOf(double value);   // finite, non-zero
@@ -57,4 +57,4 @@ inline Scaled ScaleByPowerOfTen(Binary v, int scale) {
 // products then stay within ExactLimbs (powers128.h).
 int CompareWithHalfway(Binary value, int scale, uint64_t integer);
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

@@ -6,11 +6,12 @@
 
 namespace floatbench {
 
+using namespace detail;
 using namespace str_parts;
 
 char ResultBuf[ResultBufSize + TextSlack];
 uintptr_t ArgSlots[ArgSlotCount];
-Real10 PowerTable[PowerTableSize];
+Real10 detail::PowerTable[PowerTableSize];
 
 namespace {
 
@@ -66,7 +67,7 @@ void BuildPowerTable() {
 
 // e = floor(RD(RD(log10(2) * log2|v|) + bias)) with log10(2) loaded under round down.
 // Stack: two registers, none left.
-int EstimateExponent(const Real10& v) {
+int detail::EstimateExponent(const Real10& v) {
   int32_t e;
   asm volatile(
       "fldlg2\n\t"           // lg2
@@ -100,7 +101,7 @@ UInt128 PowerKey(int p) { return KeyOf(BinadeOfPowerOfTen(p), PowerOfTen(p).high
 // below that over the whole REAL10 range: the rounded-down log10(2) (2^-63 relative) and FYL2X's
 // and the bias's roundings (a few units of 2^-51 at |log10 v| up to 4951), some 2e-15 in all, so
 // its floor is k. Anywhere else, the logarithm decides.
-int ExponentOf(const Real10& v) {
+int detail::ExponentOf(const Real10& v) {
   const Binary binary = BinaryOf(v);
   const int k = DecimalExponentOf(binary);
   const UInt128 key = KeyOf(binary.binade, binary.significand);

@@ -3,7 +3,7 @@
 #pragma once
 #include "common/real10.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 // Entry 155 - p holds 10^p for p = -143..155, as the first call of Str builds them: starting at
 // the REAL10 nearest to 10^-144, each entry is the one below it times 10 or, on a fixed
@@ -19,4 +19,4 @@ extern Real10 PowerTable[PowerTableSize];
 int EstimateExponent(const Real10& v);
 int ExponentOf(const Real10& v);
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

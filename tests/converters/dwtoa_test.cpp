@@ -20,6 +20,7 @@
 #include "tests/support/x87_stack.h"
 
 using namespace floatbench;
+using namespace floatbench::detail;
 
 namespace {
 

@@ -12,14 +12,22 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 for file in lib/cmake/floatbench/floatbench-config.cmake \
             lib/cmake/floatbench/floatbench-config-version.cmake \
-            lib/libfloatbench_strfmt.a include/floatbench/strfmt/strfmt.h include/floatbench/plugin.h \
-            lib/libfloatbench_strexact.a include/floatbench/strexact/strexact.h \
+            lib/libfloatbench_strfmt.a lib/libfloatbench_strexact.a lib/libfloatbench_strshortest.a \
+            lib/libfloatbench_r8tostr.a lib/libfloatbench_converters.a \
+            include/floatbench/strfmt.h include/floatbench/strexact.h include/floatbench/strshortest.h \
+            include/floatbench/r8tostr.h include/floatbench/converters.h include/floatbench/plugin.h \
+            include/floatbench/common/real10.h include/floatbench/common/real8.h \
+            include/floatbench/common/real4.h include/floatbench/common/text_slack.h \
             bin/floatbench; do
   [[ -e $work/prefix/$file ]] || { echo "not installed: $file"; exit 1; }
 done
-# Internal headers stay out of the package.
-if find "$work/prefix/include" -name '*_internal.h' | grep -q .; then
-  echo "internal headers installed:"; find "$work/prefix/include" -name '*_internal.h'; exit 1
+# Internal headers and the program's console stay out of the package.
+if find "$work/prefix" -name '*_internal.h' -o -name 'console.h' -o -name '*floatbench_console*' | grep -q .; then
+  echo "internal files installed:"; find "$work/prefix" -name '*_internal.h' -o -name 'console.h' -o -name '*floatbench_console*'
+  exit 1
+fi
+if grep -q 'floatbench::console' "$work/prefix/lib/cmake/floatbench/"*.cmake; then
+  echo "floatbench::console exported:"; grep -l 'floatbench::console' "$work/prefix/lib/cmake/floatbench/"*.cmake; exit 1
 fi
 
 cmake -S "$source" -B "$work/consumer" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" \
@@ -27,7 +35,10 @@ cmake -S "$source" -B "$work/consumer" -G "$generator" -DCMAKE_PREFIX_PATH="$wor
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS="$linkFlags" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/consumer" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 output=$("$work/consumer/consumer")
-expected=$'Str$ 1234.56780000000\nStrExact 1234.567800000000034\nR8ToStr 1234,5678\nFloatToStr 1234.568\ndwtoa -42'
+# The consumer also prints the plugin interface's ABI version, as the installed plugin.h states it.
+abi=$(sed -n 's/^#define FLOATBENCH_PLUGIN_ABI \([0-9]*\)$/\1/p' "$work/prefix/include/floatbench/plugin.h")
+[[ -n $abi ]] || { echo "no FLOATBENCH_PLUGIN_ABI in the installed plugin.h"; exit 1; }
+expected=$'Str$ 1234.56780000000\nStrExact 1234.567800000000034\nStrShortest 1234.5678\nR8ToStr 1234,5678\nFloatToStr 1234.568\ndwtoa -42\nplugin ABI '"$abi"
 if [[ $output != "$expected" ]]; then
   echo "consumer printed:"; echo "$output"; echo "expected:"; echo "$expected"; exit 1
 fi

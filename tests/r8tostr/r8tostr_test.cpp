@@ -19,6 +19,7 @@
 #include "tests/support/values.h"
 
 using namespace floatbench;
+using namespace floatbench::detail;
 
 namespace {
 
@@ -572,7 +573,7 @@ TEST(R8ToStrCode, HasNoDivisionAndNoFloatingPointInstruction) {
       {FLOATBENCH_OBJDUMP, "-dC", "-M", "intel", "--no-show-raw-insn", R8TOSTR_LIBRARY});
   ASSERT_EQ(listing.exitCode, 0) << listing.errorOutput;
   for (const char* routine : {"<floatbench::U64ToStr(", "<floatbench::R8ToDecimal(",
-                              "<floatbench::R8ScaleToDecimal(", "<floatbench::R8ToStr("}) {
+                              "<floatbench::detail::R8ScaleToDecimal(", "<floatbench::R8ToStr("}) {
     EXPECT_NE(listing.output.find(routine), std::string::npos) << routine;
   }
   const std::regex instruction(R"(^\s+[0-9a-f]+:\s+((?:(?:rep[a-z]*|lock|data16|cs|ds|notrack|bnd)\s+)*)([a-z0-9]+))");

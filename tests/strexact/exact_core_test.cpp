@@ -23,6 +23,7 @@
 #include "tests/support/program_runner.h"
 
 using namespace floatbench;
+using namespace floatbench::detail;
 
 namespace {
 
@@ -574,7 +575,7 @@ std::string Member(const std::string& listing, const std::string& name) {
 TEST(ExactCoreCode, HasNoDivisionAndNoFloatingPointInstruction) {
   const std::string core = Member(Listing(FLOATBENCH_OBJDUMP, {"-dC", "-M", "intel", "--no-show-raw-insn"}),
                                   "exact_core.cpp.o");
-  for (const char* routine : {"<floatbench::DecimalOf(", "<floatbench::CompareWithHalfway("}) {
+  for (const char* routine : {"<floatbench::detail::DecimalOf(", "<floatbench::detail::CompareWithHalfway("}) {
     EXPECT_NE(core.find(routine), std::string::npos) << routine;
   }
   const std::regex instruction(R"(^\s+[0-9a-f]+:\s+((?:(?:rep[a-z]*|lock|data16|cs|ds|notrack|bnd)\s+)*)([a-z0-9]+))");
@@ -650,8 +651,8 @@ TEST(ExactCoreCode, FastEntriesRunNoX87Instruction) {
   const auto reached = [&seen](const char* prefix) {
     return std::any_of(seen.begin(), seen.end(), [prefix](const std::string& name) { return name.starts_with(prefix); });
   };
-  EXPECT_TRUE(reached("floatbench::DecimalOf(")) << "the exact core is not among the functions checked";
-  EXPECT_TRUE(reached("floatbench::CompareWithHalfway(")) << "the fallback is not among the functions checked";
+  EXPECT_TRUE(reached("floatbench::detail::DecimalOf(")) << "the exact core is not among the functions checked";
+  EXPECT_TRUE(reached("floatbench::detail::CompareWithHalfway(")) << "the fallback is not among the functions checked";
 }
 
 // Nor does the rest of the library divide: StrExact's frame and layout around the core (the x87

@@ -15,6 +15,7 @@
 #include "tests/support/x87_stack.h"
 
 using namespace floatbench;
+using namespace floatbench::detail;
 
 namespace {
 

@@ -1,0 +1,3 @@
+// A formatter that includes the one below it by its installed spelling: allowed.
+#pragma once
+#include <floatbench/strfmt.h>
