@@ -42,8 +42,9 @@ void WritePluginMessage(const char* command, const PluginMessage& message) {
 
 bool KeepResultsFromPlugins(const char* command, std::span<ResultOutput> outputs, const std::vector<std::string>& plugins) {
   if (plugins.empty() || !ResultsOnStandardOutput(outputs)) return true;
+  // assign(1, '-') rather than = "-": GCC 12 warns falsely (-Wrestrict) on the literal's copy.
   for (ResultOutput& output : outputs)
-    if (!output.path.empty() && SameResultTarget(output.path.c_str(), "-")) output.path = "-";
+    if (!output.path.empty() && SameResultTarget(output.path.c_str(), "-")) output.path.assign(1, '-');
   if (SetStandardOutputAside()) return true;
   const int error = errno;
   BeginMessage(command);
