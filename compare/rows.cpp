@@ -63,6 +63,7 @@ const char* IndexOnly(uint32_t i) {
 
 constexpr char Str7[] = "%7f";
 constexpr char Str15[] = "%Ff";
+constexpr char Str17[] = "%Hf";
 constexpr char Str18[] = "%If";
 constexpr char Str19[] = "%Jf";
 
@@ -164,6 +165,7 @@ constexpr floatbench_writes Digits = FLOATBENCH_SIGNIFICANT_DIGITS;
 const GroupInfo Groups[GroupCount] = {
     {"7 digits", Real8, Digits, 7},
     {"15 digits", Real8, Digits, 15},
+    {"17 digits", Real8, Digits, 17},
     {"18 digits", Real8, Digits, 18},
     {"19 digits", Real8, Digits, 19},
     {"shortest", Real8, FLOATBENCH_SHORTEST, 0},
@@ -212,6 +214,21 @@ constexpr Row BuiltInRows[] = {
 #endif
 #if FLOATBENCH_HAVE_ABSL
     MakeRow<PeerOnReal8<peers::AbslScientific, 15>>("absl::SNPrintF \"%.14e\"", Digits15, Real8),
+#endif
+
+    OwnRow<StrOnReal8<Str, Str17>>(RoutineId::Str, "Str$ \"%Hf\" REAL8", Digits17, Real8),
+    OwnRow<StrOnReal8<StrExact, Str17>>(RoutineId::StrExact, "StrExact \"%Hf\" REAL8", Digits17, Real8),
+    OwnRow<StrExactReal8Row<Str17>>(RoutineId::StrExact, "StrExact fast \"%Hf\" REAL8", Digits17, Real8),
+    MakeRow<PeerOnReal8<peers::SnprintfScientific, 17>>("snprintf \"%.16e\"", Digits17, Real8, Reference),
+    MakeRow<PeerOnReal8<peers::ToCharsScientific, 17>>("std::to_chars scientific 16", Digits17, Real8),
+#if FLOATBENCH_HAVE_FMT
+    MakeRow<PeerOnReal8<peers::FmtScientific, 17>>("{fmt} \"{:.16e}\"", Digits17, Real8),
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+    MakeRow<PeerOnReal8<peers::DoubleConversionPrecision, 17>>("double-conversion ToPrecision(17)", Digits17, Real8),
+#endif
+#if FLOATBENCH_HAVE_ABSL
+    MakeRow<PeerOnReal8<peers::AbslScientific, 17>>("absl::SNPrintF \"%.16e\"", Digits17, Real8),
 #endif
 
     OwnRow<StrOnReal8<Str, Str18>>(RoutineId::Str, "Str$ \"%If\" REAL8", Digits18, Real8),

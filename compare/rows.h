@@ -17,6 +17,7 @@ namespace floatbench::compare {
 enum Group : uint8_t {
   Digits7,
   Digits15,
+  Digits17,  // a double's round-trip precision ("%.17g")
   Digits18,
   Digits19,
   Shortest,
@@ -59,7 +60,7 @@ inline constexpr int32_t CallsPerSample = 1024;
 
 // In table order, grouped; the peers {fmt} and double-conversion only where the build found them;
 // then the rows of plugins' converters as AddPluginRow appends them.
-inline constexpr uint32_t BuiltInRowsMax = 64;
+inline constexpr uint32_t BuiltInRowsMax = 80;
 inline constexpr uint32_t PluginRowsMax = 16;
 inline constexpr uint32_t RowsMax = BuiltInRowsMax + PluginRowsMax;
 extern const uint32_t BuiltInRowCount;

@@ -141,7 +141,7 @@ TEST(Compare, StrExactStandsBesideStrAndIsExact) {
       EXPECT_TRUE(row["fallbacks"].integral);
     }
   }
-  EXPECT_EQ(exactRows, 16);  // the format's rows and the typed entries' ("StrExact fast")
+  EXPECT_EQ(exactRows, 18);  // the format's rows and the typed entries' ("StrExact fast")
 }
 
 // --list names every row of this build under its group, as --filter matches them, and

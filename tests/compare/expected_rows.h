@@ -24,6 +24,8 @@ inline std::vector<ExpectedGroup> ExpectedGroups() {
        {"Str$ \"%Ff\" REAL10", "Str$ \"%Ff\" REAL8", "StrExact \"%Ff\" REAL10", "StrExact \"%Ff\" REAL8",
         "StrExact fast \"%Ff\" REAL10", "StrExact fast \"%Ff\" REAL8", "R8ToStr", "snprintf \"%.14e\"",
         "std::to_chars scientific 14"}},
+      {"17 digits", 17, "snprintf \"%.16e\"", "REAL8",
+       {"Str$ \"%Hf\" REAL8", "StrExact \"%Hf\" REAL8", "StrExact fast \"%Hf\" REAL8", "snprintf \"%.16e\"", "std::to_chars scientific 16"}},
       {"18 digits", 18, "snprintf \"%.17e\"", "REAL8",
        {"Str$ \"%If\" REAL8", "StrExact \"%If\" REAL8", "StrExact fast \"%If\" REAL8", "snprintf \"%.17e\"", "std::to_chars scientific 17"}},
       {"19 digits", 19, "snprintf \"%.18e\"", "REAL8",
@@ -38,27 +40,30 @@ inline std::vector<ExpectedGroup> ExpectedGroups() {
   if (FLOATBENCH_HAVE_FMT) {
     groups[0].routines.push_back("{fmt} \"{:.6e}\"");
     groups[1].routines.push_back("{fmt} \"{:.14e}\"");
-    groups[2].routines.push_back("{fmt} \"{:.17e}\"");
-    groups[3].routines.push_back("{fmt} \"{:.18e}\"");
-    groups[4].routines.push_back("{fmt} \"{}\"");
-    groups[6].routines.push_back("{fmt} \"{:.17e}\" long double");
-    groups[7].routines.push_back("{fmt} \"{:.18e}\" long double");
+    groups[2].routines.push_back("{fmt} \"{:.16e}\"");
+    groups[3].routines.push_back("{fmt} \"{:.17e}\"");
+    groups[4].routines.push_back("{fmt} \"{:.18e}\"");
+    groups[5].routines.push_back("{fmt} \"{}\"");
+    groups[7].routines.push_back("{fmt} \"{:.17e}\" long double");
+    groups[8].routines.push_back("{fmt} \"{:.18e}\" long double");
   }
   if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) {
     groups[0].routines.push_back("double-conversion ToPrecision(7)");
     groups[1].routines.push_back("double-conversion ToPrecision(15)");
-    groups[2].routines.push_back("double-conversion ToPrecision(18)");
-    groups[3].routines.push_back("double-conversion ToPrecision(19)");
-    groups[4].routines.push_back("double-conversion ToShortest");
+    groups[2].routines.push_back("double-conversion ToPrecision(17)");
+    groups[3].routines.push_back("double-conversion ToPrecision(18)");
+    groups[4].routines.push_back("double-conversion ToPrecision(19)");
+    groups[5].routines.push_back("double-conversion ToShortest");
   }
-  if (FLOATBENCH_HAVE_DRAGONBOX) groups[4].routines.push_back("Dragonbox to_chars");
+  if (FLOATBENCH_HAVE_DRAGONBOX) groups[5].routines.push_back("Dragonbox to_chars");
   if (FLOATBENCH_HAVE_ABSL) {
     groups[0].routines.push_back("absl::SNPrintF \"%.6e\"");
     groups[1].routines.push_back("absl::SNPrintF \"%.14e\"");
-    groups[2].routines.push_back("absl::SNPrintF \"%.17e\"");
-    groups[3].routines.push_back("absl::SNPrintF \"%.18e\"");
-    groups[6].routines.push_back("absl::SNPrintF \"%.17Le\"");
-    groups[7].routines.push_back("absl::SNPrintF \"%.18Le\"");
+    groups[2].routines.push_back("absl::SNPrintF \"%.16e\"");
+    groups[3].routines.push_back("absl::SNPrintF \"%.17e\"");
+    groups[4].routines.push_back("absl::SNPrintF \"%.18e\"");
+    groups[7].routines.push_back("absl::SNPrintF \"%.17Le\"");
+    groups[8].routines.push_back("absl::SNPrintF \"%.18Le\"");
   }
   return groups;
 }

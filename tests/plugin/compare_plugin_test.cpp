@@ -56,7 +56,7 @@ TEST(CompareWithAPlugin, TimesAndJudgesTheConverterInEachGroupOfItsJob) {
     }
     EXPECT_TRUE(found) << group["group"].text;
   }
-  EXPECT_EQ(groups, (std::vector<std::string>{"7 digits", "15 digits", "18 digits", "19 digits"}));
+  EXPECT_EQ(groups, (std::vector<std::string>{"7 digits", "15 digits", "17 digits", "18 digits", "19 digits"}));
   EXPECT_NE(result.output.find("  " + PluginRow), std::string::npos) << result.output;
 }
 
@@ -125,10 +125,37 @@ TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
     }
   EXPECT_EQ(joined, (std::vector<std::string>{
                         "7 digits: plugin test/scientific", "15 digits: plugin test/scientific",
-                        "18 digits: plugin test/scientific", "19 digits: plugin test/scientific",
+                        "17 digits: plugin test/scientific", "18 digits: plugin test/scientific",
+                        "19 digits: plugin test/scientific",
                         "shortest: plugin test/shortest", "integers: plugin test/decimal",
                         "18 digits, x87 extended: plugin test/scientific-real10",
                         "19 digits, x87 extended: plugin test/scientific-real10"}));
+}
+
+// A converter that writes 17 significant digits (a double's round-trip precision) is timed and
+// judged in the 17-digit group beside that group's snprintf row, and in no other group.
+TEST(CompareWithAPlugin, ASeventeenDigitConverterIsJudgedInTheSeventeenDigitGroup) {
+  TempFolder folder;
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--filter", "plugin",
+                                           "--plugin", PLUGIN_seventeen, "--json", folder / "random.json"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  ASSERT_TRUE(JsonReader(ReadFile(folder / "random.json")).Read(&document));
+  const std::vector<Json>& groups = document["inputSets"].items.at(0)["groups"].items;
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0]["group"].text, "17 digits");
+  EXPECT_EQ(groups[0]["digits"].number, 17);
+  EXPECT_EQ(groups[0]["reference"].text, "snprintf \"%.16e\"");
+  std::vector<std::string> routines;
+  for (const Json& row : groups[0]["rows"].items) {
+    routines.push_back(row["routine"].text);
+    EXPECT_EQ(row["texts"].number, 1024) << row["routine"].text;
+    EXPECT_EQ(row["correct"].number, 1024) << row["routine"].text;
+  }
+  std::sort(routines.begin(), routines.end());
+  EXPECT_EQ(routines, (std::vector<std::string>{"plugin test/seventeen", "snprintf \"%.16e\""}));
+  EXPECT_NE(result.output.find("\n  17 digits  "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n  plugin test/seventeen  "), std::string::npos) << result.output;
 }
 
 // The shortest judge says which rule a wrong shortest text breaks: fewer digits would read back

@@ -32,7 +32,7 @@ TEST(DiffOfTwoRuns, FindsTheConverterMadeSlowerSlower) {
       EXPECT_EQ(row["verdict"].text, "slower") << group["group"].text << "\n" << result.output;
       EXPECT_GT(row["ratio"].number, 2) << group["group"].text << "\n" << result.output;
     }
-  EXPECT_EQ(groups, 4) << result.output;
+  EXPECT_EQ(groups, 5) << result.output;
   EXPECT_NE(result.output.find("\n  plugin test/scientific "), std::string::npos) << result.output;
 }
 

@@ -2,7 +2,8 @@
  * or, with FAULT defined, the same plugin broken in one way, or offering other kinds of
  * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY), or the same converter
  * at four times its cost (SLOW: a change that made it slower, for diff), or shortest converters
- * that write too many digits or a farther text of the fewest (WRONG_SHORTEST). */
+ * that write too many digits or a farther text of the fewest (WRONG_SHORTEST), or one that
+ * writes 17 significant digits, a double's round-trip precision, instead of it (SEVENTEEN). */
 #include <floatbench/plugin.h>
 #include <locale.h>
 #include <signal.h>
@@ -43,6 +44,7 @@
 #define USES_GLOBAL_LOCALE 28 /* switches the calling thread to the process's global locale */
 #define SLOW 29
 #define WRONG_SHORTEST 30 /* shortest converters that break the rule, each in one way */
+#define SEVENTEEN 31
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -280,6 +282,8 @@ static const floatbench_converter Converters[] = {
     {"farther", FLOATBENCH_REAL8, FLOATBENCH_SHORTEST, 0, 0, Farther},
 #elif FAULT == BAD_NAME_POINTER
     {(const char*)16, FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, Scientific},
+#elif FAULT == SEVENTEEN
+    {"seventeen", FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 17, 0, Scientific},
 #elif FAULT != INTEGERS_ONLY
     {"scientific", FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, Scientific},
 #endif
