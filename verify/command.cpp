@@ -44,6 +44,8 @@ void PrintRange(const Row& row) {
   if (IsStrExact(row.kind))
     std::printf("  %-16s %-6s %-6s 1 to 19 digits\n%*s", row.routine, row.operand, ValuesNames[int(row.values)],
                 RangeColumn, "");
+  else if (IsStrShortest(row.kind))
+    std::printf("  %-16s %-6s %-6s shortest   ", row.routine, row.operand, ValuesNames[int(row.values)]);
   else
     std::printf("  %-16s %-6s %-6s %2d digits  ", row.routine, row.operand, ValuesNames[int(row.values)],
                 row.digits);
@@ -73,6 +75,11 @@ void PrintSelection(const char* name, const RunPlan& plan) {
     }
     std::printf("%s%s %s %s", lineStart, row.routine, row.operand, ValuesNames[int(row.values)]);
     lineStart = "\n                   ";
+    if (row.digits == 0) {  // a shortest text's row, the only one of its routine and operand
+      std::fputs(" shortest", stdout);
+      ++r;
+      continue;
+    }
     const char* separator = " ";
     while (r < plan.rowCount && AlikeButDigits(plan.rows[r], row) && Selects(name, plan.rows[r])) {
       int last = r;
@@ -126,18 +133,23 @@ void PrintHelp() {
       "for REAL10, std::to_chars for REAL8 and REAL4). Layouts do not count: a comma, trimmed\n"
       "zeros and where the point stands are not errors. Where a routine writes more significant\n"
       "digits than its count (FloatToStr writes whole numbers below 2^52 in full) it is judged at\n"
-      "those.\n"
+      "those. StrShortest's rows are judged by the shortest judge: a text is right when it reads\n"
+      "back as the value, has the fewest digits that do and is the closest of those (ties to\n"
+      "even); a wrong one counts as worse, its worst case named by the rule it breaks (not read\n"
+      "back, not shortest, not closest) beside the shortest correctly rounded text.\n"
       "\n"
       "  --count N       inputs per row, 1 to 1000000000 (default 1000000)\n"
       "  --seed S        seed of the input mix, 0 to 2^64-1 (default 1)\n"
       "  --routine NAME  only these rows: all (every row), str (every Str$ row), str-real10 (its\n"
       "                  REAL10 table rows), str-beyond, str-real8, strexact (every StrExact row),\n"
-      "                  strexact-real10, strexact-real8, strexact-real4, r8tostr, floattostr,\n"
-      "                  printf, plugin (every row of the plugins), plugin:CONVERTER (the rows of\n"
-      "                  the plugins' converters of that name); given again, it adds rows. Without\n"
-      "                  it: every row but StrExact's, and StrExact's 7, 15, 18 and 19 digit rows\n"
-      "                  on REAL10 and REAL8. The plugins' rows run as well, all of them unless\n"
-      "                  a NAME is plugin or plugin:CONVERTER\n"
+      "                  strexact-real10, strexact-real8, strexact-real4, strshortest (every\n"
+      "                  StrShortest row), strshortest-real10, strshortest-real8, strshortest-real4,\n"
+      "                  r8tostr, floattostr, printf, plugin (every row of the plugins),\n"
+      "                  plugin:CONVERTER (the rows of the plugins' converters of that name); given\n"
+      "                  again, it adds rows. Without it: every row but StrExact's and\n"
+      "                  StrShortest's, StrExact's 7, 15, 18 and 19 digit rows on REAL10 and REAL8,\n"
+      "                  and StrShortest's on REAL8 and REAL4. The plugins' rows run as well, all\n"
+      "                  of them unless a NAME is plugin or plugin:CONVERTER\n"
       "  --workers W     worker processes, 1 to 1024 (default: one per usable processor);\n"
       "                  the table does not depend on it\n"
       "  --plugin PATH   also judge the converters of the plugin at PATH (given again, it adds\n"
@@ -268,8 +280,8 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
     if (!RoutineNamed(name.c_str()))
       return UsageError(spec,
                         "--routine takes all, str, str-real10, str-beyond, str-real8, strexact, strexact-real10, "
-                        "strexact-real8, strexact-real4, r8tostr, floattostr, printf, plugin or "
-                        "plugin:CONVERTER, not",
+                        "strexact-real8, strexact-real4, strshortest, strshortest-real10, strshortest-real8, "
+                        "strshortest-real4, r8tostr, floattostr, printf, plugin or plugin:CONVERTER, not",
                         name.c_str());
     if (NamesPluginRows(name.c_str()) && options.plugins.empty())
       return UsageError(spec, "which plugin? give --plugin PATH for --routine", name.c_str());

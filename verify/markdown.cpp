@@ -24,7 +24,7 @@ void WriteMarkdown(std::FILE* stream, const RunPlan& plan, const Tally* tallies)
     char share[24], roundTripShare[24];
     FormatShare(t.correct, t.texts, 0, share);
     FormatShare(t.roundTrips, t.texts, 0, roundTripShare);
-    const std::string cells[] = {std::to_string(row.digits),     std::to_string(t.texts),
+    const std::string cells[] = {DigitsText(row),     std::to_string(t.texts),
                                  std::to_string(t.correct),      std::string(share) + " %",
                                  std::to_string(t.oneUnitOff),   std::to_string(t.worse),
                                  std::to_string(t.notReadBack),  std::string(roundTripShare) + " %",
@@ -42,7 +42,7 @@ void WriteMarkdown(std::FILE* stream, const RunPlan& plan, const Tally* tallies)
     if (!plan.selected[r]) continue;
     const Row& row = plan.rows[r];
     const Tally& t = tallies[r];
-    const std::string digits = std::to_string(row.digits);
+    const std::string digits = DigitsText(row);
     std::string worst = "none";
     if (t.worstSteps != 0) {
       const char* kind = NoUnitsKind(t.worstSteps);

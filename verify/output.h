@@ -35,6 +35,9 @@ void WriteMarkdown(std::FILE* stream, const RunPlan& plan, const Tally* tallies)
 // The table's first line, without its line end: the count and seed, and a shard's inputs.
 void WriteHeadLine(std::FILE* stream, const RunPlan& plan);
 
+// The row's digit count as the table shows it: "-" for the shortest texts' rows, which have none.
+std::string DigitsText(const Row& row);
+
 // "99.9871": the share in millionths, truncated, so that 100 means every one; `width` pads
 // the whole part on the left.
 void FormatShare(uint64_t part, uint64_t whole, int width, char (&text)[24]);

@@ -36,6 +36,9 @@ const Routine& RoutineOf(RowKind kind) {
     case RowKind::StrExactReal10:
     case RowKind::StrExactReal8:
     case RowKind::StrExactReal4: return floatbench::RoutineOf(RoutineId::StrExact);
+    case RowKind::StrShortestReal10:
+    case RowKind::StrShortestReal8:
+    case RowKind::StrShortestReal4: return floatbench::RoutineOf(RoutineId::StrShortest);
     case RowKind::R8ToStr: return floatbench::RoutineOf(RoutineId::R8ToStr);
     case RowKind::FloatToStr: return floatbench::RoutineOf(RoutineId::FloatToStr);
     case RowKind::Printf:
@@ -46,7 +49,8 @@ const Routine& RoutineOf(RowKind kind) {
 
 const char* const RoutineNames[] = {
     "all",      "str",      "str-real10",      "str-beyond",     "str-real8",     "strexact",
-    "strexact-real10", "strexact-real8", "strexact-real4", "r8tostr", "floattostr", "printf"};
+    "strexact-real10", "strexact-real8", "strexact-real4", "strshortest", "strshortest-real10",
+    "strshortest-real8", "strshortest-real4", "r8tostr", "floattostr", "printf"};
 const int RoutineNameCount = int(sizeof RoutineNames / sizeof RoutineNames[0]);
 
 bool Selects(const char* name, const Row& row) {
@@ -88,7 +92,13 @@ InputRange RangeOf(const Row& row) {
   const ExponentSpan normals = operand == ValueType::Real10  ? Real10Normals
                                : operand == ValueType::Real8 ? Real8Normals
                                                            : Real4Normals;
-  return {operand, row.digits, {normals, {}}, 1, true, false, false};
+  // A shortest text's halfway points lie at the longest count its operand needs (bar REAL10's
+  // rare 21 digits).
+  const int digits = !IsStrShortest(row.kind)          ? row.digits
+                     : operand == ValueType::Real10 ? 20
+                     : operand == ValueType::Real8  ? 17
+                                                    : 9;
+  return {operand, digits, {normals, {}}, 1, true, false, false};
 }
 
 void Convert(const Row& row, const VerifyInput& input, char* text) {

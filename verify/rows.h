@@ -12,21 +12,26 @@
 namespace floatbench::verify {
 
 enum class RowKind : uint8_t {
-  StrReal10, StrReal8, StrExactReal10, StrExactReal8, StrExactReal4, R8ToStr, FloatToStr, Printf, Plugin
+  StrReal10, StrReal8, StrExactReal10, StrExactReal8, StrExactReal4,
+  StrShortestReal10, StrShortestReal8, StrShortestReal4, R8ToStr, FloatToStr, Printf, Plugin
 };
 
 constexpr bool IsStr(RowKind kind) { return kind == RowKind::StrReal10 || kind == RowKind::StrReal8; }
 constexpr bool IsStrExact(RowKind kind) {
   return kind == RowKind::StrExactReal10 || kind == RowKind::StrExactReal8 || kind == RowKind::StrExactReal4;
 }
+constexpr bool IsStrShortest(RowKind kind) {
+  return kind == RowKind::StrShortestReal10 || kind == RowKind::StrShortestReal8 || kind == RowKind::StrShortestReal4;
+}
 // The catalogue's routine of a built-in row (not of a plugin's row).
 const Routine& RoutineOf(RowKind kind);
 
 // The operand of a built-in row's routine (a plugin's row has its converter's).
 constexpr ValueType OperandOf(RowKind kind) {
-  return kind == RowKind::StrReal10 || kind == RowKind::StrExactReal10 ? ValueType::Real10
-         : kind == RowKind::StrExactReal4                              ? ValueType::Real4
-                                                                       : ValueType::Real8;
+  return kind == RowKind::StrReal10 || kind == RowKind::StrExactReal10 || kind == RowKind::StrShortestReal10
+             ? ValueType::Real10
+         : kind == RowKind::StrExactReal4 || kind == RowKind::StrShortestReal4 ? ValueType::Real4
+                                                                               : ValueType::Real8;
 }
 
 // Which of the operand's values a row draws: those Str$ scales by one entry of its table, the
@@ -38,7 +43,7 @@ struct Row {
   const char* routine;
   const char* operand;
   Values values;
-  int digits;
+  int digits;  // 0: the shortest text that reads back (StrShortest's rows)
   RowKind kind;
   const char* format;  // the format text of Str$, StrExact or printf
   const char* name;    // what --routine selects it by
@@ -58,7 +63,9 @@ inline ValueType OperandOf(const Row& row) {
 // control of the exact references. StrExact has a row at every digit count on each of its real
 // operands, over the whole range of the operand; a run without --routine takes its 7, 15, 18 and
 // 19 digit rows on REAL10 and REAL8, the rest only when named, as they take long (the exact
-// references of REAL10 values far from 1).
+// references of REAL10 values far from 1). StrShortest's rows, one per real operand over its
+// whole range, are judged by the shortest judge; a run without --routine takes the REAL8 and REAL4
+// ones, the REAL10 one only when named (its exact judgements far from 1 take long).
 namespace rows_detail {
 
 inline constexpr const char* CountFormats[] = {
@@ -95,11 +102,17 @@ inline constexpr ExactOperand ExactOperands[] = {
     {RowKind::StrExactReal8, "REAL8", "strexact-real8"},
     {RowKind::StrExactReal4, "REAL4", "strexact-real4"},
 };
+inline constexpr Row ShortestRows[] = {
+    {"StrShortest", "REAL10", Values::Every, 0, RowKind::StrShortestReal10, nullptr, "strshortest-real10", 200, false},
+    {"StrShortest", "REAL8", Values::Every, 0, RowKind::StrShortestReal8, nullptr, "strshortest-real8", 201, true},
+    {"StrShortest", "REAL4", Values::Every, 0, RowKind::StrShortestReal4, nullptr, "strshortest-real4", 202, true},
+};
 inline constexpr int FixedRowCount = sizeof FixedRows / sizeof FixedRows[0];
 inline constexpr int ExactRowCount = ExactDigitCounts * int(sizeof ExactOperands / sizeof ExactOperands[0]);
+inline constexpr int ShortestRowCount = sizeof ShortestRows / sizeof ShortestRows[0];
 
-constexpr std::array<Row, FixedRowCount + ExactRowCount> MakeRows() {
-  std::array<Row, FixedRowCount + ExactRowCount> rows{};
+constexpr std::array<Row, FixedRowCount + ExactRowCount + ShortestRowCount> MakeRows() {
+  std::array<Row, FixedRowCount + ExactRowCount + ShortestRowCount> rows{};
   int n = 0;
   for (int i = 0; i < StrRowCount; ++i) rows[n++] = FixedRows[i];
   uint32_t salt = 100;
@@ -111,13 +124,16 @@ constexpr std::array<Row, FixedRowCount + ExactRowCount> MakeRows() {
                       CountFormats[digits], operand.name,    salt++,        byDefault};
     }
   }
+  for (const Row& row : ShortestRows) rows[n++] = row;
   for (int i = StrRowCount; i < FixedRowCount; ++i) rows[n++] = FixedRows[i];
   return rows;
 }
 
 }  // namespace rows_detail
 
-inline constexpr std::array<Row, rows_detail::FixedRowCount + rows_detail::ExactRowCount> BuiltInRows =
+inline constexpr std::array<Row, rows_detail::FixedRowCount + rows_detail::ExactRowCount +
+                                     rows_detail::ShortestRowCount>
+    BuiltInRows =
     rows_detail::MakeRows();
 inline constexpr int BuiltInRowCount = int(BuiltInRows.size());
 inline constexpr int ControlRow = BuiltInRowCount - 1;

@@ -53,10 +53,13 @@ void WriteRowName(std::FILE* file, const Row& row, bool asLabel = false) {
   std::fputs(tail, file);
 }
 
-// The digit counts of the selected rows, ascending.
+// "7 digits", or "shortest" for the rows of the shortest texts.
+std::string DigitsLabel(int digits) { return digits == 0 ? "shortest" : std::to_string(digits) + " digits"; }
+
+// The digit counts of the selected rows, ascending (0, the shortest texts, first).
 int DigitCounts(const RunPlan& plan, int (&counts)[RowsMax]) {
   int found = 0;
-  for (int digits = 1; digits <= 30; ++digits) {
+  for (int digits = 0; digits <= 30; ++digits) {
     for (int r = 0; r < plan.rowCount; ++r) {
       if (plan.selected[r] && plan.rows[r].digits == digits) {
         counts[found++] = digits;
@@ -108,7 +111,7 @@ void WriteShares(std::FILE* file, const Row& row, const Tally& t, int y) {
     std::fprintf(file, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"><title>", part.x, y,
                  part.width, BarHeight, part.colour);
     WriteRowName(file, row);
-    std::fprintf(file, ", %d digits: %s %s %%</title></rect>\n", row.digits, part.what, share);
+    std::fprintf(file, ", %s: %s %s %%</title></rect>\n", DigitsLabel(row.digits).c_str(), part.what, share);
   }
   char share[24];
   FormatShare(t.correct, t.texts, 0, share);
@@ -117,13 +120,13 @@ void WriteShares(std::FILE* file, const Row& row, const Tally& t, int y) {
 }
 
 void WriteWorst(std::FILE* file, const Row& row, const Tally& t, int y) {
-  const bool pastCounting = t.worstSteps >= FarOff;
+  const bool pastCounting = NoUnitsKind(t.worstSteps) != nullptr;
   const int end = pastCounting ? ErrorLeft + ErrorSpan : ErrorX(static_cast<double>(t.worstSteps));
   if (end > ErrorLeft) {
     std::fprintf(file, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"><title>", ErrorLeft, y,
                  end - ErrorLeft, BarHeight, pastCounting ? BeyondCountColour : WorstColour);
     WriteRowName(file, row);
-    std::fprintf(file, ", %d digits: worst ", row.digits);
+    std::fprintf(file, ", %s: worst ", DigitsLabel(row.digits).c_str());
     WriteSteps(file, t.worstSteps);
     std::fputs(", input ", file);
     WriteEscaped(file, Escaping::Xml, t.worstInput);
@@ -175,7 +178,8 @@ void WriteSvg(std::FILE* file, const RunPlan& plan, const Tally* tallies) {
 
   int y = ChartTop;
   for (int c = 0; c < countCount; ++c) {
-    std::fprintf(file, "<text x=\"10\" y=\"%d\" font-weight=\"bold\">%d digits</text>\n", y + 18, counts[c]);
+    std::fprintf(file, "<text x=\"10\" y=\"%d\" font-weight=\"bold\">%s</text>\n", y + 18,
+                 DigitsLabel(counts[c]).c_str());
     y += GroupGap;
     for (int r = 0; r < plan.rowCount; ++r) {
       if (!plan.selected[r] || plan.rows[r].digits != counts[c]) continue;

@@ -15,6 +15,8 @@ void FormatShare(uint64_t part, uint64_t whole, int width, char (&text)[24]) {
                 millionths % 10000);
 }
 
+std::string DigitsText(const Row& row) { return row.digits == 0 ? "-" : std::to_string(row.digits); }
+
 void WriteHeadLine(std::FILE* stream, const RunPlan& plan) {
   if (plan.shards == 0) {
     std::fprintf(stream, "floatbench verify: %" PRIu64 " inputs per row, seed %" PRIu64, plan.count, plan.seed);
@@ -55,9 +57,9 @@ void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     FormatShare(t.correct, t.texts, 3, exactShare);
     FormatShare(t.roundTrips, t.texts, 3, roundTripShare);
     std::fprintf(stream,
-                 "%-*s %-7s %-6s %6d %10" PRIu64 " %10" PRIu64 " %s %% %10" PRIu64 " %10" PRIu64 " %13" PRIu64
+                 "%-*s %-7s %-6s %6s %10" PRIu64 " %10" PRIu64 " %s %% %10" PRIu64 " %10" PRIu64 " %13" PRIu64
                  " %s %%",
-                 width, row.routine, row.operand, ValuesNames[int(row.values)], row.digits, t.texts,
+                 width, row.routine, row.operand, ValuesNames[int(row.values)], DigitsText(row).c_str(), t.texts,
                  t.correct, exactShare, t.oneUnitOff, t.worse, t.notReadBack, roundTripShare);
     // Only StrExact has a fallback to count.
     if (IsStrExact(row.kind)) std::fprintf(stream, " %9" PRIu64 "\n", t.fallbacks);
@@ -69,8 +71,8 @@ void PrintTable(std::FILE* stream, const RunPlan& plan, const Tally* tallies) {
     if (!plan.selected[r]) continue;
     const Row& row = plan.rows[r];
     const Tally& t = tallies[r];
-    std::fprintf(stream, "%-*s %-7s %-6s %2d  ", width, row.routine, row.operand, ValuesNames[int(row.values)],
-                 row.digits);
+    std::fprintf(stream, "%-*s %-7s %-6s %2s  ", width, row.routine, row.operand, ValuesNames[int(row.values)],
+                 DigitsText(row).c_str());
     if (t.worstSteps == 0) {
       std::fputs("none: every text correctly rounded\n", stream);
       continue;

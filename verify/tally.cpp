@@ -8,6 +8,7 @@
 #include "strexact/strexact.h"
 #include "judge/digits.h"
 #include "judge/reference.h"
+#include "judge/shortest.h"
 
 namespace floatbench::verify {
 
@@ -37,13 +38,60 @@ bool RoundTrips(const Row& row, const VerifyInput& input, const char* text) {
   return same && end != copy && *end == '\0';
 }
 
+// The shortest judge's verdict on the row's text, as a count of steps: 0, or the rule it breaks.
+template <typename Value>
+uint64_t ShortestSteps(const Value& value, const char* text) {
+  switch (JudgeShortest(value, text)) {
+    case ShortestVerdict::Right: return 0;
+    case ShortestVerdict::NotReadBack: return NotReadBack;
+    case ShortestVerdict::NotShortest: return NotShortest;
+    case ShortestVerdict::NotClosest: return NotClosest;
+    case ShortestVerdict::Unreadable: break;
+  }
+  return Unreadable;
+}
+
+// The text a wrong shortest text is shown beside: the correctly rounded one of the fewest
+// digits that reads back.
+template <typename Value>
+void ShortestReference(const Value& value, char* reference) {
+  for (int count = 1; count < 21; ++count) {
+    ReferenceText(value, count, reference);
+    if (JudgeShortest(value, reference) != ShortestVerdict::NotReadBack) return;
+  }
+  ReferenceText(value, 21, reference);
+}
+
+template <typename Value>
+void JudgeShortestText(const Row& row, const VerifyInput& input, const Value& value, uint64_t index,
+                       const char* text, Tally& tally) {
+  char reference[40] = "";
+  const uint64_t steps = ShortestSteps(value, text);
+  if (steps != 0) ShortestReference(value, reference);
+  if (CountText(tally, steps, index, text, reference)) WriteBits(OperandOf(row), input, tally.worstInput);
+  if (steps == NotReadBack || steps == Unreadable) ++tally.notReadBack;
+  if (RoundTrips(row, input, text)) ++tally.roundTrips;
+}
+
 }  // namespace
 
 void Judge(const Row& row, const VerifyInput& input, uint64_t index, Tally& tally) {
-  char text[TextSize], reference[40];
+  char text[TextSize];
   const uint64_t fallbacksBefore = ExactFallbackCount;
   Convert(row, input, text);
   tally.fallbacks += ExactFallbackCount - fallbacksBefore;
+  JudgeText(row, input, index, text, tally);
+}
+
+void JudgeText(const Row& row, const VerifyInput& input, uint64_t index, const char* text, Tally& tally) {
+  if (IsStrShortest(row.kind)) {
+    switch (OperandOf(row)) {
+      case ValueType::Real10: return JudgeShortestText(row, input, input.real10, index, text, tally);
+      case ValueType::Real4: return JudgeShortestText(row, input, input.real4, index, text, tally);
+      default: return JudgeShortestText(row, input, input.real8, index, text, tally);
+    }
+  }
+  char reference[40];
   DecimalText decimal;
   int count = row.digits;
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, row.digits);

@@ -70,7 +70,7 @@ TEST(VerifyWithAPlugin, JudgesTheConvertersItCanAndNamesTheOthers) {
                                     Notice("decimal", "int32, integer"));
   const std::vector<std::string> lines = Lines(result.output);
   // The default rows, widened to the plugins' routine texts, then the plugin's nine rows.
-  ASSERT_EQ(lines.size(), 3u + 23 + 9 + 2 + 23 + 9) << result.output;
+  ASSERT_EQ(lines.size(), 3u + 25 + 9 + 2 + 25 + 9) << result.output;
   EXPECT_EQ(lines[2].substr(0, 45), "routine                       operand values ");
   const struct {
     const char* routine;
@@ -88,9 +88,9 @@ TEST(VerifyWithAPlugin, JudgesTheConvertersItCanAndNamesTheOthers) {
     std::snprintf(digits, sizeof digits, "%6d", rows[i].digits);
     const std::string counts = std::string(rows[i].routine) + " " + rows[i].operand + "  all    " + digits +
                                "       3000       3000 100.0000 %          0          0             0 ";
-    EXPECT_EQ(lines[3 + 23 + i].substr(0, counts.size()), counts) << i;
+    EXPECT_EQ(lines[3 + 25 + i].substr(0, counts.size()), counts) << i;
     std::snprintf(digits, sizeof digits, "%2d", rows[i].digits);
-    EXPECT_EQ(lines[3 + 23 + 9 + 2 + 23 + i], std::string(rows[i].routine) + " " + rows[i].operand +
+    EXPECT_EQ(lines[3 + 25 + 9 + 2 + 25 + i], std::string(rows[i].routine) + " " + rows[i].operand +
                                                   "  all    " + digits + "  none: every text correctly rounded")
         << i;
   }

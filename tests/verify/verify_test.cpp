@@ -202,8 +202,8 @@ TEST(Rows, AreTheCataloguesRoutinesNamedAsItNamesThem) {
       EXPECT_EQ(row.digits, routine.count) << shown;
     }
   }
-  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::R8ToStr, RoutineId::FloatToStr,
-                             RoutineId::Printf}) {
+  for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::StrShortest, RoutineId::R8ToStr,
+                             RoutineId::FloatToStr, RoutineId::Printf}) {
     const Routine& routine = floatbench::RoutineOf(id);
     int selected = 0;
     for (const Row& row : BuiltInRows) {
@@ -251,6 +251,59 @@ TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   }
 }
 
+TEST(Judge, CountsAWrongShortestTextUnderTheRuleItBreaks) {
+  struct Case {
+    RowKind kind;
+    VerifyInput input;
+    const char* text;
+    const char* kind_words;  // nullptr: right
+    const char* reference;   // the correctly rounded text of the fewest digits that reads back
+  };
+  const Real10 pi10{0xC90FDAA22168C235, 0x4000}, none{};
+  const Case cases[] = {
+      {RowKind::StrShortestReal8, {none, 0.1, 0}, "0.1", nullptr, ""},
+      {RowKind::StrShortestReal8, {none, 0.1, 0}, "0.10000000000000001", "not shortest", "1e-01"},
+      {RowKind::StrShortestReal8, {none, 0.1, 0}, "0.2", "not read back", "1e-01"},
+      {RowKind::StrShortestReal8, {none, 0.1, 0}, "1.#INF", "not a number", "1e-01"},
+      {RowKind::StrShortestReal8, {none, 4.9406564584124654e-324, 0}, "4e-324", "not closest", "5e-324"},
+      {RowKind::StrShortestReal4, {none, 0, 0.1f}, "0.1", nullptr, ""},
+      {RowKind::StrShortestReal4, {none, 0, 0.1f}, "0.100000001", "not shortest", "1e-01"},
+      {RowKind::StrShortestReal10, {pi10, 0, 0}, "3.1415926535897932385", nullptr, ""},
+      {RowKind::StrShortestReal10, {pi10, 0, 0}, "3.14159265358979323846", "not shortest", "3.1415926535897932385e+00"},
+      {RowKind::StrShortestReal10, {pi10, 0, 0}, "3.141592653589793", "not read back", "3.1415926535897932385e+00"},
+  };
+  for (const Case& c : cases) {
+    Tally tally{};
+    JudgeText(RowOf(c.kind, Values::Every, 0), c.input, 7, c.text, tally);
+    EXPECT_EQ(tally.texts, 1u) << c.text;
+    EXPECT_EQ(tally.correct, c.kind_words == nullptr ? 1u : 0u) << c.text;
+    EXPECT_EQ(tally.oneUnitOff, 0u) << c.text;
+    EXPECT_EQ(tally.worse, c.kind_words == nullptr ? 0u : 1u) << c.text;
+    const bool readsBack = c.kind_words == nullptr || std::string(c.kind_words).find("not closest") == 0 ||
+                           std::string(c.kind_words).find("not shortest") == 0;
+    EXPECT_EQ(tally.notReadBack, readsBack ? 0u : 1u) << c.text;
+    EXPECT_EQ(tally.roundTrips, readsBack ? 1u : 0u) << c.text;
+    if (c.kind_words == nullptr) {
+      EXPECT_EQ(tally.worstSteps, 0u) << c.text;
+      continue;
+    }
+    EXPECT_STREQ(NoUnitsKind(tally.worstSteps), c.kind_words) << c.text;
+    EXPECT_EQ(tally.worstIndex, 7u);
+    EXPECT_STREQ(tally.worstText, c.text);
+    EXPECT_STREQ(tally.worstReference, c.reference) << c.text;
+  }
+  // The rule broken worst is the row's worst case: not read back over not shortest over not closest.
+  Tally tally{};
+  const Row& row = RowOf(RowKind::StrShortestReal8, Values::Every, 0);
+  JudgeText(row, {none, 4.9406564584124654e-324, 0}, 0, "4e-324", tally);
+  JudgeText(row, {none, 0.1, 0}, 1, "0.10000000000000001", tally);
+  JudgeText(row, {none, 0.1, 0}, 2, "0.1", tally);
+  EXPECT_EQ(tally.correct, 1u);
+  EXPECT_EQ(tally.worse, 2u);
+  EXPECT_STREQ(NoUnitsKind(tally.worstSteps), "not shortest");
+  EXPECT_STREQ(tally.worstInput, "0x3FB999999999999A");
+}
+
 TEST(Judge, NamesARealFourByItsEightHexDigits) {
   // A row judged against the reference of another count shows its worst case: here StrExact's
   // 7-digit text of the float below 1.5 against what a 9-digit row expects.
@@ -289,6 +342,10 @@ TEST(VerifyCommand, ListGivesEachRoutineNameWithItsRows) {
       "  r8tostr          R8ToStr REAL8 all 15 digits",
       "  floattostr       FloatToStr REAL8 all 7 digits",
       "  printf           printf \"%.16e\" REAL8 all 17 digits",
+      "  strshortest      StrShortest REAL10 all shortest",
+      "                   StrShortest REAL8 all shortest",
+      "                   StrShortest REAL4 all shortest",
+      "  strshortest-real4 StrShortest REAL4 all shortest",
       "  strexact         StrExact REAL10 all 1 to 19 digits",
       "                   StrExact REAL4 all 1 to 19 digits",
   };
@@ -299,8 +356,9 @@ TEST(VerifyCommand, ListGivesEachRoutineNameWithItsRows) {
   for (const std::string& line : lines)
     if (line.size() > 2 && line[2] != ' ' && line.rfind("  ", 0) == 0) names.push_back(line.substr(2, line.find(' ', 2) - 2));
   EXPECT_EQ(names, (std::vector<std::string>{"all", "str", "str-real10", "str-beyond", "str-real8", "strexact",
-                                             "strexact-real10", "strexact-real8", "strexact-real4", "r8tostr",
-                                             "floattostr", "printf"}));
+                                             "strexact-real10", "strexact-real8", "strexact-real4", "strshortest",
+                                             "strshortest-real10", "strshortest-real8", "strshortest-real4",
+                                             "r8tostr", "floattostr", "printf"}));
 }
 
 TEST(VerifyCommand, SmallRunIsStableAcrossRunsAndWorkerCounts) {
@@ -312,7 +370,7 @@ TEST(VerifyCommand, SmallRunIsStableAcrossRunsAndWorkerCounts) {
   EXPECT_EQ(second.output, first.output);
   EXPECT_EQ(three.output, first.output);
   const std::vector<std::string> lines = Lines(first.output);
-  ASSERT_EQ(lines.size(), 51u) << first.output;
+  ASSERT_EQ(lines.size(), 55u) << first.output;
   EXPECT_EQ(lines[0], "floatbench verify: 1000 inputs per row, seed 7");
   EXPECT_EQ(lines[2],
             "routine          operand values digits     inputs     correctly rounded 1 unit off      worse not read back "
@@ -323,11 +381,15 @@ TEST(VerifyCommand, SmallRunIsStableAcrossRunsAndWorkerCounts) {
   EXPECT_EQ(lines[15].substr(0, 50), "StrExact         REAL10  all         7       1000 ");
   EXPECT_EQ(lines[18].substr(0, 50), "StrExact         REAL10  all        19       1000 ");
   EXPECT_EQ(lines[22].substr(0, 50), "StrExact         REAL8   all        19       1000 ");
-  EXPECT_EQ(lines[25],
+  // StrShortest's REAL8 and REAL4 rows after them, with no digit count.
+  EXPECT_EQ(lines[23].substr(0, 50), "StrShortest      REAL8   all         -       1000 ");
+  EXPECT_EQ(lines[24].substr(0, 50), "StrShortest      REAL4   all         -       1000 ");
+  EXPECT_EQ(lines[27],
             "printf \"%.16e\"   REAL8   all        17       1000       1000 100.0000 %          0          0             0 "
             "100.0000 %         -");
-  EXPECT_EQ(lines[27], "worst case per row: input bits (as floatbench convert takes them), text, correctly rounded");
-  EXPECT_EQ(lines[50], "printf \"%.16e\"   REAL8   all    17  none: every text correctly rounded");
+  EXPECT_EQ(lines[29], "worst case per row: input bits (as floatbench convert takes them), text, correctly rounded");
+  EXPECT_EQ(lines[50], "StrShortest      REAL8   all     -  none: every text correctly rounded");
+  EXPECT_EQ(lines[54], "printf \"%.16e\"   REAL8   all    17  none: every text correctly rounded");
 }
 
 // The same sources built otherwise (at -O0, with UndefinedBehaviorSanitizer's checks) give the
@@ -395,7 +457,7 @@ TEST(VerifyCommand, PrintfControlIsExactOverAFullMix) {
 TEST(VerifyCommand, RoutineSelectsRowsThatMatchTheFullRun) {
   const ProgramResult all = Verify({"--count", "1000", "--seed", "3"});
   const std::vector<std::string> full = Lines(all.output);
-  ASSERT_EQ(full.size(), 51u) << all.output;
+  ASSERT_EQ(full.size(), 55u) << all.output;
   // Each name's rows: where they stand in the full table, counts and worst cases.
   for (const auto& [name, first] : {std::pair{"str-real10", 0}, std::pair{"str-beyond", 4}, std::pair{"str-real8", 8}}) {
     const ProgramResult selected = Verify({"--count", "1000", "--seed", "3", "--routine", name});
@@ -404,7 +466,7 @@ TEST(VerifyCommand, RoutineSelectsRowsThatMatchTheFullRun) {
     ASSERT_EQ(part.size(), 13u) << selected.output;
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(part[3 + i], full[3 + first + i]) << name;
-      EXPECT_EQ(part[9 + i], full[28 + first + i]) << name;
+      EXPECT_EQ(part[9 + i], full[30 + first + i]) << name;
     }
   }
   EXPECT_EQ(Lines(Verify({"--count", "1000", "--seed", "3", "--routine", "str"}).output).size(), 29u);
@@ -416,13 +478,22 @@ TEST(VerifyCommand, RoutineSelectsRowsThatMatchTheFullRun) {
     ASSERT_EQ(part.size(), 3u + 19 + 2 + 19) << selected.output;
     for (const auto& [i, digits] : {std::pair{0, 7}, std::pair{1, 15}, std::pair{2, 18}, std::pair{3, 19}}) {
       EXPECT_EQ(part[3 + digits - 1], full[3 + first + i]) << name << " " << digits;
-      EXPECT_EQ(part[24 + digits - 1], full[28 + first + i]) << name << " " << digits;
+      EXPECT_EQ(part[24 + digits - 1], full[30 + first + i]) << name << " " << digits;
     }
+  }
+  // StrShortest's rows: the REAL10 one only when named, the REAL8 and REAL4 ones by default.
+  const std::vector<std::string> shortest =
+      Lines(Verify({"--count", "1000", "--seed", "3", "--routine", "strshortest"}).output);
+  ASSERT_EQ(shortest.size(), 3u + 3 + 2 + 3);
+  EXPECT_EQ(shortest[3].rfind("StrShortest      REAL10  all         -       1000", 0), 0u) << shortest[3];
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(shortest[3 + i], full[3 + 19 + i]);
+    EXPECT_EQ(shortest[8 + i], full[30 + 19 + i]);
   }
   EXPECT_EQ(Lines(Verify({"--count", "100", "--seed", "3", "--routine", "strexact"}).output).size(),
             3u + 57 + 2 + 57);
   EXPECT_EQ(Lines(Verify({"--count", "100", "--seed", "3", "--routine", "all"}).output).size(),
-            3u + 72 + 2 + 72);
+            3u + 75 + 2 + 75);
 }
 
 // The figures of a run as the table shows them, row by row: the words and numbers of each row
@@ -483,9 +554,9 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
                                        folder / "v.csv", "--svg", folder / "v.svg"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::vector<std::vector<std::string>> table = TableRows(result.output);
-  ASSERT_EQ(table.size(), 23u);
+  ASSERT_EQ(table.size(), 25u);
   const std::vector<std::string> lines = Lines(result.output);
-  const std::vector<std::string> worst(lines.begin() + 28, lines.end());
+  const std::vector<std::string> worst(lines.begin() + 30, lines.end());
 
   readers::Json json;
   const std::string jsonText = readers::ReadFile(folder / "v.json");
@@ -511,7 +582,11 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
     EXPECT_EQ(row["routine"].text, t[0]);
     EXPECT_EQ(row["operand"].text, t[1]);
     EXPECT_EQ(row["values"].text, t[2]);
-    for (const auto& [key, column] : {std::pair{"digits", 3}, std::pair{"inputs", 4}, std::pair{"correctlyRounded", 5},
+    // StrShortest's rows have no digit count: "-" in the table, 0 in the files.
+    const std::string digits = t[0] == "StrShortest" ? "0" : t[3];
+    EXPECT_EQ(t[3] == "-", t[0] == "StrShortest") << r;
+    EXPECT_EQ(row["digits"].number, std::stod(digits)) << r;
+    for (const auto& [key, column] : {std::pair{"inputs", 4}, std::pair{"correctlyRounded", 5},
                                       std::pair{"share", 6}, std::pair{"oneUnitOff", 7}, std::pair{"worse", 8},
                                       std::pair{"notReadBack", 9}, std::pair{"roundTripShare", 10}})
       EXPECT_EQ(row[key].number, std::stod(t[column])) << key << " of row " << r;
@@ -523,7 +598,7 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
     const std::vector<std::string>& c = csv[r + 1];
     ASSERT_EQ(c.size(), 18u);
     EXPECT_EQ((std::vector<std::string>(c.begin(), c.begin() + 4)),
-              (std::vector<std::string>{t[0], t[1], t[2], t[3]}));
+              (std::vector<std::string>{t[0], t[1], t[2], digits}));
     EXPECT_EQ(c[4], "7");
     EXPECT_EQ((std::vector<std::string>(c.begin() + 5, c.begin() + 11)),
               (std::vector<std::string>(t.begin() + 4, t.begin() + 10)));
@@ -557,7 +632,8 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
   std::string heading;
   for (std::size_t k = 0; k + 1 < elements.size(); ++k) {
     if (elements[k].name != "text") continue;
-    if (elements[k].text.find(" digits") != std::string::npos && elements[k].attributes["font-weight"] == "bold")
+    if (elements[k].attributes["font-weight"] == "bold" &&
+        (elements[k].text.find(" digits") != std::string::npos || elements[k].text == "shortest"))
       heading = elements[k].text;
     else if (elements[k].attributes["text-anchor"] == "end")
       for (std::size_t next = k + 1; next < elements.size(); ++next)
@@ -567,7 +643,9 @@ TEST(VerifyCommand, JsonCsvAndSvgHoldTheTablesFigures) {
         }
   }
   for (const std::vector<std::string>& t : table)
-    EXPECT_EQ(shown.count(t[3] + " digits: " + t[0] + " " + t[1] + " " + t[2] + ": " + t[6] + " %"), 1u)
+    EXPECT_EQ(shown.count((t[3] == "-" ? "shortest" : t[3] + " digits") + ": " + t[0] + " " + t[1] + " " + t[2] +
+                          ": " + t[6] + " %"),
+              1u)
         << t[0] << " " << t[2] << " " << t[3];
   EXPECT_EQ(shown.size(), table.size());
   int worstTitles = 0;
@@ -669,6 +747,25 @@ TEST(VerifyCommand, StrExactRowsAreCorrectlyRoundedOnEveryOperand) {
   }
 }
 
+TEST(VerifyCommand, StrShortestRowsAreRightOnEveryOperand) {
+  const ProgramResult result = Verify({"--count", "4000", "--routine", "strshortest", "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  readers::Json json;
+  ASSERT_TRUE(readers::JsonReader(result.output).Read(&json));
+  ASSERT_EQ(json["rows"].items.size(), 3u);
+  const char* operands[] = {"REAL10", "REAL8", "REAL4"};
+  for (int r = 0; r < 3; ++r) {
+    const readers::Json& row = json["rows"].items[r];
+    EXPECT_EQ(row["routine"].text, "StrShortest");
+    EXPECT_EQ(row["operand"].text, operands[r]);
+    EXPECT_EQ(row["values"].text, "all");
+    EXPECT_EQ(row["digits"].number, 0);
+    EXPECT_EQ(row["correctlyRounded"].number, 4000) << operands[r];
+    EXPECT_EQ(row["roundTrips"].number, 4000) << operands[r];
+    EXPECT_EQ(row["worst"].kind, readers::Json::Null) << operands[r];
+  }
+}
+
 TEST(VerifyCommand, BadOptionsAreUsageErrors) {
   struct Case {
     std::vector<std::string> arguments;
@@ -684,7 +781,8 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
       {{"--seed", "18446744073709551616"}, "not '18446744073709551616'"},
       {{"--routine", "frob"},
        "--routine takes all, str, str-real10, str-beyond, str-real8, strexact, strexact-real10, strexact-real8, "
-       "strexact-real4, r8tostr, floattostr, printf, plugin or plugin:CONVERTER, not 'frob'"},
+       "strexact-real4, strshortest, strshortest-real10, strshortest-real8, strshortest-real4, r8tostr, "
+       "floattostr, printf, plugin or plugin:CONVERTER, not 'frob'"},
       {{"--workers", "0"}, "--workers takes a whole number from 1 to 1024, not '0'"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--json"}, "missing value after '--json'"},
@@ -727,7 +825,7 @@ TEST(VerifyCommand, AJsonFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   signal(SIGXFSZ, handler);
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(Lines(result.output).size(), 51u) << result.output;
+  EXPECT_EQ(Lines(result.output).size(), 55u) << result.output;
   EXPECT_EQ(result.errorOutput, "floatbench verify: cannot write '" + path + "': File too large\n");
   std::ifstream file(path);
   std::stringstream kept;
