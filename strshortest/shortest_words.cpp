@@ -1,15 +1,18 @@
-// The shortest digits of a REAL8 or REAL4 in machine words: the value and its interval's ends,
-// scaled by the power of ten that leaves the interval 1 to 10 units wide, each come from one
-// product with a table entry, rounded to odd: the bits kept and a sticky last bit for what lay
-// below. That product orders every candidate against the exact end as the exact value would,
-// because the entries are close enough that no REAL8 or REAL4 product lies nearer an integer than
-// their error, so nothing here falls back to big integers.
+// StrShortestReal8 and StrShortestReal4: the shortest digits in machine words, the value and its
+// interval's ends scaled by the power of ten that leaves the interval 1 to 10 units wide, each
+// from one product with a table entry, rounded to odd: the bits kept and a sticky last bit for
+// what lay below. That product orders every candidate against the exact end as the exact value
+// would, because the entries are close enough that no REAL8 or REAL4 product lies nearer an
+// integer than their error, so nothing here falls back to big integers.
 #include <bit>
+#include <utility>
 
 #include "common/big_integer.h"
 #include "common/wide_multiply.h"
 #include "powers128/powers128.h"
 #include "strfmt/str_parts.h"
+#include "strshortest/shortest_layout.h"
+#include "strshortest/strshortest.h"
 #include "strshortest/strshortest_internal.h"
 
 namespace floatbench {
@@ -84,67 +87,176 @@ namespace {
 
 using str_parts::Pow10;
 
-// Digits n x 10^k without trailing zeros, with their count and the exponent of the first digit.
-ShortestWords Trimmed(uint64_t n, int k) {
-  for (uint64_t q = MulHigh64(n, 0xCCCCCCCCCCCCCCCD) >> 3; q * 10 == n; q = MulHigh64(n, 0xCCCCCCCCCCCCCCCD) >> 3) {
-    n = q;
-    ++k;
-  }
-  int count = ((std::bit_width(n) - 1) * 1233 >> 12) + 1;  // 1233 / 4096 just above log10 2
-  count += n >= Pow10.value[count];
-  return {n, count, k + count - 1};
-}
+// 4X and the ends 4L, 4U of the interval scaled by g: floor(g cp / 2^B), its last bit set where
+// the word below it is not zero (cp = 4c << h, (4c - 2 or 4c - 1) << h and (4c + 2) << h).
+struct Ends {
+  uint64_t vb;
+  uint64_t vbl;
+  uint64_t vbr;
+};
 
-// floor(g cp / 2^128) with its last bit set where the bits below it are not all zero.
-uint64_t RoundToOdd(const Power128& g, uint64_t cp) {
-  const UInt128 low = UInt128{g.low} * cp;
-  const UInt128 high = UInt128{g.high} * cp + (low >> 64);
-  return static_cast<uint64_t>(high >> 64) | (static_cast<uint64_t>(high) != 0);
+// For a 128-bit g (B = 128): one product g x (4c << h) in 192 bits; the ends lie g x 2^(h+1)
+// (g x 2^h for the closer lower neighbour) below and above it, a shift of g, not a product.
+inline Ends EndsOf(const Power128& g, uint64_t cb, int h, bool lowerCloser) {
+  const UInt128 low = UInt128{g.low} * (cb << h);
+  const UInt128 high = UInt128{g.high} * (cb << h) + (low >> 64);  // with low's word: the product
+  const uint64_t low0 = static_cast<uint64_t>(low);
+  // g x 2^t in three words, t from 1 to 5 (h + 1, or h for the closer lower neighbour).
+  const auto shifted = [&g](int t) {
+    return std::pair{g.low << t, UInt128{g.high >> (64 - t)} << 64 | (g.high << t | g.low >> (64 - t))};
+  };
+  const auto [upLow, upHigh] = shifted(h + 1);
+  const auto [downLow, downHigh] = shifted(h + 1 - lowerCloser);
+  const uint64_t sumLow = low0 + upLow;
+  const UInt128 sumHigh = high + upHigh + (sumLow < low0);
+  const UInt128 differenceHigh = high - downHigh - (low0 < downLow);
+  // Rounded to odd on the upper two words, as for every product: the lowest word only carries.
+  const auto odd = [](UInt128 top) { return static_cast<uint64_t>(top >> 64) | (static_cast<uint64_t>(top) != 0); };
+  return {odd(high), odd(differenceHigh), odd(sumHigh)};
 }
 
 // floor(g cp / 2^64), likewise, for a 64-bit g and cp below 2^32: two 32 x 32-bit products.
-uint64_t RoundToOdd(uint64_t g, uint64_t cp) {
+inline uint64_t RoundToOdd(uint64_t g, uint64_t cp) {
   const uint64_t low = (g & 0xFFFFFFFF) * cp;
   const uint64_t high = (g >> 32) * cp + (low >> 32);
   return (high >> 32) | ((high & 0xFFFFFFFF) != 0);
 }
+inline Ends EndsOf(uint64_t g, uint64_t cb, int h, bool lowerCloser) {
+  return {RoundToOdd(g, cb << h), RoundToOdd(g, (cb - 2 + lowerCloser) << h), RoundToOdd(g, (cb + 2) << h)};
+}
 
-// The interval in units of 10^k, times four: [vbl, vbr] around vb, the ends excluded where c is
-// odd. It is less than 40 wide, so holds at most one multiple of 40: the shortest candidate where
-// it is there; else s = floor(vb / 4) or s + 1, whichever lies inside, the closer where both do.
-template <typename Entry>
-ShortestWords ShortestIn(uint64_t c, int q, bool lowerCloser, Entry entry) {
-  const uint64_t open = c & 1;
-  const uint64_t cb = c << 2;
+// Which candidate the interval holds, in units of 10^k, times four: [vbl, vbr] around vb, the
+// ends excluded where `open` (c odd). It is less than 40 wide, so holds at most one multiple of
+// 40: the shortest candidate where it is there (`shorter`: tens + up, tens = floor(s / 10)); else
+// s = floor(vb / 4) or s + 1, whichever lies inside, the closer where both do (s + up). A
+// normal value's s is at least 10 (c >= 2^52 or 2^23, and a unit 2^q / 10^k at least 1); below
+// 10 the multiple of ten is not looked for.
+struct Choice {
+  bool shorter;
+  bool up;
+};
+inline Choice ChoiceOf(const Ends& x, uint64_t open, uint64_t s, uint64_t tens) {
+  if (s >= 10) {
+    const bool lowerIn = x.vbl + open <= tens * 40;
+    const bool upperIn = tens * 40 + 40 + open <= x.vbr;
+    if (lowerIn != upperIn) return {true, upperIn};
+  }
+  const bool lowerIn = x.vbl + open <= s * 4;
+  const bool upperIn = s * 4 + 4 + open <= x.vbr;
+  if (lowerIn != upperIn) return {false, upperIn};
+  const uint64_t middle = s * 4 + 2;
+  return {false, x.vb > middle || (x.vb == middle && (s & 1) != 0)};
+}
+
+// A REAL8 or REAL4: its fields, its table, and its candidates' digit counts.
+struct Real8Form {
+  static constexpr int FractionBits = 52;
+  static constexpr int ExponentBias = 1023;
+  static constexpr int ExponentMax = 0x7FF;
+  static constexpr int SignShift = 63;
+  static constexpr int Places = 17;
+  static const Power128& Entry(int p) { return ShortestWordPowers.entry[p - WordPowerMin]; }
+  // A normal value's tens has 15 or 16 digits (2^52 <= s < 10 x 2^53).
+  static int CountOfTens(uint64_t tens) { return 15 + (tens >= Pow10.value[15]); }
+};
+struct Real4Form {
+  static constexpr int FractionBits = 23;
+  static constexpr int ExponentBias = 127;
+  static constexpr int ExponentMax = 0xFF;
+  static constexpr int SignShift = 31;
+  static constexpr int Places = 9;
+  static uint64_t Entry(int p) { return ShortestWord4Powers.entry[p - Word4PowerMin]; }
+  // 6, 7 or 8 digits (2^23 <= s < 10 x 2^24).
+  static int CountOfTens(uint64_t tens) { return 6 + (tens >= Pow10.value[6]) + (tens >= Pow10.value[7]); }
+};
+
+// The text from `at` of the digits n x 10^k, n of `count` digits (trailing zeros allowed, at most
+// Places). Returns ResultBuf.
+template <int Places>
+char* DigitsText(char* at, uint64_t n, int count, int k) {
+  const bool full = count == Places;  // then its last digit goes to the last place on its own
+  const uint64_t head = full ? n / 10 : n;
+  const int headCount = count - full;
+  shortest_layout::Run run = shortest_layout::RunOf<Places>(head * Pow10.value[Places - 1 - headCount]);
+  if (full) shortest_layout::AddDigit(run, Places - 1, n - head * 10);
+  return shortest_layout::LayOut<Places>(at, run, shortest_layout::SignificantDigits<Places>(run), k + count - 1);
+}
+
+// The number of digits of any n below 10^17.
+inline int DigitCount(uint64_t n) {
+  const int count = ((std::bit_width(n) - 1) * 1233 >> 12) + 1;  // 1233 / 4096 just above log10 2
+  return count + (n >= Pow10.value[count]);
+}
+
+// Zeros, infinities, NaNs (as the x87 load gives them), subnormals and powers of two.
+template <typename Form>
+[[gnu::noinline]] char* UnusualText(uint64_t bits) {
+  constexpr int FractionBits = Form::FractionBits;
+  const int field = static_cast<int>(bits >> FractionBits) & Form::ExponentMax;
+  const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
+  if (field == Form::ExponentMax || (field == 0 && fraction == 0)) {
+    *str_parts::WriteSpecial(ResultBuf, str_parts::LoadedReal10<FractionBits, Form::ExponentBias>(bits), false) = 0;
+    return ResultBuf;
+  }
+  char* at = ResultBuf;
+  *at = '-';
+  at += bits >> Form::SignShift;
+  const bool normal = field != 0;
+  const bool lowerCloser = fraction == 0 && field > 1;
+  const uint64_t c = fraction | uint64_t{normal} << FractionBits;
+  const int q = (normal ? field : 1) - Form::ExponentBias - FractionBits;
   const int k = lowerCloser ? DecimalExponentOfThreeQuarters(q) : DecimalExponentOfBinade(q);
   const int h = q + BinadeOfPowerOfTen(-k) + 1;  // 1 .. 4
-  const auto& g = entry(-k);
-  const uint64_t vb = RoundToOdd(g, cb << h);
-  const uint64_t vbl = RoundToOdd(g, (cb - 2 + lowerCloser) << h);
-  const uint64_t vbr = RoundToOdd(g, (cb + 2) << h);
-  const uint64_t s = vb >> 2;
-  if (s >= 10) {
-    const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;
-    const bool lowerIn = vbl + open <= tens * 40;
-    const bool upperIn = tens * 40 + 40 + open <= vbr;
-    if (lowerIn != upperIn) return Trimmed(tens + upperIn, k + 1);
+  const Ends x = EndsOf(Form::Entry(-k), c << 2, h, lowerCloser);
+  const uint64_t s = x.vb >> 2;
+  const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;
+  const Choice choice = ChoiceOf(x, c & 1, s, tens);
+  const uint64_t n = (choice.shorter ? tens : s) + choice.up;
+  return DigitsText<Form::Places>(at, n, DigitCount(n), k + choice.shorter);
+}
+
+// A REAL8 or REAL4 from its bits: c x 2^q with the hidden bit and a fraction that is not zero
+// (anything else by UnusualText). The digits of tens, which every candidate shares but for its
+// last digit, are written while the candidate is chosen; a multiple of ten whose last digit
+// would carry is rare and written whole.
+template <typename Form>
+inline char* ShortestText(uint64_t bits) {
+  constexpr int FractionBits = Form::FractionBits;
+  constexpr int Places = Form::Places;
+  const int field = static_cast<int>(bits >> FractionBits) & Form::ExponentMax;
+  const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
+  if (static_cast<unsigned>(field - 1) >= Form::ExponentMax - 1u || fraction == 0) [[unlikely]]
+    return UnusualText<Form>(bits);
+  char* at = ResultBuf;
+  *at = '-';
+  at += bits >> Form::SignShift;
+  const uint64_t c = fraction | uint64_t{1} << FractionBits;
+  const int q = field - Form::ExponentBias - FractionBits;
+  const int k = DecimalExponentOfBinade(q);
+  const int h = q + BinadeOfPowerOfTen(-k) + 1;  // 1 .. 4
+  const Ends x = EndsOf(Form::Entry(-k), c << 2, h, false);
+  const uint64_t s = x.vb >> 2;
+  const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;
+  const int tensCount = Form::CountOfTens(tens);
+  shortest_layout::Run run = shortest_layout::RunOf<Places>(tens * Pow10.value[Places - 1 - tensCount]);
+  const int e = k + tensCount;  // the first digit's power of ten, s's and tens + 1's alike
+  const Choice choice = ChoiceOf(x, c & 1, s, tens);
+  if (!choice.shorter) {  // s + up: tens's digits and one more, never a 0 (or it were shorter)
+    shortest_layout::AddDigit(run, tensCount, s - tens * 10 + choice.up);
+    return shortest_layout::LayOut<Places>(at, run, tensCount + 1, e);
   }
-  const bool lowerIn = vbl + open <= s * 4;
-  const bool upperIn = s * 4 + 4 + open <= vbr;
-  if (lowerIn != upperIn) return Trimmed(s + upperIn, k);
-  const uint64_t middle = s * 4 + 2;
-  return Trimmed(s + (vb > middle || (vb == middle && (s & 1) != 0)), k);
+  if (choice.up) {
+    const int last = tensCount - 1;
+    if (((shortest_layout::WordOf(run, last) >> 8 * (last & 7)) & 0xFF) == '9') [[unlikely]]
+      return DigitsText<Places>(at, tens + 1, DigitCount(tens + 1), k + 1);
+    shortest_layout::AddDigit(run, last, 1);
+  }
+  return shortest_layout::LayOut<Places>(at, run, shortest_layout::SignificantDigits<Places>(run), e);
 }
 
 }  // namespace
 
-ShortestWords ShortestOfReal8(uint64_t c, int q, bool lowerCloser) {
-  return ShortestIn(c, q, lowerCloser,
-                    [](int p) -> const Power128& { return ShortestWordPowers.entry[p - WordPowerMin]; });
-}
-
-ShortestWords ShortestOfReal4(uint64_t c, int q, bool lowerCloser) {
-  return ShortestIn(c, q, lowerCloser, [](int p) { return ShortestWord4Powers.entry[p - Word4PowerMin]; });
-}
+char* StrShortestReal8(Real8 value) { return ShortestText<Real8Form>(value.bits); }
+char* StrShortestReal4(Real4 value) { return ShortestText<Real4Form>(value.bits); }
 
 }  // namespace floatbench

@@ -22,17 +22,9 @@ struct ShortestDecimal {
 // to the even digit.
 ShortestDecimal ShortestOf(uint64_t c, int q, bool lowerCloser);
 
-// The same for a REAL8 or a REAL4 (c x 2^q with c below 2^53 or 2^24), in machine words.
-struct ShortestWords {
-  uint64_t digits;
-  int count;
-  int exponent;
-};
-ShortestWords ShortestOfReal8(uint64_t c, int q, bool lowerCloser);
-ShortestWords ShortestOfReal4(uint64_t c, int q, bool lowerCloser);
-
-// Their powers of ten, 10^p for p = -k with k = floor(log10 2^q) or floor(log10 (3/4) 2^q) of
-// every REAL8 and REAL4: T(p) = ceil(10^p x 2^(127 - B(p))), 2^127 <= T(p) < 2^128, for REAL8
+// The REAL8 and REAL4 entries find the same in machine words (shortest_words.cpp) with powers of
+// ten of their own, 10^p for p = -k with k = floor(log10 2^q) or floor(log10 (3/4) 2^q) of every
+// REAL8 and REAL4: T(p) = ceil(10^p x 2^(127 - B(p))), 2^127 <= T(p) < 2^128, for REAL8
 // (exact for p = 0 .. 55), and ceil(10^p x 2^(63 - B(p))) for REAL4, with B(p) = floor(log2 10^p).
 inline constexpr int WordPowerMin = -292;
 inline constexpr int WordPowerMax = 324;

@@ -1,0 +1,164 @@
+// Inside StrShortest: the text of a REAL8's or REAL4's shortest digits in Str$'s layout, for the
+// at most 17 (9) digits those types need. The digits stand left-aligned in a run of three words
+// with '0's after them; each layout stores whole words of it, the point merged in by byte masks.
+#pragma once
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "strfmt/str_parts.h"
+
+namespace floatbench::shortest_layout {
+
+inline constexpr uint64_t Zeros = 0x3030303030303030;  // "00000000"
+
+// The eight digits of v < 10^8 as a word's bytes, the first lowest, computed in lanes of one
+// word: two of 32 bits (v / 10^4 and v % 10^4), four of 16 (/ 100, % 100), eight of 8 (/ 10,
+// % 10). Each lane's quotient is a multiply and shift that is exact for the lane's range
+// (x 10486 / 2^20 below 10^4, x 103 / 2^10 below 100) and stays within the lane.
+inline uint64_t EightDigits(uint32_t v) {
+  const uint64_t high = (uint64_t{v} * 0xD1B71759) >> 45;  // v / 10^4
+  const uint64_t quarters = high | (v - high * 10000) << 32;
+  const uint64_t hundreds = ((quarters * 10486) >> 20) & 0x0000007F0000007F;
+  const uint64_t pairs = hundreds | (quarters - hundreds * 100) << 16;
+  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+  return (tens | (pairs - tens * 10) << 8) + Zeros;
+}
+
+// The digits in Places (17 or 9) places, the first in the lowest byte of word[0], then '0's:
+// places 0-7 in word[0], 8-15 in word[1], 16-23 in word[2].
+struct Run {
+  uint64_t word[3];
+};
+
+// The run of a head of up to Places - 1 digits given left-aligned (head x 10^(Places - 1 - its
+// count), below 10^(Places - 1)), and '0' in the last place.
+template <int Places>
+inline Run RunOf(uint64_t aligned) {
+  if constexpr (Places == 17) {
+    const uint64_t high = str_parts::DivideBy1e8(aligned);
+    return {EightDigits(static_cast<uint32_t>(high)),
+            EightDigits(static_cast<uint32_t>(aligned - high * 100000000u)), Zeros};
+  } else {
+    static_assert(Places == 9);
+    return {EightDigits(static_cast<uint32_t>(aligned)), Zeros, Zeros};
+  }
+}
+
+// Word p / 8 of the run, by selects: an index would put the run in memory.
+inline uint64_t WordOf(const Run& run, int p) {
+  return p < 8 ? run.word[0] : p < 16 ? run.word[1] : run.word[2];
+}
+
+// Adds `digit` to the '0' in place p of the run.
+inline void AddDigit(Run& run, int p, uint64_t digit) {
+  const uint64_t shifted = digit << 8 * (p & 7);
+  run.word[0] += p < 8 ? shifted : 0;
+  run.word[1] += p >> 3 == 1 ? shifted : 0;
+  run.word[2] += p >= 16 ? shifted : 0;
+}
+
+// The index of the highest byte of x that is not zero, 0 where x is zero.
+inline int HighestByte(uint64_t x) { return (63 - std::countl_zero(x | 1)) >> 3; }
+
+// The count of digits up to the last that is not '0' (the first never is).
+template <int Places>
+inline int SignificantDigits(const Run& run) {
+  const uint64_t first = run.word[0] - Zeros;
+  const uint64_t second = run.word[1] - Zeros;
+  if constexpr (Places == 17) {
+    if ((run.word[2] & 0xFF) != '0') return 17;
+    return second != 0 ? 9 + HighestByte(second) : 1 + HighestByte(first);
+  } else {
+    return (second & 0xFF) != 0 ? 9 : 1 + HighestByte(first);
+  }
+}
+
+// The digits of an exponent's magnitude m <= 324, two or three of them ("05", "324"), as the
+// bytes of a word.
+struct ExponentTable {
+  uint32_t digits[325];
+};
+constexpr ExponentTable MakeExponentTable() {
+  ExponentTable table{};
+  for (uint32_t m = 0; m < 325; ++m) {
+    const uint32_t pair = ('0' + m / 10 % 10) | ('0' + m % 10) << 8;
+    table.digits[m] = m < 100 ? pair : ('0' + m / 100) | pair << 8;
+  }
+  return table;
+}
+inline constexpr ExponentTable ExponentDigits = MakeExponentTable();
+
+// below[i]: the bytes of a word below byte i - 16, i - 16 taken within 0 .. 8 (a word's mask for
+// a point at i - 16 bytes past its start).
+struct ByteMasks {
+  uint64_t below[41];
+};
+constexpr ByteMasks MakeByteMasks() {
+  ByteMasks masks{};
+  for (int i = 0; i < 41; ++i) {
+    const int bytes = i < 16 ? 0 : i > 24 ? 8 : i - 16;
+    masks.below[i] = bytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
+  }
+  return masks;
+}
+inline constexpr ByteMasks Masks = MakeByteMasks();
+
+// The text from `at` of the run's first d digits (no trailing zero among them), the first
+// standing for 10^e, and the zero byte. Returns ResultBuf. Writes within at[0 .. 28], the bytes
+// past the zero byte left undefined.
+template <int Places>
+[[gnu::always_inline]] inline char* LayOut(char* at, const Run& run, int d, int e) {
+  const uint64_t a = run.word[0];
+  const uint64_t b = run.word[1];
+  const uint64_t c = run.word[2];
+  char* end;
+  if (static_cast<unsigned>(e + 3) < 3u) {  // -3 <= e <= -1: "0.001234"
+    const uint32_t zeroPoint = 0x30302E30;  // "0.00"
+    std::memcpy(at, &zeroPoint, 4);
+    at += 1 - e;
+    std::memcpy(at, &a, 8);
+    std::memcpy(at + 8, &b, 8);
+    if constexpr (Places == 17) std::memcpy(at + 16, &c, 8);
+    end = at + d;
+  } else if (static_cast<unsigned>(e - 1) < static_cast<unsigned>(d - 1)) {  // 0 < e < d: "1234.5678"
+    // Each word takes the run's bytes as they stand below the point and those moved up by one
+    // from it on; the point is stored over the moved byte after.
+    const uint64_t* mask = Masks.below + e + 17;
+    const uint64_t v0 = a << 8;
+    const uint64_t v1 = a >> 56 | b << 8;
+    const uint64_t w0 = v0 ^ ((a ^ v0) & mask[0]);
+    const uint64_t w1 = v1 ^ ((b ^ v1) & mask[-8]);
+    std::memcpy(at, &w0, 8);
+    std::memcpy(at + 8, &w1, 8);
+    if constexpr (Places == 17) {
+      const uint64_t v2 = b >> 56 | c << 8;
+      const uint64_t w2 = v2 ^ ((c ^ v2) & mask[-16]);
+      std::memcpy(at + 16, &w2, 8);
+    }
+    at[e + 1] = '.';
+    end = at + (d > e + 1 ? d + 1 : e + 3);  // "123.0": the run's '0' after the point
+  } else {  // "1.5", "5.0e-324", "1.0e+23"
+    const uint64_t w0 = (a & 0xFF) | uint64_t{'.'} << 8 | (a >> 8) << 16;
+    const uint64_t w1 = a >> 56 | b << 8;
+    std::memcpy(at, &w0, 8);
+    std::memcpy(at + 8, &w1, 8);
+    if constexpr (Places == 17) {
+      const uint64_t w2 = b >> 56 | c << 8;
+      std::memcpy(at + 16, &w2, 8);
+    }
+    end = at + (d > 1 ? d + 1 : 3);  // "5.0": the run's '0' after the point
+    if (e != 0) {
+      const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);
+      // '-' less 2 is '+'
+      const uint64_t exponent =
+          'e' | (uint64_t{'-'} - 2 * (e >= 0)) << 8 | uint64_t{ExponentDigits.digits[magnitude]} << 16;
+      std::memcpy(end, &exponent, 8);
+      end += 4 + (magnitude >= 100);
+    }
+  }
+  *end = 0;
+  return ResultBuf;
+}
+
+}  // namespace floatbench::shortest_layout
