@@ -10,20 +10,9 @@
 
 namespace floatbench::shortest_layout {
 
-inline constexpr uint64_t Zeros = 0x3030303030303030;  // "00000000"
+using str_parts::EightDigits;
 
-// The eight digits of v < 10^8 as a word's bytes, the first lowest, computed in lanes of one
-// word: two of 32 bits (v / 10^4 and v % 10^4), four of 16 (/ 100, % 100), eight of 8 (/ 10,
-// % 10). Each lane's quotient is a multiply and shift that is exact for the lane's range
-// (x 10486 / 2^20 below 10^4, x 103 / 2^10 below 100) and stays within the lane.
-inline uint64_t EightDigits(uint32_t v) {
-  const uint64_t high = (uint64_t{v} * 0xD1B71759) >> 45;  // v / 10^4
-  const uint64_t quarters = high | (v - high * 10000) << 32;
-  const uint64_t hundreds = ((quarters * 10486) >> 20) & 0x0000007F0000007F;
-  const uint64_t pairs = hundreds | (quarters - hundreds * 100) << 16;
-  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
-  return (tens | (pairs - tens * 10) << 8) + Zeros;
-}
+inline constexpr uint64_t Zeros = 0x3030303030303030;  // "00000000"
 
 // The digits in Places (17 or 9) places, the first in the lowest byte of word[0], then '0's:
 // places 0-7 in word[0], 8-15 in word[1], 16-23 in word[2].

@@ -135,8 +135,9 @@ struct Choice {
   bool shorter;
   bool up;
 };
+template <bool Normal>
 inline Choice ChoiceOf(const Ends& x, uint64_t open, uint64_t s, uint64_t tens) {
-  if (s >= 10) {
+  if (Normal || s >= 10) {
     const bool lowerIn = x.vbl + open <= tens * 40;
     const bool upperIn = tens * 40 + 40 + open <= x.vbr;
     if (lowerIn != upperIn) return {true, upperIn};
@@ -210,7 +211,7 @@ template <typename Form>
   const Ends x = EndsOf(Form::Entry(-k), c << 2, h, lowerCloser);
   const uint64_t s = x.vb >> 2;
   const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;
-  const Choice choice = ChoiceOf(x, c & 1, s, tens);
+  const Choice choice = ChoiceOf<false>(x, c & 1, s, tens);
   const uint64_t n = (choice.shorter ? tens : s) + choice.up;
   return DigitsText<Form::Places>(at, n, DigitCount(n), k + choice.shorter);
 }
@@ -240,7 +241,7 @@ inline char* ShortestText(uint64_t bits) {
   const int tensCount = Form::CountOfTens(tens);
   shortest_layout::Run run = shortest_layout::RunOf<Places>(tens * Pow10.value[Places - 1 - tensCount]);
   const int e = k + tensCount;  // the first digit's power of ten, s's and tens + 1's alike
-  const Choice choice = ChoiceOf(x, c & 1, s, tens);
+  const Choice choice = ChoiceOf<true>(x, c & 1, s, tens);
   if (!choice.shorter) {  // s + up: tens's digits and one more, never a 0 (or it were shorter)
     shortest_layout::AddDigit(run, tensCount, s - tens * 10 + choice.up);
     return shortest_layout::LayOut<Places>(at, run, tensCount + 1, e);
