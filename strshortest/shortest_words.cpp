@@ -5,7 +5,6 @@
 // would, because the entries are close enough that no REAL8 or REAL4 product lies nearer an
 // integer than their error, so nothing here falls back to big integers.
 #include <bit>
-#include <utility>
 
 #include "common/big_integer.h"
 #include "common/wide_multiply.h"
@@ -87,41 +86,31 @@ namespace {
 
 using str_parts::Pow10;
 
-// 4X and the ends 4L, 4U of the interval scaled by g: floor(g cp / 2^B), its last bit set where
-// the word below it is not zero (cp = 4c << h, (4c - 2 or 4c - 1) << h and (4c + 2) << h).
+// 4X and the ends 4L, 4U of the interval scaled by g, each floor(g cp / 2^B) with its last bit
+// set where the bits below it are not all zero (cp = 4c << h, (4c - 2 or 4c - 1) << h and
+// (4c + 2) << h): three independent products.
 struct Ends {
   uint64_t vb;
   uint64_t vbl;
   uint64_t vbr;
 };
 
-// For a 128-bit g (B = 128): one product g x (4c << h) in 192 bits; the ends lie g x 2^(h+1)
-// (g x 2^h for the closer lower neighbour) below and above it, a shift of g, not a product.
-inline Ends EndsOf(const Power128& g, uint64_t cb, int h, bool lowerCloser) {
-  const UInt128 low = UInt128{g.low} * (cb << h);
-  const UInt128 high = UInt128{g.high} * (cb << h) + (low >> 64);  // with low's word: the product
-  const uint64_t low0 = static_cast<uint64_t>(low);
-  // g x 2^t in three words, t from 1 to 5 (h + 1, or h for the closer lower neighbour).
-  const auto shifted = [&g](int t) {
-    return std::pair{g.low << t, UInt128{g.high >> (64 - t)} << 64 | (g.high << t | g.low >> (64 - t))};
-  };
-  const auto [upLow, upHigh] = shifted(h + 1);
-  const auto [downLow, downHigh] = shifted(h + 1 - lowerCloser);
-  const uint64_t sumLow = low0 + upLow;
-  const UInt128 sumHigh = high + upHigh + (sumLow < low0);
-  const UInt128 differenceHigh = high - downHigh - (low0 < downLow);
-  // Rounded to odd on the upper two words, as for every product: the lowest word only carries.
-  const auto odd = [](UInt128 top) { return static_cast<uint64_t>(top >> 64) | (static_cast<uint64_t>(top) != 0); };
-  return {odd(high), odd(differenceHigh), odd(sumHigh)};
+// For a 128-bit g (B = 128); the lowest word of g x cp only carries into the bits kept.
+inline uint64_t RoundToOdd(const Power128& g, uint64_t cp) {
+  const UInt128 low = UInt128{g.low} * cp;
+  const UInt128 high = UInt128{g.high} * cp + (low >> 64);
+  return static_cast<uint64_t>(high >> 64) | (static_cast<uint64_t>(high) != 0);
 }
 
-// floor(g cp / 2^64), likewise, for a 64-bit g and cp below 2^32: two 32 x 32-bit products.
+// For a 64-bit g (B = 64) and cp below 2^32: two 32 x 32-bit products.
 inline uint64_t RoundToOdd(uint64_t g, uint64_t cp) {
   const uint64_t low = (g & 0xFFFFFFFF) * cp;
   const uint64_t high = (g >> 32) * cp + (low >> 32);
   return (high >> 32) | ((high & 0xFFFFFFFF) != 0);
 }
-inline Ends EndsOf(uint64_t g, uint64_t cb, int h, bool lowerCloser) {
+
+template <typename Entry>
+inline Ends EndsOf(const Entry& g, uint64_t cb, int h, bool lowerCloser) {
   return {RoundToOdd(g, cb << h), RoundToOdd(g, (cb - 2 + lowerCloser) << h), RoundToOdd(g, (cb + 2) << h)};
 }
 
