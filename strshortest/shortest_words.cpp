@@ -102,12 +102,9 @@ inline uint64_t RoundToOdd(const Power128& g, uint64_t cp) {
   return static_cast<uint64_t>(high >> 64) | (static_cast<uint64_t>(high) != 0);
 }
 
-// For a 64-bit g (B = 64) and cp below 2^32: two 32 x 32-bit products.
-inline uint64_t RoundToOdd(uint64_t g, uint64_t cp) {
-  const uint64_t low = (g & 0xFFFFFFFF) * cp;
-  const uint64_t high = (g >> 32) * cp + (low >> 32);
-  return (high >> 32) | ((high & 0xFFFFFFFF) != 0);
-}
+// For a 64-bit g (B = 64) and cp below 2^32, the sticky bit from the product's bits 32 to 63
+// (its lowest 32 only carry), the same rule as the 128-bit entries'.
+inline uint64_t RoundToOdd(uint64_t g, uint64_t cp) { return MulHigh64(g, cp) | ((g * cp) >> 32 != 0); }
 
 template <typename Entry>
 inline Ends EndsOf(const Entry& g, uint64_t cb, int h, bool lowerCloser) {
