@@ -104,7 +104,10 @@ inline uint64_t RoundToOdd(const Power128& g, uint64_t cp) {
 
 // For a 64-bit g (B = 64) and cp below 2^32, the sticky bit from the product's bits 32 to 63
 // (its lowest 32 only carry), the same rule as the 128-bit entries'.
-inline uint64_t RoundToOdd(uint64_t g, uint64_t cp) { return MulHigh64(g, cp) | ((g * cp) >> 32 != 0); }
+inline uint64_t RoundToOdd(uint64_t g, uint64_t cp) {
+  const UInt128 product = UInt128{g} * cp;  // one multiply for both halves
+  return static_cast<uint64_t>(product >> 64) | (static_cast<uint64_t>(product) >> 32 != 0);
+}
 
 template <typename Entry>
 inline Ends EndsOf(const Entry& g, uint64_t cb, int h, bool lowerCloser) {
