@@ -138,6 +138,14 @@ inline Choice ChoiceOf(const Ends& x, uint64_t open, uint64_t s, uint64_t tens) 
   return {false, x.vb > middle || (x.vb == middle && (s & 1) != 0)};
 }
 
+// tens's digit count, and tens left-aligned in Places - 1 places; found by branches, which the
+// processor runs past on the likely count, where a select of the multiplier would make the
+// digits wait for the comparison (measured slower).
+struct Head {
+  int count;
+  uint64_t aligned;
+};
+
 // A REAL8 or REAL4: its fields, its table, and its candidates' digit counts.
 struct Real8Form {
   static constexpr int FractionBits = 52;
@@ -147,7 +155,10 @@ struct Real8Form {
   static constexpr int Places = 17;
   static const Power128& Entry(int p) { return ShortestWordPowers.entry[p - WordPowerMin]; }
   // A normal value's tens has 15 or 16 digits (2^52 <= s < 10 x 2^53).
-  static int CountOfTens(uint64_t tens) { return 15 + (tens >= Pow10.value[15]); }
+  static Head HeadOf(uint64_t tens) {
+    if (tens >= Pow10.value[15]) return {16, tens};
+    return {15, tens * 10};
+  }
 };
 struct Real4Form {
   static constexpr int FractionBits = 23;
@@ -157,7 +168,11 @@ struct Real4Form {
   static constexpr int Places = 9;
   static uint64_t Entry(int p) { return ShortestWord4Powers.entry[p - Word4PowerMin]; }
   // 6, 7 or 8 digits (2^23 <= s < 10 x 2^24).
-  static int CountOfTens(uint64_t tens) { return 6 + (tens >= Pow10.value[6]) + (tens >= Pow10.value[7]); }
+  static Head HeadOf(uint64_t tens) {
+    if (tens >= Pow10.value[7]) return {8, tens};
+    if (tens >= Pow10.value[6]) return {7, tens * 10};
+    return {6, tens * 100};
+  }
 };
 
 // The text from `at` of the digits n x 10^k, n of `count` digits (trailing zeros allowed, at most
@@ -227,8 +242,8 @@ inline char* ShortestText(uint64_t bits) {
   const Ends x = EndsOf(Form::Entry(-k), c << 2, h, false);
   const uint64_t s = x.vb >> 2;
   const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;
-  const int tensCount = Form::CountOfTens(tens);
-  shortest_layout::Run run = shortest_layout::RunOf<Places>(tens * Pow10.value[Places - 1 - tensCount]);
+  const auto [tensCount, aligned] = Form::HeadOf(tens);
+  shortest_layout::Run run = shortest_layout::RunOf<Places>(aligned);
   const int e = k + tensCount;  // the first digit's power of ten, s's and tens + 1's alike
   const Choice choice = ChoiceOf<true>(x, c & 1, s, tens);
   if (!choice.shorter) {  // s + up: tens's digits and one more, never a 0 (or it were shorter)
