@@ -138,14 +138,6 @@ inline Choice ChoiceOf(const Ends& x, uint64_t open, uint64_t s, uint64_t tens) 
   return {false, x.vb > middle || (x.vb == middle && (s & 1) != 0)};
 }
 
-// tens's digit count, and tens left-aligned in Places - 1 places; found by branches, which the
-// processor runs past on the likely count, where a select of the multiplier would make the
-// digits wait for the comparison (measured slower).
-struct Head {
-  int count;
-  uint64_t aligned;
-};
-
 // A REAL8 or REAL4: its fields, its table, and its candidates' digit counts.
 struct Real8Form {
   static constexpr int FractionBits = 52;
@@ -154,11 +146,7 @@ struct Real8Form {
   static constexpr int SignShift = 63;
   static constexpr int Places = 17;
   static const Power128& Entry(int p) { return ShortestWordPowers.entry[p - WordPowerMin]; }
-  // A normal value's tens has 15 or 16 digits (2^52 <= s < 10 x 2^53).
-  static Head HeadOf(uint64_t tens) {
-    if (tens >= Pow10.value[15]) return {16, tens};
-    return {15, tens * 10};
-  }
+  static constexpr int FewestTensDigits = 15;  // a normal value's tens: 2^52 <= s < 10 x 2^53
 };
 struct Real4Form {
   static constexpr int FractionBits = 23;
@@ -167,12 +155,7 @@ struct Real4Form {
   static constexpr int SignShift = 31;
   static constexpr int Places = 9;
   static uint64_t Entry(int p) { return ShortestWord4Powers.entry[p - Word4PowerMin]; }
-  // 6, 7 or 8 digits (2^23 <= s < 10 x 2^24).
-  static Head HeadOf(uint64_t tens) {
-    if (tens >= Pow10.value[7]) return {8, tens};
-    if (tens >= Pow10.value[6]) return {7, tens * 10};
-    return {6, tens * 100};
-  }
+  static constexpr int FewestTensDigits = 6;  // 2^23 <= s < 10 x 2^24
 };
 
 // The text from `at` of the digits n x 10^k, n of `count` digits (trailing zeros allowed, at most
@@ -220,6 +203,38 @@ template <typename Form>
   return DigitsText<Form::Places>(at, n, DigitCount(n), k + choice.shorter);
 }
 
+// The text of a normal value whose tens has Count digits (Count is a template argument, so that
+// every place below is a constant), from the scaled ends x and s, tens = floor(s / 10), k.
+template <typename Form, int Count>
+[[gnu::always_inline]] inline char* TextOf(char* at, const Ends& x, uint64_t open, uint64_t s, uint64_t tens, int k) {
+  constexpr int Places = Form::Places;
+  // tens's digits left-aligned in Places - 1 places, written while the candidate is chosen.
+  shortest_layout::Run run = shortest_layout::RunOf<Places>(tens * Pow10.value[Places - 1 - Count]);
+  const int e = k + Count;  // the first digit's power of ten, s's and tens + 1's alike
+  const Choice choice = ChoiceOf<true>(x, open, s, tens);
+  if (!choice.shorter) {  // s + up: tens's digits and one more, never a 0 (or it were shorter)
+    shortest_layout::AddDigit(run, Count, s - tens * 10 + choice.up);
+    return shortest_layout::LayOut<Places>(at, run, Count + 1, e);
+  }
+  if (choice.up) {
+    constexpr int Last = Count - 1;
+    if (((shortest_layout::WordOf(run, Last) >> 8 * (Last & 7)) & 0xFF) == '9') [[unlikely]]
+      return DigitsText<Places>(at, tens + 1, DigitCount(tens + 1), k + 1);
+    shortest_layout::AddDigit(run, Last, 1);
+  }
+  return shortest_layout::LayOut<Places>(at, run, shortest_layout::SignificantDigits<Places>(run), e);
+}
+
+// TextOf for tens's count, found by branches from the most digits down: the processor runs past
+// them on the likely count, where a select would make the digits wait for the comparisons.
+template <typename Form, int Count = Form::Places - 1>
+[[gnu::always_inline]] inline char* TextByCount(char* at, const Ends& x, uint64_t open, uint64_t s, uint64_t tens, int k) {
+  if constexpr (Count > Form::FewestTensDigits) {
+    if (tens < Pow10.value[Count - 1]) return TextByCount<Form, Count - 1>(at, x, open, s, tens, k);
+  }
+  return TextOf<Form, Count>(at, x, open, s, tens, k);
+}
+
 // A REAL8 or REAL4 from its bits: c x 2^q with the hidden bit and a fraction that is not zero
 // (anything else by UnusualText). The digits of tens, which every candidate shares but for its
 // last digit, are written while the candidate is chosen; a multiple of ten whose last digit
@@ -227,7 +242,6 @@ template <typename Form>
 template <typename Form>
 inline char* ShortestText(uint64_t bits) {
   constexpr int FractionBits = Form::FractionBits;
-  constexpr int Places = Form::Places;
   const int field = static_cast<int>(bits >> FractionBits) & Form::ExponentMax;
   const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
   if (static_cast<unsigned>(field - 1) >= Form::ExponentMax - 1u || fraction == 0) [[unlikely]]
@@ -242,21 +256,7 @@ inline char* ShortestText(uint64_t bits) {
   const Ends x = EndsOf(Form::Entry(-k), c << 2, h, false);
   const uint64_t s = x.vb >> 2;
   const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;
-  const auto [tensCount, aligned] = Form::HeadOf(tens);
-  shortest_layout::Run run = shortest_layout::RunOf<Places>(aligned);
-  const int e = k + tensCount;  // the first digit's power of ten, s's and tens + 1's alike
-  const Choice choice = ChoiceOf<true>(x, c & 1, s, tens);
-  if (!choice.shorter) {  // s + up: tens's digits and one more, never a 0 (or it were shorter)
-    shortest_layout::AddDigit(run, tensCount, s - tens * 10 + choice.up);
-    return shortest_layout::LayOut<Places>(at, run, tensCount + 1, e);
-  }
-  if (choice.up) {
-    const int last = tensCount - 1;
-    if (((shortest_layout::WordOf(run, last) >> 8 * (last & 7)) & 0xFF) == '9') [[unlikely]]
-      return DigitsText<Places>(at, tens + 1, DigitCount(tens + 1), k + 1);
-    shortest_layout::AddDigit(run, last, 1);
-  }
-  return shortest_layout::LayOut<Places>(at, run, shortest_layout::SignificantDigits<Places>(run), e);
+  return TextByCount<Form>(at, x, c & 1, s, tens, k);
 }
 
 }  // namespace
