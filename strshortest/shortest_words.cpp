@@ -121,8 +121,8 @@ inline Ends EndsOf(const Entry& g, uint64_t cb, int h, bool lowerCloser) {
 // normal value's s is at least 10 (c >= 2^52 or 2^23, and a unit 2^q / 10^k at least 1); below
 // 10 the multiple of ten is not looked for.
 struct Choice {
-  bool shorter;
-  bool up;
+  unsigned shorter;  // 0 or 1 each, as words: a pair of bools was packed into two bytes of one register
+  unsigned up;
 };
 template <bool Normal>
 inline Choice ChoiceOf(const Ends& x, uint64_t open, uint64_t s, uint64_t tens) {
