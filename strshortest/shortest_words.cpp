@@ -208,10 +208,10 @@ template <typename Form>
 template <typename Form, int Count>
 [[gnu::always_inline]] inline char* TextOf(char* at, const Ends& x, uint64_t open, uint64_t s, uint64_t tens, int k) {
   constexpr int Places = Form::Places;
+  const Choice choice = ChoiceOf<true>(x, open, s, tens);
   // tens's digits left-aligned in Places - 1 places, written while the candidate is chosen.
   shortest_layout::Run run = shortest_layout::RunOf<Places>(tens * Pow10.value[Places - 1 - Count]);
   const int e = k + Count;  // the first digit's power of ten, s's and tens + 1's alike
-  const Choice choice = ChoiceOf<true>(x, open, s, tens);
   if (!choice.shorter) {  // s + up: tens's digits and one more, never a 0 (or it were shorter)
     shortest_layout::AddDigit(run, Count, s - tens * 10 + choice.up);
     return shortest_layout::LayOut<Places>(at, run, Count + 1, e);
