@@ -21,15 +21,16 @@ inline uint64_t Quotient(uint64_t v) {
 }
 
 // The eight digits of v < 10^8 as a word's bytes, the first lowest: four pairs from the table,
-// each from a quotient of v itself, so that no pair waits for another (the text's last step,
-// where the shortest path spends its time waiting).
+// each from a quotient of v itself, so that no pair waits for another; the digits end the
+// shortest path's longest chain.
 inline uint64_t EightDigits(uint32_t v) {
   const uint64_t q6 = Quotient<1000000, 0x431BDE83, 50>(v);
   const uint64_t q4 = Quotient<10000, 0xD1B71759, 45>(v);
   const uint64_t q2 = Quotient<100, 0x51EB851F, 37>(v);
   using str_parts::PairOf;
   return PairOf(static_cast<uint32_t>(q6)) | PairOf(static_cast<uint32_t>(q4 - q6 * 100)) << 16 |
-         PairOf(static_cast<uint32_t>(q2 - q4 * 100)) << 32 | PairOf(static_cast<uint32_t>(v - q2 * 100)) << 48;
+         PairOf(static_cast<uint32_t>(q2 - q4 * 100)) << 32 |
+         PairOf(static_cast<uint32_t>(v - q2 * 100)) << 48;
 }
 
 // The digits in Places (17 or 9) places, the first in the lowest byte of word[0], then '0's:
@@ -96,14 +97,14 @@ constexpr ExponentTable MakeExponentTable() {
 }
 inline constexpr ExponentTable ExponentDigits = MakeExponentTable();
 
-// below[i]: the bytes of a word below byte i - 16, i - 16 taken within 0 .. 8 (a word's mask for
-// a point at i - 16 bytes past its start).
+// below[16 + b]: the bytes of a word below its byte b, b from -16 to 17 taken within 0 .. 8 (the
+// mask of the word 8j bytes into the run for a point before byte p of it: below[16 + p - 8j]).
 struct ByteMasks {
-  uint64_t below[41];
+  uint64_t below[34];
 };
 constexpr ByteMasks MakeByteMasks() {
   ByteMasks masks{};
-  for (int i = 0; i < 41; ++i) {
+  for (int i = 0; i < 34; ++i) {
     const int bytes = i < 16 ? 0 : i > 24 ? 8 : i - 16;
     masks.below[i] = bytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
   }
@@ -129,9 +130,9 @@ template <int Places>
     if constexpr (Places == 17) std::memcpy(at + 16, &c, 8);
     end = at + d;
   } else if (static_cast<unsigned>(e - 1) < static_cast<unsigned>(d - 1)) {  // 0 < e < d: "1234.5678"
-    // Each word takes the run's bytes as they stand below the point and those moved up by one
-    // from it on; the point is stored over the moved byte after.
-    const uint64_t* mask = Masks.below + e + 17;
+    // Each word takes the run's bytes as they stand below the point (before byte e + 1) and
+    // those moved up by one from it on; the point is stored over the moved byte after.
+    const uint64_t* mask = Masks.below + 16 + e + 1;
     const uint64_t v0 = a << 8;
     const uint64_t v1 = a >> 56 | b << 8;
     const uint64_t w0 = v0 ^ ((a ^ v0) & mask[0]);

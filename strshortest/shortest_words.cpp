@@ -121,7 +121,8 @@ inline Ends EndsOf(const Entry& g, uint64_t cb, int h, bool lowerCloser) {
 // normal value's s is at least 10 (c >= 2^52 or 2^23, and a unit 2^q / 10^k at least 1); below
 // 10 the multiple of ten is not looked for.
 struct Choice {
-  unsigned shorter;  // 0 or 1 each, as words: a pair of bools was packed into two bytes of one register
+  // 0 or 1 each, held as words: a pair of bools was packed into two bytes of one register.
+  unsigned shorter;
   unsigned up;
 };
 template <bool Normal>
@@ -167,7 +168,8 @@ char* DigitsText(char* at, uint64_t n, int count, int k) {
   const int headCount = count - full;
   shortest_layout::Run run = shortest_layout::RunOf<Places>(head * Pow10.value[Places - 1 - headCount]);
   if (full) shortest_layout::AddDigit(run, Places - 1, n - head * 10);
-  return shortest_layout::LayOut<Places>(at, run, shortest_layout::SignificantDigits<Places>(run), k + count - 1);
+  const int d = shortest_layout::SignificantDigits<Places>(run);
+  return shortest_layout::LayOut<Places>(at, run, d, k + count - 1);
 }
 
 // The number of digits of any n below 10^17.
@@ -183,7 +185,8 @@ template <typename Form>
   const int field = static_cast<int>(bits >> FractionBits) & Form::ExponentMax;
   const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
   if (field == Form::ExponentMax || (field == 0 && fraction == 0)) {
-    *str_parts::WriteSpecial(ResultBuf, str_parts::LoadedReal10<FractionBits, Form::ExponentBias>(bits), false) = 0;
+    const Real10 loaded = str_parts::LoadedReal10<FractionBits, Form::ExponentBias>(bits);
+    *str_parts::WriteSpecial(ResultBuf, loaded, false) = 0;
     return ResultBuf;
   }
   char* at = ResultBuf;
@@ -206,7 +209,8 @@ template <typename Form>
 // The text of a normal value whose tens has Count digits (Count is a template argument, so that
 // every place below is a constant), from the scaled ends x and s, tens = floor(s / 10), k.
 template <typename Form, int Count>
-[[gnu::always_inline]] inline char* TextOf(char* at, const Ends& x, uint64_t open, uint64_t s, uint64_t tens, int k) {
+[[gnu::always_inline]] inline char* TextOf(char* at, const Ends& x, uint64_t open, uint64_t s, uint64_t tens,
+                                           int k) {
   constexpr int Places = Form::Places;
   const Choice choice = ChoiceOf<true>(x, open, s, tens);
   // tens's digits left-aligned in Places - 1 places, written while the candidate is chosen.
@@ -228,7 +232,8 @@ template <typename Form, int Count>
 // TextOf for tens's count, found by branches from the most digits down: the processor runs past
 // them on the likely count, where a select would make the digits wait for the comparisons.
 template <typename Form, int Count = Form::Places - 1>
-[[gnu::always_inline]] inline char* TextByCount(char* at, const Ends& x, uint64_t open, uint64_t s, uint64_t tens, int k) {
+[[gnu::always_inline]] inline char* TextByCount(char* at, const Ends& x, uint64_t open, uint64_t s,
+                                                uint64_t tens, int k) {
   if constexpr (Count > Form::FewestTensDigits) {
     if (tens < Pow10.value[Count - 1]) return TextByCount<Form, Count - 1>(at, x, open, s, tens, k);
   }
