@@ -26,6 +26,11 @@ void WriteGroup(std::FILE* out, const Run& run, InputSet set, Group group, const
   std::fputs(", ", out);
   WriteMarkdownText(out, Groups[group].name);
   std::fputs("\n\n", out);
+  if (SetInfo(set).perGroup) {
+    std::fputs("values: ", out);
+    WriteMarkdownText(out, GroupInputsDescription(set, Groups[group].values, Groups[group].digits).c_str());
+    std::fputs("\n\n", out);
+  }
   const uint32_t reference = ReferenceRow(run.table, group);
   const std::string ratio = reference == run.table.count ? "ratio" : std::string("ratio to ") + run.row(reference).routine;
   std::vector<MarkdownColumn> columns = {{"routine", Align::Left}, {"cycles", Align::Right}};

@@ -25,6 +25,7 @@ namespace {
 const RowTable BuildRows = RowsOfThisBuild();
 
 constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
+constexpr InputSet PerGroupSets[] = {TieInputs, NearTieInputs};
 
 bool Feeds(InputSet set, const Row& row) {
   const InputSetInfo& info = SetInfo(set);
@@ -73,6 +74,94 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
   }
   EXPECT_GT(below, 400);
   EXPECT_GT(above, 400);
+}
+
+// The significant digits of the value's exact decimal expansion, without the zeros after the
+// last (glibc's printf writes the exact expansion; 60 digits hold every one these sets make).
+std::string ExactDigits(long double value) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.59Le", value);
+  std::string digits;
+  for (const char* c = text; *c != 'e'; ++c)
+    if (*c >= '0' && *c <= '9') digits += *c;
+  return digits.substr(0, digits.find_last_not_of('0') + 1);
+}
+std::string ExactDigitsOf(ValueType values, uint32_t i) {
+  return ExactDigits(values == ValueType::Real10 ? InputLongDouble[i] : InputReal8[i]);
+}
+
+// The sets drawn per group feed every group that writes a count of digits, and no other.
+TEST(CompareInputs, TheTieSetsFeedEveryGroupThatWritesACount) {
+  for (const InputSet set : PerGroupSets) {
+    SCOPED_TRACE(SetInfo(set).name);
+    EXPECT_TRUE(SetInfo(set).perGroup);
+    int fed = 0, without = 0;
+    for (const GroupInfo& group : Groups) {
+      EXPECT_EQ(FeedsGroup(set, group.values, group.digits), group.digits > 0) << group.name;
+      fed += group.digits > 0;
+      without += group.digits == 0;
+    }
+    EXPECT_GT(fed, 0);
+    EXPECT_GT(without, 0);  // shortest and integers
+  }
+  for (const InputSet set : BuiltInSets) EXPECT_FALSE(SetInfo(set).perGroup) << SetInfo(set).name;
+}
+
+// Each group's ties have exact expansions of one digit more than its count, the last a 5; a
+// REAL8 group's are in the REAL10 array widened exactly, as the other sets hold them; the array
+// repeats the distinct ones.
+TEST(CompareInputs, EachGroupGetsTheExactTiesOfItsCount) {
+  for (const GroupInfo& group : Groups) {
+    if (!FeedsGroup(TieInputs, group.values, group.digits)) continue;
+    SCOPED_TRACE(group.name);
+    LoadGroupInputs(TieInputs, group.values, group.digits);
+    EXPECT_GT(InputDistinct, 1u);
+    EXPECT_LE(InputDistinct, InputCount);
+    EXPECT_EQ(InputIndex, 0u);
+    for (uint32_t i = 0; i < InputCount; ++i) {
+      const std::string digits = ExactDigitsOf(group.values, i);
+      ASSERT_EQ(digits.size(), static_cast<size_t>(group.digits) + 1) << i << ": " << digits;
+      EXPECT_EQ(digits.back(), '5') << i;
+      EXPECT_EQ(std::memcmp(&InputLongDouble[i], &InputReal10[i], sizeof InputReal10[i]), 0) << i;
+      if (group.values == ValueType::Real8) {
+        const long double widened = InputReal8[i];
+        EXPECT_EQ(std::memcmp(&widened, &InputReal10[i], sizeof InputReal10[i]), 0) << i;
+      } else {
+        EXPECT_EQ(InputReal8[i], 0) << i;
+      }
+      if (i >= InputDistinct) {
+        EXPECT_EQ(InputReal10[i], InputReal10[i % InputDistinct]) << i;
+      }
+    }
+  }
+}
+
+// Each group's near-ties come in pairs of neighbours whose correctly rounded texts of the
+// group's count differ: a halfway point of that count lies between them.
+TEST(CompareInputs, EachGroupGetsNeighboursOnBothSidesOfHalfwayPoints) {
+  for (const GroupInfo& group : Groups) {
+    if (!FeedsGroup(NearTieInputs, group.values, group.digits)) continue;
+    SCOPED_TRACE(group.name);
+    LoadGroupInputs(NearTieInputs, group.values, group.digits);
+    EXPECT_EQ(InputDistinct, InputCount);
+    for (uint32_t i = 0; i + 1 < InputCount; i += 2) {
+      const long double lower = std::fabs(InputLongDouble[i]), upper = std::fabs(InputLongDouble[i + 1]);
+      if (group.values == ValueType::Real8) {
+        EXPECT_EQ(std::nextafter(std::fabs(InputReal8[i]), HUGE_VAL), std::fabs(InputReal8[i + 1])) << i;
+        EXPECT_EQ(lower, std::fabs(static_cast<long double>(InputReal8[i])));
+      } else {
+        EXPECT_EQ(std::nextafter(lower, HUGE_VALL), upper) << i;
+      }
+      char low[48], high[48];
+      std::snprintf(low, sizeof low, "%.*Le", group.digits - 1, lower);
+      std::snprintf(high, sizeof high, "%.*Le", group.digits - 1, upper);
+      if (group.values == ValueType::Real8) {
+        std::snprintf(low, sizeof low, "%.*e", group.digits - 1, std::fabs(InputReal8[i]));
+        std::snprintf(high, sizeof high, "%.*e", group.digits - 1, std::fabs(InputReal8[i + 1]));
+      }
+      EXPECT_STRNE(low, high) << i;
+    }
+  }
 }
 
 // On values with random significands some text of every row holds all of the group's digits;
@@ -144,6 +233,26 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
           << accuracy.worstReference << " for " << accuracy.worstInput;
     }
   }
+  // On the ties and near-ties too, where the judge's references round halfway to even, as the
+  // peers do; but double-conversion's ToPrecision rounds an exact tie away from zero, so that it
+  // is wrong on about half the ties, and only there.
+  for (const InputSet set : PerGroupSets)
+    for (uint32_t r = 0; r < BuildRows.count; ++r) {
+      const Row& row = BuildRows.rows[r];
+      const GroupInfo& group = Groups[row.group];
+      if (!FeedsGroup(set, group.values, group.digits) || !IsPeer(row)) continue;
+      SCOPED_TRACE(std::string(SetInfo(set).name) + ": " + row.routine);
+      LoadGroupInputs(set, group.values, group.digits);
+      const Accuracy accuracy = CheckRow(row);
+      EXPECT_EQ(accuracy.texts, InputDistinct);
+      if (set == TieInputs && std::strstr(row.routine, "ToPrecision") != nullptr) {
+        EXPECT_GT(CorrectShare(accuracy), 0.4);
+        EXPECT_LT(CorrectShare(accuracy), 0.6);
+        continue;
+      }
+      EXPECT_EQ(accuracy.correct, accuracy.texts) << " worst " << accuracy.worstText << " against "
+                                                  << accuracy.worstReference << " for " << accuracy.worstInput;
+    }
 }
 
 // Rivals that print wrong texts, each as a row of the 7-digit group would.

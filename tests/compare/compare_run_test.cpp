@@ -112,6 +112,10 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
     const Json& group = groups.items[g];
     SCOPED_TRACE(expected[g].name);
     EXPECT_EQ(group["group"].text, expected[g].name);
+    // A set drawn per group adds the description of its values; the others' groups stay as they were.
+    std::vector<std::string> keys;
+    for (const auto& member : group.members) keys.push_back(member.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"group", "digits", "reference", "rows"}));
     if (expected[g].digits == 0) {
       EXPECT_EQ(group["digits"].kind, Json::Null);
     } else {

@@ -309,8 +309,8 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--inputs"}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", ""}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", "everything"},
-       "floatbench compare: --inputs takes pi, random, magnitudes, decimals, extended, all or a file, "
-       "not 'everything': no such set or file\n"},
+       "floatbench compare: --inputs takes pi, random, magnitudes, decimals, extended, ties, near-ties, all or "
+       "a file, not 'everything': no such set or file\n"},
       {{"--json"}, "floatbench compare: missing value after '--json'\n"},
       {{"--inputs", "pi", "--svg"}, "floatbench compare: missing value after '--svg'\n"},
       // A value that is an option itself: the file would have been called "--csv".
@@ -419,7 +419,9 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
         "\n  --repetitions N  ", "\n  --plugin PATH  ", "\n  --json FILE    ", "\n  --csv FILE     ", "\n  --svg FILE     ",
         "\n  -h, --help     ", "\n  pi         pi as in the report", "\n  random     1024 seeded values",
         "\n  magnitudes 1024 seeded values", "\n  decimals   1024 seeded decimals",
-        "\n  extended   1024 seeded REAL10 values", "\n  cycles   ", "\n  median   ", "\n  minimum  ",
+        "\n  extended   1024 seeded REAL10 values", "\n  ties       per group, 1024 seeded exact decimal ties",
+        "\n  near-ties  per group, the two nearest values", "not for the shortest and integer groups",
+        "\n  cycles   ", "\n  median   ", "\n  minimum  ",
         "below\n           zero: that is the calibration's spread", "\n  ns       ", "\n  correct  ",
         "\n  worst    ", "\n  ratio    ", "index step", "\"-\" is standard output",
         "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"
