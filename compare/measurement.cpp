@@ -59,7 +59,7 @@ void MeasureRows(Run& run, InputSet set, const bool* rows, uint32_t repetition, 
     for (uint32_t row = 0; row < run.table.count; ++row)
       if (rows[row]) {
         WatchRow(row, "while it was timed");
-        run.row(row).sample(RowSamples[row] + first, SamplesPerRound);
+        run.row(row).sample(run.row(row), RowSamples[row] + first, SamplesPerRound);
         EndRowCalls();
       }
   }
@@ -68,7 +68,7 @@ void MeasureRows(Run& run, InputSet set, const bool* rows, uint32_t repetition, 
 // A set drawn per group: each group's rows on that group's values, one group after the other;
 // the index step with the first group's.
 void MeasureGroups(Run& run, InputSet set, uint32_t repetition, const Progress* progress) {
-  bool rows[GroupCount][RowsMax] = {}, measured[GroupCount] = {};
+  bool rows[GroupsMax][RowsMax] = {}, measured[GroupsMax] = {};
   uint32_t groups = 0;
   for (uint32_t row = 0; row < run.table.count; ++row) {
     const Group group = run.row(row).group;
@@ -77,9 +77,9 @@ void MeasureGroups(Run& run, InputSet set, uint32_t repetition, const Progress* 
     measured[group] |= rows[group][row];
   }
   uint32_t done = 0;
-  for (uint32_t g = 0; g < GroupCount; ++g) {
+  for (uint32_t g = 0; g < run.groups.count; ++g) {
     if (!measured[g]) continue;
-    LoadInputsFor(set, static_cast<Group>(g));
+    LoadInputsFor(set, run.group(g));
     MeasureRows(run, set, rows[g], repetition, done == 0, done * RoundCount, groups * RoundCount, progress);
     ++done;
   }
@@ -89,8 +89,8 @@ void MeasureGroups(Run& run, InputSet set, uint32_t repetition, const Progress* 
 
 }  // namespace
 
-void LoadInputsFor(InputSet set, Group group) {
-  if (SetInfo(set).perGroup) LoadGroupInputs(set, Groups[group].values, Groups[group].digits);
+void LoadInputsFor(InputSet set, const GroupInfo& group) {
+  if (SetInfo(set).perGroup) LoadGroupInputs(set, group.values, group.digits);
   else LoadInputSet(set);
 }
 

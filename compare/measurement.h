@@ -18,7 +18,7 @@ struct Progress {
 
 // Loads the set's values for the group's rows: the set's own, or for a set drawn per group the
 // group's (which the set must feed).
-void LoadInputsFor(InputSet set, Group group);
+void LoadInputsFor(InputSet set, const GroupInfo& group);
 
 // Loads the set; in the first repetition checks the texts of every row selected for it
 // (run.selected[set]) into run.checked[set] before any is timed. Then takes SampleCount samples

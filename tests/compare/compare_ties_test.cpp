@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "compare/inputs.h"
-#include "compare/rows.h"
+#include "compare/groups.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/readers.h"
 #include "tests/support/temp_folder.h"
@@ -72,7 +72,9 @@ std::string Description(floatbench::compare::InputSet set, const floatbench::com
 // Every group that writes a count, each on the values of its type and count, described as the
 // values' library describes them; the snprintf rows alone, which every build has.
 TEST(CompareTies, EachOutputShowsTheValuesOfEachGroup) {
-  using floatbench::compare::Groups;
+  const floatbench::compare::GroupTable table = floatbench::compare::GroupsOf(floatbench::compare::DefaultCounts);
+  const std::vector<floatbench::compare::GroupInfo> groupsOfTheRun(table.groups.begin(),
+                                                                   table.groups.begin() + table.count);
   for (const auto& [set, name] : {std::pair{floatbench::compare::TieInputs, "ties"},
                                   std::pair{floatbench::compare::NearTieInputs, "near-ties"}}) {
     SCOPED_TRACE(name);
@@ -90,7 +92,7 @@ TEST(CompareTies, EachOutputShowsTheValuesOfEachGroup) {
     const Json& inputSet = document["inputSets"].items.at(0);
     EXPECT_EQ(inputSet["inputs"].text, name);
     std::vector<std::string> groups, expected;
-    for (const floatbench::compare::GroupInfo& group : Groups)
+    for (const floatbench::compare::GroupInfo& group : groupsOfTheRun)
       if (group.digits > 0) expected.push_back(group.name);
     for (const Json& group : inputSet["groups"].items) {
       groups.push_back(group["group"].text);
@@ -98,7 +100,7 @@ TEST(CompareTies, EachOutputShowsTheValuesOfEachGroup) {
       std::vector<std::string> keys;
       for (const auto& member : group.members) keys.push_back(member.first);
       EXPECT_EQ(keys, (std::vector<std::string>{"group", "digits", "reference", "description", "rows"}));
-      for (const floatbench::compare::GroupInfo& info : Groups)
+      for (const floatbench::compare::GroupInfo& info : groupsOfTheRun)
         if (group["group"].text == info.name) {
           const std::string description = Description(set, info);
           EXPECT_EQ(group["description"].text, description);
