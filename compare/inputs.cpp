@@ -274,7 +274,8 @@ bool FeedsGroup(InputSet set, ValueType values, int digits) {
 }
 
 void LoadGroupInputs(InputSet set, ValueType values, int digits) {
-  const uint64_t seed = InputSeed + (set == TieInputs ? 4 : 5);
+  // Seeds of their own, apart from those of the other sets' streams.
+  const uint64_t seed = InputSeed + (set == TieInputs ? 0x10 : 0x11);
   InputDistinct = InputCount;
   if (values == ValueType::Real10) {
     if (set == TieInputs) InputDistinct = values::DrawTies(seed, digits, InputReal10, InputCount);
