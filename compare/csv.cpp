@@ -17,7 +17,8 @@ void WriteCsv(std::FILE* stream, const Run& run) {
   // A column of its own for the values of the sets drawn per group, only where the run has one,
   // so that the file of any other run stays as it was.
   bool groupInputs = false;
-  for (uint32_t s = 0; s < InputSetCount; ++s) groupInputs |= run.measured[s] && SetInfo(static_cast<InputSet>(s)).perGroup;
+  for (uint32_t s = 0; s < InputSetCount; ++s)
+    groupInputs |= run.measured[s] && SetInfo(static_cast<InputSet>(s)).perGroup;
   if (groupInputs) csv.Word("group_inputs");
   csv.EndRecord();
   for (uint32_t s = 0; s < InputSetCount; ++s) {

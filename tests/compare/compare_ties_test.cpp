@@ -32,21 +32,31 @@ std::string MaskedTable(std::string text) {
   text = Replaced(text, R"(counter at [0-9.]+ GHz)", "counter at # GHz");
   text = Replaced(text, R"(\nprocessor: [^\n]*)", "\nprocessor: #");
   text = Replaced(text, R"(paid in every row: -?[0-9]+ cycles)", "paid in every row: # cycles");
-  return Replaced(text, R"(\n(  .{40}) +-?[0-9]+[* ] +-?[0-9]+ +-?[0-9]+ +-?[0-9]+\.[0-9](  [^\n]*  )( +[0-9.]+| +-)(?=\n|$))",
+  // A row: its name, cycles (and mark), median, minimum and ns, correct to fallbacks, the ratio.
+  return Replaced(text,
+                  R"(\n(  .{40}) +-?[0-9]+[* ] +-?[0-9]+ +-?[0-9]+ +-?[0-9]+\.[0-9])"
+                  R"((  [^\n]*  )( +[0-9.]+| +-)(?=\n|$))",
                   "\n$1 # # # #$2 #");
 }
 
 std::string MaskedCsv(const std::string& text) {
-  return Replaced(text, R"((\n"[^"]*","[^"]*","(?:[^"]|"")*"),-?[0-9]+,-?[0-9]+,-?[0-9]+,[0-9]+,-?[0-9.]+,[0-9.]*,-?[0-9]+,)",
+  // A record's cycles, median, minimum, accepted, ns, ratio and index step.
+  return Replaced(text,
+                  R"((\n"[^"]*","[^"]*","(?:[^"]|"")*"),)"
+                  R"(-?[0-9]+,-?[0-9]+,-?[0-9]+,[0-9]+,-?[0-9.]+,[0-9.]*,-?[0-9]+,)",
                   "$1,#,#,#,#,#,#,#,");
 }
 
 std::string MaskedMarkdown(std::string text) {
   text = Replaced(text, R"(counter at [0-9.]+ GHz)", "counter at # GHz");
-  text = Replaced(text, R"(processor: .*?; raised priority (granted|refused \(other work may take turns with the timed calls\)))",
+  text = Replaced(text,
+                  R"(processor: .*?; raised priority )"
+                  R"((granted|refused \(other work may take turns with the timed calls\)))",
                   "processor: #");
   text = Replaced(text, R"(paid in every row: -?[0-9]+ cycles)", "paid in every row: # cycles");
-  return Replaced(text, R"(\n\| ([^|\n]*) \| -?[0-9]+(\\\*)? \| -?[0-9]+ \| -?[0-9]+ \| -?[0-9.]+ \| ([^\n]*) \| ([0-9.]+|-) \|)",
+  return Replaced(text,
+                  R"(\n\| ([^|\n]*) \| -?[0-9]+(\\\*)? \| -?[0-9]+ \| -?[0-9]+ \| -?[0-9.]+ )"
+                  R"(\| ([^\n]*) \| ([0-9.]+|-) \|)",
                   "\n| $1 | # | # | # | # | $3 | # |");
 }
 
