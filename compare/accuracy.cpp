@@ -86,9 +86,9 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) 
 }
 
 void RightText(const Row& row, uint32_t index, const char* text, char* reference) {
-  const int digits = Groups[row.group].digits;
-  if (row.group == Integers) return IntegerText(InputInteger[index], reference);
-  if (row.group == Shortest) return ShortestText(InputReal8[index], reference);
+  const int digits = row.digits;
+  if (row.writes == FLOATBENCH_INTEGER) return IntegerText(InputInteger[index], reference);
+  if (row.writes == FLOATBENCH_SHORTEST) return ShortestText(InputReal8[index], reference);
   int count = digits;
   DecimalText decimal;
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, digits);
@@ -100,7 +100,7 @@ void RightText(const Row& row, uint32_t index, const char* text, char* reference
 uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* reference) {
   RightText(row, index, text, reference);
   if (!IsZero(row, index))
-    return row.group == Shortest ? ShortestError(InputReal8[index], text) : StepsApart(text, reference);
+    return row.writes == FLOATBENCH_SHORTEST ? ShortestError(InputReal8[index], text) : StepsApart(text, reference);
   DecimalText decimal;
   if (!ReadDecimalText(text, &decimal)) return Unreadable;
   return decimal.written == 0 ? 0 : FarOff;
@@ -111,7 +111,7 @@ Accuracy CheckRow(const Row& row) {
   for (uint32_t i = 0; i < InputDistinct; ++i) {
     ClearTexts();
     const uint64_t fallbacksBefore = ExactFallbackCount;
-    const char* text = row.text(i);
+    const char* text = row.text(row, i);
     accuracy.fallbacks += static_cast<uint32_t>(ExactFallbackCount - fallbacksBefore);
     char reference[sizeof accuracy.worstReference];
     if (CountText(accuracy, JudgeText(row, i, text, reference), i, text, reference))

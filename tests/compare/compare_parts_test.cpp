@@ -22,19 +22,27 @@ using namespace floatbench::compare;
 
 namespace {
 
-const RowTable BuildRows = RowsOfThisBuild();
+const GroupTable BuildGroups = GroupsOf(DefaultCounts);
+const RowTable BuildRows = RowsOf(BuildGroups);
 
 constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
 
 bool Feeds(InputSet set, const Row& row) {
   const InputSetInfo& info = SetInfo(set);
-  switch (Groups[row.group].values) {
+  switch (BuildGroups[row.group].values) {
     case ValueType::Real8: return info.real8;
     case ValueType::Real10: return info.real10;
     case ValueType::Int32: return info.integers;
     default: break;  // no row of this command takes the others
   }
   return false;
+}
+
+uint32_t FindRow(const char* routine) {
+  uint32_t row = 0;
+  while (row < BuildRows.count && std::strcmp(BuildRows.rows[row].routine, routine) != 0) ++row;
+  EXPECT_LT(row, BuildRows.count) << routine;
+  return row;
 }
 
 bool IsPeer(const Row& row) {
@@ -85,8 +93,8 @@ TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
                              RoutineId::FloatToStr, RoutineId::Dwtoa}) {
     const Routine& routine = floatbench::RoutineOf(id);
     int joined = 0;
-    for (uint32_t g = 0; g < GroupCount; ++g) {
-      const GroupInfo& group = Groups[g];
+    for (uint32_t g = 0; g < BuildGroups.count; ++g) {
+      const GroupInfo& group = BuildGroups[g];
       const bool job = group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
                            ? routine.digits == DigitsRule::TakesCount ||
                                  (routine.digits == DigitsRule::Count && routine.count == group.digits)
@@ -112,7 +120,7 @@ TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
 TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);
-    int most[GroupCount];
+    int most[GroupsMax];
     for (int& count : most) count = -1;
     for (uint32_t r = 0; r < BuildRows.count; ++r) {
       const Row& row = BuildRows.rows[r];
@@ -122,7 +130,7 @@ TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
       EXPECT_EQ(accuracy.texts, InputDistinct);
       if (most[row.group] < 0) most[row.group] = accuracy.digitsWritten;
       EXPECT_EQ(accuracy.digitsWritten, most[row.group]);
-      const int digits = Groups[row.group].digits;
+      const int digits = BuildGroups[row.group].digits;
       if (digits > 0 && set != DecimalInputs) {
         EXPECT_EQ(accuracy.digitsWritten, digits);
       }
@@ -148,32 +156,32 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
 
 // Rivals that print wrong texts, each as a row of the 7-digit group would.
 char BrokenText[64];
-const char* TruncatesTheLastDigit(uint32_t i) {
+const char* TruncatesTheLastDigit(const Row&, uint32_t i) {
   char longer[64];
   std::snprintf(longer, sizeof longer, "%.7e", InputReal8[i]);
   const char* exponent = std::strchr(longer, 'e');
   std::snprintf(BrokenText, sizeof BrokenText, "%.*s%s", static_cast<int>(exponent - longer - 1), longer, exponent);
   return BrokenText;
 }
-const char* OneDigitShort(uint32_t i) {
+const char* OneDigitShort(const Row&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.5e", InputReal8[i]);
   return BrokenText;
 }
-const char* ScaledAPartPerMillionUp(uint32_t i) {
+const char* ScaledAPartPerMillionUp(const Row&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.6e", InputReal8[i] * (1 + 1e-6));
   return BrokenText;
 }
-const char* LosesTheSign(uint32_t i) {
+const char* LosesTheSign(const Row&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.6e", std::fabs(InputReal8[i]));
   return BrokenText;
 }
-const char* PrintsGarbage(uint32_t) { return "3.14159x"; }
-const char* PrintsNothing(uint32_t) { return ""; }
+const char* PrintsGarbage(const Row&, uint32_t) { return "3.14159x"; }
+const char* PrintsNothing(const Row&, uint32_t) { return ""; }
 
 TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
   struct Case {
     const char* name;
-    const char* (*text)(uint32_t);
+    const char* (*text)(const Row&, uint32_t);
     double shareAbove, shareBelow;
     uint64_t worst;  // the least worst error it must show
   };
@@ -188,7 +196,9 @@ TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
   LoadInputSet(RandomInputs);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Row broken{c.name, Digits7, ValueType::Real8, false, c.text, nullptr};
+    Row broken = BuildRows.rows[FindRow("snprintf \"%.6e\"")];  // a row of the 7-digit group
+    std::snprintf(broken.routine, sizeof broken.routine, "%s", c.name);
+    broken.text = c.text;
     const Accuracy accuracy = CheckRow(broken);
     EXPECT_EQ(accuracy.texts, InputCount);
     EXPECT_GT(CorrectShare(accuracy), c.shareAbove);
@@ -211,7 +221,7 @@ TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
   EXPECT_EQ(JudgeText(str, 0, "nothing", reference), Unreadable);
   // Str$ itself writes "0.0" for it.
   ClearTexts();
-  const char* text = str.text(0);
+  const char* text = str.text(str, 0);
   EXPECT_STREQ(text, "0.0");
   EXPECT_EQ(JudgeText(str, 0, text, reference), 0u);
 }
@@ -222,7 +232,7 @@ TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   LoadInputSet(PiInputs);
   uint32_t shortest = BuildRows.count;
   for (uint32_t r = 0; r < BuildRows.count; ++r)
-    if (BuildRows.rows[r].group == Shortest) shortest = r;
+    if (BuildRows.rows[r].writes == FLOATBENCH_SHORTEST) shortest = r;
   ASSERT_LT(shortest, BuildRows.count);
   char reference[48];
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.141592653589793", reference), 0u);
@@ -313,7 +323,7 @@ TEST(CompareStatistics, AGroupThatVariesAcrossRepetitionsIsNamed) {
   };
   // sd 20 on a mean of 100: 20 %.
   EXPECT_EQ(warning({100, 100, 100}, {100, 120, 80}),
-            std::string("floatbench compare: inputs random, group ") + Groups[run.row(first).group].name +
+            std::string("floatbench compare: inputs random, group ") + run.group(run.row(first).group).name +
                 ": the figures of '" + run.row(second).routine +
                 "' vary by 20.0 % of their mean across the 3 repetitions (more than 5 %): read its ratios with "
                 "care; pin the run to one idle core (taskset -c 2 floatbench compare ...) or give more "
