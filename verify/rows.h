@@ -98,7 +98,7 @@ struct StrRange {
   RowKind kind;
   const char* name;
   uint32_t defaultSalts[std::size(DefaultDigitCounts)];
-  uint32_t otherSalts;       // plus the count
+  uint32_t otherSalts;  // plus the count
 };
 inline constexpr StrRange StrRanges[] = {
     {"REAL10", Values::Table, RowKind::StrReal10, "str-real10", {0, 1, 2, 3}, 300},
@@ -186,7 +186,8 @@ constexpr std::array<Row, Count> FirstRows(const BuiltInRowSet& set) {
 
 // The rows of a run without --digits.
 inline constexpr int BuiltInRowCount = rows_detail::DefaultRows.count;
-inline constexpr std::array<Row, BuiltInRowCount> BuiltInRows = rows_detail::FirstRows<BuiltInRowCount>(rows_detail::DefaultRows);
+inline constexpr std::array<Row, BuiltInRowCount> BuiltInRows =
+    rows_detail::FirstRows<BuiltInRowCount>(rows_detail::DefaultRows);
 inline constexpr int ControlRow = BuiltInRowCount - 1;
 
 // A run's rows: the built-in ones, then those of the plugins' converters (see plugin_rows.h), up

@@ -214,6 +214,31 @@ TEST(Rows, AreTheCataloguesRoutinesNamedAsItNamesThem) {
   }
 }
 
+// Any --digits list's rows draw inputs of their own: no two rows of all the lists can make share a
+// salt, and a row keeps its salt (its inputs) whichever list makes it, the default one too.
+TEST(Rows, EachRowOfEveryDigitsListDrawsInputsOfItsOwn) {
+  const BuiltInRowSet every = MakeBuiltInRows(EveryCount, true);
+  ASSERT_EQ(every.count, BuiltInRowsMax);
+  std::set<uint32_t> salts;
+  const auto saltIn = [&](const Row& row) {
+    for (int r = 0; r < every.count; ++r) {
+      const Row& other = every.rows[r];
+      if (std::strcmp(other.routine, row.routine) == 0 && std::strcmp(other.operand, row.operand) == 0 &&
+          other.values == row.values && other.digits == row.digits)
+        return int64_t{other.salt};
+    }
+    return int64_t{-1};
+  };
+  for (int r = 0; r < every.count; ++r)
+    EXPECT_TRUE(salts.insert(every.rows[r].salt).second) << every.rows[r].routine << " " << every.rows[r].digits;
+  for (const Row& row : BuiltInRows) EXPECT_EQ(saltIn(row), int64_t{row.salt}) << row.routine << " " << row.digits;
+  for (const uint32_t counts : {CountBit(1), CountBit(9) | CountBit(17), EveryCount}) {
+    const BuiltInRowSet made = MakeBuiltInRows(counts, true);
+    for (int r = 0; r < made.count; ++r)
+      EXPECT_EQ(saltIn(made.rows[r]), int64_t{made.rows[r].salt}) << made.rows[r].routine << " " << made.rows[r].digits;
+  }
+}
+
 TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   struct Case {
     const Row& row;
