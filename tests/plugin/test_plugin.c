@@ -7,6 +7,7 @@
  * converters of a count that round wrongly, each in one way (WRONG_ROUNDING). */
 #include <floatbench/plugin.h>
 #include <locale.h>
+#include <inttypes.h>
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -276,26 +277,24 @@ static size_t Fit(const char* text, int length, char* buffer, size_t capacity) {
   return (size_t)length;
 }
 
-/* n x factor^times (n < 2^53, below 10^36) as decimal digits into digits, without a leading zero;
- * returns how many. */
-static int ScaledDigits(uint64_t n, unsigned factor, int times, char* digits) {
-  uint32_t limbs[4]; /* base 10^9, the lowest first */
-  int count = 0;
-  do {
-    limbs[count++] = (uint32_t)(n % 1000000000u);
-    n /= 1000000000u;
-  } while (n != 0);
+/* n x factor^times (n < 2^53, below 10^40) as decimal digits into digits (48 bytes), without a
+ * leading zero; returns how many. Digit by digit: a 64-bit division would need a helper library
+ * on 32-bit Windows. */
+static int ScaledDigits(uint64_t n, int factor, int times, char* digits) {
+  int length = snprintf(digits, 48, "%" PRIu64, n);
   for (int t = 0; t < times; ++t) {
-    uint64_t carry = 0;
-    for (int i = 0; i < count; ++i) {
-      const uint64_t product = (uint64_t)limbs[i] * factor + carry;
-      limbs[i] = (uint32_t)(product % 1000000000u);
-      carry = product / 1000000000u;
+    int carry = 0;
+    for (int i = length - 1; i >= 0; --i) {
+      const int product = (digits[i] - '0') * factor + carry;
+      digits[i] = (char)('0' + product % 10);
+      carry = product / 10;
     }
-    if (carry != 0) limbs[count++] = (uint32_t)carry;
+    if (carry != 0) {
+      memmove(digits + 1, digits, (size_t)length + 1);
+      digits[0] = (char)('0' + carry);
+      ++length;
+    }
   }
-  int length = sprintf(digits, "%u", limbs[count - 1]);
-  for (int i = count - 2; i >= 0; --i) length += sprintf(digits + length, "%09u", limbs[i]);
   return length;
 }
 
