@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "cli/digit_list.h"
 #include "plugin/loader.h"
 #include "values/value_type.h"
 
@@ -14,7 +15,7 @@ namespace floatbench::compare {
 // A group's place in the run's GroupTable.
 using Group = uint8_t;
 
-inline constexpr int GroupDigitsMax = 19;
+inline constexpr int GroupDigitsMax = DigitListMax;
 inline constexpr uint32_t GroupNameSize = 32;
 
 struct GroupInfo {
@@ -47,8 +48,16 @@ struct GroupTable {
   const GroupInfo& operator[](uint32_t group) const { return groups[group]; }
 };
 
-// The groups of those counts, in table order: the REAL8 digit groups ("N digits"), "shortest"
-// (REAL8), "integers" (int32), the REAL10 digit groups ("N digits, x87 extended").
+// The groups of those counts, in table order: the REAL8 digit groups ("N digits", "1 digit"), "shortest"
+// (REAL8), "integers" (int32), the REAL10 digit groups ("N digits, x87 extended"), "shortest,
+// x87 extended" (REAL10).
 GroupTable GroupsOf(const DigitCounts& counts);
+
+// The counts of a --digits list for each type: the list's counts for REAL8 and REAL10 alike.
+DigitCounts DigitCountsOf(const DigitList& list);
+
+// Adds a group of that type and count to the counts (a plugin's converter that writes them);
+// false when the type has no digit groups or the count is not 1 to GroupDigitsMax.
+bool AddCount(DigitCounts& counts, ValueType values, int digits);
 
 }  // namespace floatbench::compare

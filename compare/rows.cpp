@@ -86,6 +86,8 @@ const char* StrExactReal8Row(uint32_t i) {
   return StrExactReal8(InputReal8[i], FormatOf<Digits>);
 }
 
+const char* StrShortestReal10Row(uint32_t i) { return StrShortestReal10(InputReal10[i]); }
+
 const char* StrShortestReal8Row(uint32_t i) { return StrShortestReal8(InputReal8[i]); }
 
 const char* R8ToStrRow(uint32_t i) {
@@ -116,9 +118,15 @@ const char* PeerOnLongDouble(uint32_t i) {
   return Peer(InputLongDouble[i], Digits, OutputBuf);
 }
 
+// A peer of one REAL8 and a buffer: the shortest peers, and StrCat's six digits.
 template <char* (*Peer)(double, char*)>
 const char* ShortestPeer(uint32_t i) {
   return Peer(InputReal8[i], OutputBuf);
+}
+
+template <char* (*Peer)(const long double&, char*)>
+const char* LongDoubleShortestPeer(uint32_t i) {
+  return Peer(InputLongDouble[i], OutputBuf);
 }
 
 template <char* (*Peer)(int32_t, char*)>
@@ -299,6 +307,8 @@ constexpr RowKind Kinds[] = {
     {.pattern = "absl::SNPrintF \"%.<d-1>e\"", .operand = Real8, .writes = Digits,
      .any = AtCount<PeerOnReal8At<peers::AbslScientific>>(),
      .loops = Real8PeerLoops<peers::AbslScientific, 7, 15, 17, 18, 19>},
+    {.pattern = "absl::StrCat", .operand = Real8, .writes = Digits, .count = 6,
+     .any = Fixed<ShortestPeer<peers::AbslSixDigits>>()},
 #endif
 
     {.pattern = "StrShortest REAL8", .operand = Real8, .writes = Shortest, .of = &RoutineOf(RoutineId::StrShortest),
@@ -337,12 +347,21 @@ constexpr RowKind Kinds[] = {
      .any = AtCount<PeerOnLongDoubleAt<peers::AbslScientific>>(),
      .loops = LongDoublePeerLoops<peers::AbslScientific, 18, 19>},
 #endif
+
+    {.pattern = "StrShortest REAL10", .operand = Real10, .writes = Shortest, .of = &RoutineOf(RoutineId::StrShortest),
+     .any = Fixed<StrShortestReal10Row>()},
+    {.pattern = "std::to_chars scientific shortest long double", .operand = Real10, .writes = Shortest,
+     .any = Fixed<LongDoubleShortestPeer<peers::ToCharsShortest>>()},
+#if FLOATBENCH_HAVE_FMT
+    {.pattern = "{fmt} \"{}\" long double", .operand = Real10, .writes = Shortest,
+     .any = Fixed<LongDoubleShortestPeer<peers::FmtShortest>>()},
+#endif
 };
 
 constexpr bool Joins(const RowKind& kind, const GroupInfo& group) {
   if (kind.writes != group.writes || (kind.count != 0 && kind.count != group.digits)) return false;
   if (kind.operand == group.values) return true;
-  return kind.operand == Real10 && group.values == Real8 && group.digits <= kind.widenedMax;
+  return kind.operand == Real10 && group.values == Real8 && group.writes == Digits && group.digits <= kind.widenedMax;
 }
 
 // The kind's pattern with the group's digits put in.
@@ -372,7 +391,8 @@ constexpr uint32_t MostBuiltInRows() {
     for (int digits = 1; digits <= GroupDigitsMax; ++digits)
       for (const ValueType values : {Real8, Real10})
         rows += Joins(kind, GroupInfo{{}, values, Digits, digits});
-    rows += Joins(kind, GroupInfo{{}, Real8, Shortest, 0}) + Joins(kind, GroupInfo{{}, Int32, Integer, 0});
+    rows += Joins(kind, GroupInfo{{}, Real8, Shortest, 0}) + Joins(kind, GroupInfo{{}, Real10, Shortest, 0}) +
+            Joins(kind, GroupInfo{{}, Int32, Integer, 0});
   }
   return rows;
 }
