@@ -350,7 +350,7 @@ constexpr RowKind Kinds[] = {
 
     {.pattern = "StrShortest REAL10", .operand = Real10, .writes = Shortest, .of = &RoutineOf(RoutineId::StrShortest),
      .any = Fixed<StrShortestReal10Row>()},
-    {.pattern = "std::to_chars scientific shortest long double", .operand = Real10, .writes = Shortest,
+    {.pattern = "std::to_chars shortest long double", .operand = Real10, .writes = Shortest,
      .any = Fixed<LongDoubleShortestPeer<peers::ToCharsShortest>>()},
 #if FLOATBENCH_HAVE_FMT
     {.pattern = "{fmt} \"{}\" long double", .operand = Real10, .writes = Shortest,
