@@ -89,8 +89,8 @@ void PrintHelp() {
       "                 finite values only, at most %u, repeated to fill the set; ./pi reads a\n"
       "                 file called pi\n"
       "  --type TYPE    what each line of the FILE is: real8 (the default; the REAL8 groups, and\n"
-      "                 the x87 groups on the same values), real10 (the x87 groups) or int32 (the\n"
-      "                 integers)\n"
+      "                 the x87 groups on the same values), real10 (the x87 groups), real4 (the\n"
+      "                 REAL4 groups) or int32 (the integers)\n"
       "  --filter REGEX only the rows whose name the regular expression (ECMAScript) finds in;\n"
       "                 each group's snprintf row is timed with them, for the ratios\n"
       "  --repetitions N  repeat the whole measurement N times (1 to %u, default 1) and show per\n"
@@ -212,9 +212,10 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
     }
   ValueType type = ValueType::Real8;
   if (options.type == "real10") type = ValueType::Real10;
+  else if (options.type == "real4") type = ValueType::Real4;
   else if (options.type == "int32") type = ValueType::Int32;
   else if (!options.type.empty() && options.type != "real8")
-    return UsageError(spec, "--type takes real8, real10 or int32, not", options.type.c_str());
+    return UsageError(spec, "--type takes real8, real10, real4 or int32, not", options.type.c_str());
   // A name that is no set and no file is most likely a set misspelt.
   struct stat file;
   if (stat(options.inputs.c_str(), &file) != 0 && errno == ENOENT) {
@@ -259,16 +260,6 @@ int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::st
     if (groupChosen[g] && ReferenceRow(table, static_cast<Group>(g)) != table.count)
       chosen[ReferenceRow(table, static_cast<Group>(g))] = true;
   return Proceed;
-}
-
-bool Feeds(const InputSetInfo& set, ValueType values) {
-  switch (values) {
-    case ValueType::Real8: return set.real8;
-    case ValueType::Real10: return set.real10;
-    case ValueType::Int32: return set.integers;
-    default: break;  // no row of this command takes the others
-  }
-  return false;
 }
 
 // run.selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "compare/results.h"
 #include "compare/rows.h"
 #include "judge/digits.h"
+#include "judge/shortest.h"
 
 using namespace floatbench;
 using namespace floatbench::compare;
@@ -26,16 +29,7 @@ const RowTable BuildRows = RowsOfThisBuild();
 
 constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
 
-bool Feeds(InputSet set, const Row& row) {
-  const InputSetInfo& info = SetInfo(set);
-  switch (Groups[row.group].values) {
-    case ValueType::Real8: return info.real8;
-    case ValueType::Real10: return info.real10;
-    case ValueType::Int32: return info.integers;
-    default: break;  // no row of this command takes the others
-  }
-  return false;
-}
+bool Feeds(InputSet set, const Row& row) { return compare::Feeds(SetInfo(set), Groups[row.group].values); }
 
 bool IsPeer(const Row& row) {
   for (const char* ours : {"Str$", "R8ToStr", "FloatToStr", "dwtoa"})
@@ -73,6 +67,60 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
   }
   EXPECT_GT(below, 400);
   EXPECT_GT(above, 400);
+}
+
+// The REAL4 values of the sets that feed the REAL4 groups hold what the descriptions say; the
+// others hold none.
+TEST(CompareInputs, TheReal4ValuesSpanTheirRanges) {
+  struct Range {
+    InputSet set;
+    int lowest, highest;  // the binary exponents the set must reach at either end (ilogb)
+  };
+  for (const Range& range : {Range{RandomInputs, -20, 29}, Range{MagnitudeInputs, -149, 127}}) {
+    SCOPED_TRACE(SetInfo(range.set).name);
+    EXPECT_TRUE(SetInfo(range.set).real4);
+    LoadInputSet(range.set);
+    int lowest = 4096, highest = -4096, negative = 0, subnormal = 0;
+    for (uint32_t i = 0; i < InputCount; ++i) {
+      ASSERT_TRUE(std::isfinite(InputReal4[i])) << i;
+      lowest = std::min(lowest, std::ilogb(InputReal4[i]));
+      highest = std::max(highest, std::ilogb(InputReal4[i]));
+      negative += std::signbit(InputReal4[i]);
+      subnormal += std::fpclassify(InputReal4[i]) == FP_SUBNORMAL;
+    }
+    // 1024 draws over 50 or 277 exponents meet both ends (or come within a few of them).
+    EXPECT_GE(lowest, range.lowest);
+    EXPECT_LE(lowest, range.lowest + 4);
+    EXPECT_LE(highest, range.highest);
+    EXPECT_GE(highest, range.highest - 4);
+    EXPECT_GT(negative, 400);
+    EXPECT_LT(negative, 624);
+    // 23 of the 277 exponents of the magnitudes are the subnormals'.
+    if (range.set == MagnitudeInputs) EXPECT_GT(subnormal, 40);
+    else EXPECT_EQ(subnormal, 0);
+  }
+
+  // Each REAL4 decimal is the REAL4 that its decimal reads back as: the decimal is the REAL8's
+  // shortest text (a decimal of up to 7 digits reads back as the REAL8 nearest to it and is
+  // that REAL8's shortest text), and the shortest judge says exactly whether a text reads back.
+  EXPECT_TRUE(SetInfo(DecimalInputs).real4);
+  LoadInputSet(DecimalInputs);
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    char decimal[32];
+    *std::to_chars(decimal, decimal + sizeof decimal - 1, InputReal8[i], std::chars_format::scientific).ptr = '\0';
+    DecimalText digits;
+    ASSERT_TRUE(ReadDecimalText(decimal, &digits)) << decimal;
+    ASSERT_LE(digits.significant, 7) << decimal;
+    const ShortestVerdict verdict = JudgeShortest(InputReal4[i], decimal);
+    EXPECT_TRUE(verdict != ShortestVerdict::NotReadBack && verdict != ShortestVerdict::Unreadable)
+        << decimal << " as REAL4 " << InputReal4[i];
+  }
+
+  for (const InputSet set : {PiInputs, ExtendedInputs}) {
+    EXPECT_FALSE(SetInfo(set).real4) << SetInfo(set).name;
+    LoadInputSet(set);
+    for (uint32_t i = 0; i < InputCount; ++i) ASSERT_EQ(std::bit_cast<uint32_t>(InputReal4[i]), 0u);
+  }
 }
 
 // On values with random significands some text of every row holds all of the group's digits;

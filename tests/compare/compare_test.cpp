@@ -272,6 +272,9 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
       {"0x40000000000000000000\n", "real10",
        "'" + path + "' line 1: '0x40000000000000000000': an encoding the x87 unit refuses (no integer bit)\n"},
       {"1.5\n", "int32", "'" + path + "' line 1: '1.5': "},
+      {"1.5\n1e39\n", "real4", "'" + path + "' line 2: '1e39': "},
+      {"0x7FC00000\n", "real4", "'" + path + "' line 1: '0x7FC00000': not finite: the rows time digits\n"},
+      {"-inf\n", "real4", "'" + path + "' line 1: '-inf': not finite: the rows time digits\n"},
       {"", "real8", "'" + path + "' holds no values\n"},
       {tooMany, "int32", "'" + path + "' holds more than 1024 values, the most a set cycles through\n"},
   };
@@ -322,7 +325,7 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
       {{"--inputs", "random", "--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
       {{"--inputs", "/dev/null", "--type", "real16"},
-       "floatbench compare: --type takes real8, real10 or int32, not 'real16'\n"},
+       "floatbench compare: --type takes real8, real10, real4 or int32, not 'real16'\n"},
       {{"--repetitions", "0"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '0'\n"},
       {{"--repetitions", "101"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '101'\n"},
       {{"--repetitions", "3x"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '3x'\n"},
