@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "compare/inputs.h"
 #include "strexact/strexact.h"
@@ -19,21 +20,24 @@ namespace {
 // The most significant digits the judge's reference writes.
 constexpr int ReferenceDigitsMax = 30;
 
-bool ReadsBackExactly(const char* text, double value) {
-  double back = 0;
+// Whether the text reads back as the value of its type (a double or a float), bit for bit.
+template <typename Real>
+bool ReadsBackExactly(const char* text, Real value) {
+  Real back = 0;
   const char* end = text + std::strlen(text);
   const auto read = std::from_chars(text, end, back);
-  return read.ec == std::errc() && read.ptr == end &&
-         std::bit_cast<uint64_t>(back) == std::bit_cast<uint64_t>(value);
+  return read.ec == std::errc() && read.ptr == end && std::memcmp(&back, &value, sizeof value) == 0;
 }
 
-// The correctly rounded text of the fewest digits (17 always suffice) that reads back.
-void ShortestText(double value, char* reference) {
-  for (int count = 1; count < 17; ++count) {
+// The correctly rounded text of the fewest digits (max_digits10 always suffice) that reads back.
+template <typename Real>
+void ShortestText(Real value, char* reference) {
+  constexpr int Enough = std::numeric_limits<Real>::max_digits10;
+  for (int count = 1; count < Enough; ++count) {
     ReferenceText(value, count, reference);
     if (ReadsBackExactly(reference, value)) return;
   }
-  ReferenceText(value, 17, reference);
+  ReferenceText(value, Enough, reference);
 }
 
 // All the integer's digits, as the references write them ("1.2345678e+07").
@@ -48,6 +52,7 @@ bool IsZero(const Row& row, uint32_t index) {
     case ValueType::Real8: return InputReal8[index] == 0;
     case ValueType::Real10:
       return BiasedExponent(InputReal10[index]) == 0 && InputReal10[index].significand == 0;
+    case ValueType::Real4: return InputReal4[index] == 0;
     case ValueType::Int32: return InputInteger[index] == 0;
     default: break;  // no row of this command takes the others
   }
@@ -55,7 +60,8 @@ bool IsZero(const Row& row, uint32_t index) {
 }
 
 // A shortest text's error: none, or which of the three conditions it breaks.
-uint64_t ShortestError(double value, const char* text) {
+template <typename Real>
+uint64_t ShortestError(Real value, const char* text) {
   switch (JudgeShortest(value, text)) {
     case ShortestVerdict::Right: return 0;
     case ShortestVerdict::NotReadBack: return NotReadBack;
@@ -78,6 +84,9 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) 
       std::snprintf(text, sizeof text, "0x%04X%016llX", unsigned{InputReal10[index].signExponent},
                     static_cast<unsigned long long>(InputReal10[index].significand));
       return;
+    case ValueType::Real4:
+      std::snprintf(text, sizeof text, "0x%08X", unsigned{std::bit_cast<uint32_t>(InputReal4[index])});
+      return;
     case ValueType::Int32:
       std::snprintf(text, sizeof text, "%d", InputInteger[index]);
       return;
@@ -88,19 +97,25 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) 
 void RightText(const Row& row, uint32_t index, const char* text, char* reference) {
   const int digits = Groups[row.group].digits;
   if (row.group == Integers) return IntegerText(InputInteger[index], reference);
-  if (row.group == Shortest) return ShortestText(InputReal8[index], reference);
+  if (Groups[row.group].writes == FLOATBENCH_SHORTEST)
+    return row.operand == ValueType::Real4 ? ShortestText(InputReal4[index], reference)
+                                           : ShortestText(InputReal8[index], reference);
   int count = digits;
   DecimalText decimal;
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, digits);
   if (count > ReferenceDigitsMax) count = ReferenceDigitsMax;
   if (row.operand == ValueType::Real10) ReferenceText(InputReal10[index], count, reference);
+  else if (row.operand == ValueType::Real4) ReferenceText(InputReal4[index], count, reference);
   else ReferenceText(InputReal8[index], count, reference);
 }
 
 uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* reference) {
   RightText(row, index, text, reference);
-  if (!IsZero(row, index))
-    return row.group == Shortest ? ShortestError(InputReal8[index], text) : StepsApart(text, reference);
+  if (!IsZero(row, index)) {
+    if (Groups[row.group].writes != FLOATBENCH_SHORTEST) return StepsApart(text, reference);
+    return row.operand == ValueType::Real4 ? ShortestError(InputReal4[index], text)
+                                           : ShortestError(InputReal8[index], text);
+  }
   DecimalText decimal;
   if (!ReadDecimalText(text, &decimal)) return Unreadable;
   return decimal.written == 0 ? 0 : FarOff;

@@ -61,7 +61,9 @@ const char* IndexOnly(uint32_t i) {
   return OutputBuf;
 }
 
+constexpr char Str6[] = "%6f";
 constexpr char Str7[] = "%7f";
+constexpr char Str9[] = "%9f";
 constexpr char Str15[] = "%Ff";
 constexpr char Str17[] = "%Hf";
 constexpr char Str18[] = "%If";
@@ -80,6 +82,11 @@ const char* StrOnReal8(uint32_t i) {
   return CallOnList(Routine, ListOf(InputReal8[i]), Format);
 }
 
+template <StrRoutine Routine, const char* Format>
+const char* StrOnReal4(uint32_t i) {
+  return CallOnList(Routine, ListOf(InputReal4[i]), Format);
+}
+
 // StrExact's typed entries, which decode the value from its bits.
 template <const char* Format>
 const char* StrExactReal10Row(uint32_t i) {
@@ -91,7 +98,13 @@ const char* StrExactReal8Row(uint32_t i) {
   return StrExactReal8(InputReal8[i], Format);
 }
 
+template <const char* Format>
+const char* StrExactReal4Row(uint32_t i) {
+  return StrExactReal4(InputReal4[i], Format);
+}
+
 const char* StrShortestReal8Row(uint32_t i) { return StrShortestReal8(InputReal8[i]); }
+const char* StrShortestReal4Row(uint32_t i) { return StrShortestReal4(InputReal4[i]); }
 
 const char* R8ToStrRow(uint32_t i) {
   R8ToStr(InputReal8[i], OutputBuf);
@@ -118,9 +131,26 @@ const char* PeerOnLongDouble(uint32_t i) {
   return Peer(InputLongDouble[i], Digits, OutputBuf);
 }
 
+template <char* (*Peer)(float, int, char*), int Digits>
+const char* PeerOnReal4(uint32_t i) {
+  return Peer(InputReal4[i], Digits, OutputBuf);
+}
+
 template <char* (*Peer)(double, char*)>
 const char* ShortestPeer(uint32_t i) {
   return Peer(InputReal8[i], OutputBuf);
+}
+
+template <char* (*Peer)(float, char*)>
+const char* ShortestPeerOnReal4(uint32_t i) {
+  return Peer(InputReal4[i], OutputBuf);
+}
+
+// A peer of fixed digits that has no float entry, on the float widened, as its library's own
+// float overload does.
+template <char* (*Peer)(double, char*)>
+const char* WidenedPeerOnReal4(uint32_t i) {
+  return Peer(InputReal4[i], OutputBuf);
 }
 
 template <char* (*Peer)(int32_t, char*)>
@@ -156,6 +186,7 @@ constexpr std::array<Row, PluginRowsMax> PluginSlots =
 
 constexpr ValueType Real8 = ValueType::Real8;
 constexpr ValueType Real10 = ValueType::Real10;
+constexpr ValueType Real4 = ValueType::Real4;
 constexpr ValueType Int32 = ValueType::Int32;
 constexpr bool Reference = true;
 constexpr floatbench_writes Digits = FLOATBENCH_SIGNIFICANT_DIGITS;
@@ -172,6 +203,9 @@ const GroupInfo Groups[GroupCount] = {
     {"integers", Int32, FLOATBENCH_INTEGER, 0},
     {"18 digits, x87 extended", Real10, Digits, 18},
     {"19 digits, x87 extended", Real10, Digits, 19},
+    {"6 digits, REAL4", Real4, Digits, 6},
+    {"9 digits, REAL4", Real4, Digits, 9},
+    {"shortest, REAL4", Real4, FLOATBENCH_SHORTEST, 0},
 };
 
 namespace {
@@ -300,6 +334,47 @@ constexpr Row BuiltInRows[] = {
 #if FLOATBENCH_HAVE_ABSL
     MakeRow<PeerOnLongDouble<peers::AbslScientific, 19>>("absl::SNPrintF \"%.18Le\"", Extended19, Real10),
 #endif
+
+    // snprintf, double-conversion's precision entry and abseil's StrCat (none has a float entry
+    // of its own) take the float widened to a double, exactly.
+    OwnRow<StrOnReal4<Str, Str6>>(RoutineId::Str, "Str$ \"%6f\" REAL4", Real4Digits6, Real4),
+    OwnRow<StrOnReal4<StrExact, Str6>>(RoutineId::StrExact, "StrExact \"%6f\" REAL4", Real4Digits6, Real4),
+    OwnRow<StrExactReal4Row<Str6>>(RoutineId::StrExact, "StrExact fast \"%6f\" REAL4", Real4Digits6, Real4),
+    MakeRow<PeerOnReal4<peers::SnprintfScientific, 6>>("snprintf \"%.5e\" float", Real4Digits6, Real4, Reference),
+    MakeRow<PeerOnReal4<peers::ToCharsScientific, 6>>("std::to_chars scientific 5 float", Real4Digits6, Real4),
+#if FLOATBENCH_HAVE_FMT
+    MakeRow<PeerOnReal4<peers::FmtScientific, 6>>("{fmt} \"{:.5e}\" float", Real4Digits6, Real4),
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+    MakeRow<PeerOnReal4<peers::DoubleConversionPrecision, 6>>("double-conversion ToPrecision(6) float", Real4Digits6, Real4),
+#endif
+#if FLOATBENCH_HAVE_ABSL
+    MakeRow<WidenedPeerOnReal4<peers::AbslSixDigits>>("absl::StrCat float", Real4Digits6, Real4),
+#endif
+
+    OwnRow<StrOnReal4<Str, Str9>>(RoutineId::Str, "Str$ \"%9f\" REAL4", Real4Digits9, Real4),
+    OwnRow<StrOnReal4<StrExact, Str9>>(RoutineId::StrExact, "StrExact \"%9f\" REAL4", Real4Digits9, Real4),
+    OwnRow<StrExactReal4Row<Str9>>(RoutineId::StrExact, "StrExact fast \"%9f\" REAL4", Real4Digits9, Real4),
+    MakeRow<PeerOnReal4<peers::SnprintfScientific, 9>>("snprintf \"%.8e\" float", Real4Digits9, Real4, Reference),
+    MakeRow<PeerOnReal4<peers::ToCharsScientific, 9>>("std::to_chars scientific 8 float", Real4Digits9, Real4),
+#if FLOATBENCH_HAVE_FMT
+    MakeRow<PeerOnReal4<peers::FmtScientific, 9>>("{fmt} \"{:.8e}\" float", Real4Digits9, Real4),
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+    MakeRow<PeerOnReal4<peers::DoubleConversionPrecision, 9>>("double-conversion ToPrecision(9) float", Real4Digits9, Real4),
+#endif
+
+    OwnRow<StrShortestReal4Row>(RoutineId::StrShortest, "StrShortest REAL4", Real4Shortest, Real4),
+    MakeRow<ShortestPeerOnReal4<peers::ToCharsShortest>>("std::to_chars scientific shortest float", Real4Shortest, Real4),
+#if FLOATBENCH_HAVE_FMT
+    MakeRow<ShortestPeerOnReal4<peers::FmtShortest>>("{fmt} \"{}\" float", Real4Shortest, Real4),
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+    MakeRow<ShortestPeerOnReal4<peers::DoubleConversionShortest>>("double-conversion ToShortestSingle", Real4Shortest, Real4),
+#endif
+#if FLOATBENCH_HAVE_DRAGONBOX
+    MakeRow<ShortestPeerOnReal4<peers::DragonboxShortest>>("Dragonbox to_chars float", Real4Shortest, Real4),
+#endif
 };
 static_assert(sizeof BuiltInRows / sizeof BuiltInRows[0] <= BuiltInRowsMax);
 
@@ -317,6 +392,7 @@ const void* OperandAddress(ValueType operand, uint32_t index) {
   switch (operand) {
     case ValueType::Real8: return &InputReal8[index];
     case ValueType::Real10: return &InputReal10[index];
+    case ValueType::Real4: return &InputReal4[index];
     case ValueType::Int32: break;
     default: break;  // no row of this command takes the others
   }
@@ -328,7 +404,8 @@ bool AddPluginRow(RowTable& table, const char* routine, Group group, ValueType o
   if (PluginRowCount == PluginRowsMax) return false;
   const std::size_t stride = operand == ValueType::Real8    ? sizeof InputReal8[0]
                              : operand == ValueType::Real10 ? sizeof InputReal10[0]
-                                                          : sizeof InputInteger[0];
+                             : operand == ValueType::Real4  ? sizeof InputReal4[0]
+                                                            : sizeof InputInteger[0];
   PluginCalls[PluginRowCount] = {convert, digits, static_cast<const unsigned char*>(OperandAddress(operand, 0)), stride};
   Row row = PluginSlots[PluginRowCount++];
   row.routine = routine;

@@ -11,7 +11,7 @@
 
 namespace floatbench::compare {
 
-// A row converts a REAL8, a REAL10 or an int32 of the input set (its ValueType).
+// A row converts a REAL8, a REAL10, a REAL4 or an int32 of the input set (its ValueType).
 
 // Rows that write alike texts: the same count of significant digits of the same values.
 enum Group : uint8_t {
@@ -24,6 +24,9 @@ enum Group : uint8_t {
   Integers,
   Extended18,  // REAL10 values against the peers that take a long double
   Extended19,
+  Real4Digits6,  // REAL4 values: the digits that a float always keeps,
+  Real4Digits9,  // and those that always read back
+  Real4Shortest,
   GroupCount
 };
 
@@ -60,7 +63,7 @@ inline constexpr int32_t CallsPerSample = 1024;
 
 // In table order, grouped; the peers {fmt} and double-conversion only where the build found them;
 // then the rows of plugins' converters as AddPluginRow appends them.
-inline constexpr uint32_t BuiltInRowsMax = 80;
+inline constexpr uint32_t BuiltInRowsMax = 96;
 inline constexpr uint32_t PluginRowsMax = 16;
 inline constexpr uint32_t RowsMax = BuiltInRowsMax + PluginRowsMax;
 extern const uint32_t BuiltInRowCount;

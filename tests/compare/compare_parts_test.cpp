@@ -18,6 +18,7 @@
 #include "compare/results.h"
 #include "compare/rows.h"
 #include "judge/digits.h"
+#include "judge/reference.h"
 #include "judge/shortest.h"
 
 using namespace floatbench;
@@ -178,6 +179,12 @@ TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
   }
 }
 
+// double-conversion's precision entry rounds an exact tie away from zero; REAL4 values hold
+// such ties at 6 and 9 digits often (CompareRows.DoubleConversionRoundsReal4TiesAwayFromZero).
+bool RoundsTiesAway(const Row& row) {
+  return row.operand == ValueType::Real4 && std::string(row.routine).rfind("double-conversion ToPrecision", 0) == 0;
+}
+
 // The peers are exact conversions: every text of theirs is judged right, on every set. (This
 // also holds the judge to the peers' own shortest texts.)
 TEST(CompareRows, EveryPeerTextIsJudgedRight) {
@@ -185,13 +192,56 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
     LoadInputSet(set);
     for (uint32_t r = 0; r < BuildRows.count; ++r) {
       const Row& row = BuildRows.rows[r];
-      if (!Feeds(set, row) || !IsPeer(row)) continue;
+      if (!Feeds(set, row) || !IsPeer(row) || RoundsTiesAway(row)) continue;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
           << SetInfo(set).name << ": " << row.routine << " worst " << accuracy.worstText << " against "
           << accuracy.worstReference << " for " << accuracy.worstInput;
     }
   }
+}
+
+// Each wrong text of double-conversion's precision entry on REAL4 values is one unit off, away
+// from zero, on a value that is a halfway point of the group's digits: its exact expansion (30
+// digits of it, all that a REAL4 at these magnitudes can hold before zeros) is one digit longer,
+// a 5. It rounds such ties away from zero, not to even.
+TEST(CompareRows, DoubleConversionRoundsReal4TiesAwayFromZero) {
+  int rows = 0, wrong = 0;
+  for (const InputSet set : {RandomInputs, MagnitudeInputs, DecimalInputs}) {
+    LoadInputSet(set);
+    for (uint32_t r = 0; r < BuildRows.count; ++r) {
+      const Row& row = BuildRows.rows[r];
+      if (!RoundsTiesAway(row)) continue;
+      ++rows;
+      const int digits = Groups[row.group].digits;
+      for (uint32_t i = 0; i < InputDistinct; ++i) {
+        ClearTexts();
+        const std::string text = row.text(i);
+        char reference[48];
+        const uint64_t error = JudgeText(row, i, text.c_str(), reference);
+        if (error == 0) continue;
+        ++wrong;
+        SCOPED_TRACE(std::string(row.routine) + ": " + text + " for " + reference);
+        EXPECT_EQ(error, 1u);
+        DecimalText written, right, exact;
+        char expansion[48];
+        ReferenceText(InputReal4[i], 30, expansion);
+        ASSERT_TRUE(ReadDecimalText(text.c_str(), &written) && ReadDecimalText(reference, &right) &&
+                    ReadDecimalText(expansion, &exact));
+        EXPECT_EQ(exact.significant, digits + 1) << expansion;
+        EXPECT_EQ(exact.digits[digits], '5') << expansion;
+        // Away from zero: the written magnitude is the larger of the two.
+        const auto padded = [digits](const DecimalText& decimal) {
+          return std::string(decimal.digits, static_cast<std::size_t>(std::min(decimal.written, digits))) +
+                 std::string(static_cast<std::size_t>(std::max(digits - decimal.written, 0)), '0');
+        };
+        EXPECT_TRUE(written.exponent > right.exponent ||
+                    (written.exponent == right.exponent && padded(written) > padded(right)));
+      }
+    }
+  }
+  EXPECT_EQ(rows, FLOATBENCH_HAVE_DOUBLE_CONVERSION ? 3 * 2 : 0);  // 6 and 9 digits on each set
+  if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) EXPECT_GT(wrong, 0);
 }
 
 // Rivals that print wrong texts, each as a row of the 7-digit group would.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,7 +142,7 @@ TEST(Compare, StrExactStandsBesideStrAndIsExact) {
       EXPECT_TRUE(row["fallbacks"].integral);
     }
   }
-  EXPECT_EQ(exactRows, 18);  // the format's rows and the typed entries' ("StrExact fast")
+  EXPECT_EQ(exactRows, 22);  // the format's rows and the typed entries' ("StrExact fast")
 }
 
 // --list names every row of this build under its group, as --filter matches them, and
@@ -220,6 +221,9 @@ TEST(Compare, InputsFromAFileOfEachType) {
       {"real10", "0x4000C90FDAA22168C235\n1e100\n", "^Str", {"18 digits, x87 extended", "19 digits, x87 extended"},
        "3.14159265358979324", 2},
       {"int32", "-2147483648\n7", "^dwtoa$", {"integers"}, "-2147483648", 2},
+      // The least subnormal and a value a REAL8 would keep more of.
+      {"real4", "1.5\n0x00000001\n-0.1\n", "^StrExact \"%6f\" REAL4$|^StrShortest REAL4$",
+       {"6 digits, REAL4", "shortest, REAL4"}, "1.50000", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -249,6 +253,43 @@ TEST(Compare, InputsFromAFileOfEachType) {
       if (row["routine"].text.rfind("snprintf", 0) != 0) firstText = row["firstText"].text;
     EXPECT_EQ(firstText, c.firstText);
   }
+}
+
+// The REAL4 groups on the sets that hold REAL4 values, and on no other: every row but those that
+// round an exact tie away from zero (Str$ "rounds half up", double-conversion's precision
+// entry) judged right on every text, in the table as in the file.
+TEST(Compare, TheReal4RowsAreJudgedOnTheReal4Sets) {
+  const std::string exact = R"(^StrExact (fast )?"%[69]f" REAL4$|^StrShortest REAL4$|^snprintf .* float$|)"
+                            R"(^std::to_chars .* float$|^\{fmt\} .* float$|^absl::StrCat float$|ToShortestSingle|Dragonbox to_chars float)";
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--filter", exact, "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const Json document = ParsedJson(result.output);
+  std::vector<std::string> expected;
+  for (const ExpectedGroup& group : ExpectedGroups())
+    if (std::string(group.operand) == "REAL4")
+      for (const std::string& routine : group.routines)
+        if (std::regex_search(routine, std::regex(exact))) expected.push_back(routine);
+  if (FLOATBENCH_HAVE_DRAGONBOX) {
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "Dragonbox to_chars float"), expected.end());
+  }
+  for (const Json& set : document["inputSets"].items) {
+    const std::string name = set["inputs"].text;
+    SCOPED_TRACE(name);
+    const bool real4 = name == "random" || name == "magnitudes" || name == "decimals";
+    std::vector<std::string> judged;
+    for (const Json& group : set["groups"].items)
+      for (const Json& row : group["rows"].items) {
+        judged.push_back(row["routine"].text);
+        EXPECT_EQ(row["texts"].number, 1024) << row["routine"].text;
+        EXPECT_EQ(row["correct"].number, 1024) << row["routine"].text;
+        // The table's line: the row, four figures (masked here), every text right.
+        const std::regex line("\n  " + std::regex_replace(row["routine"].text, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)") +
+                              R"( +-?[0-9]+\*? +-?[0-9]+ +-?[0-9]+ +[0-9.]+  100\.0 %             0 )");
+        EXPECT_TRUE(std::regex_search(result.errorOutput, line)) << row["routine"].text;
+      }
+    EXPECT_EQ(judged.size(), real4 ? expected.size() : 0u);
+  }
+  EXPECT_EQ(document["inputSets"].items.size(), 5u);
 }
 
 TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
@@ -422,7 +463,8 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
         "\n  --repetitions N  ", "\n  --plugin PATH  ", "\n  --json FILE    ", "\n  --csv FILE     ", "\n  --svg FILE     ",
         "\n  -h, --help     ", "\n  pi         pi as in the report", "\n  random     1024 seeded values",
         "\n  magnitudes 1024 seeded values", "\n  decimals   1024 seeded decimals",
-        "\n  extended   1024 seeded REAL10 values", "\n  cycles   ", "\n  median   ", "\n  minimum  ",
+        "\n  extended   1024 seeded REAL10 values", "\n  6, 9 digits, REAL4         REAL4 values: ",
+        "\n  shortest, REAL4            the fewest digits that read back as the same REAL4:", "\n  cycles   ", "\n  median   ", "\n  minimum  ",
         "below\n           zero: that is the calibration's spread", "\n  ns       ", "\n  correct  ",
         "\n  worst    ", "\n  ratio    ", "index step", "\"-\" is standard output",
         "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"

@@ -36,6 +36,13 @@ inline std::vector<ExpectedGroup> ExpectedGroups() {
        {"Str$ \"%If\" REAL10", "StrExact \"%If\" REAL10", "StrExact fast \"%If\" REAL10", "snprintf \"%.17Le\"", "std::to_chars scientific 17 long double"}},
       {"19 digits, x87 extended", 19, "snprintf \"%.18Le\"", "REAL10",
        {"Str$ \"%Jf\" REAL10", "StrExact \"%Jf\" REAL10", "StrExact fast \"%Jf\" REAL10", "snprintf \"%.18Le\"", "std::to_chars scientific 18 long double"}},
+      {"6 digits, REAL4", 6, "snprintf \"%.5e\" float", "REAL4",
+       {"Str$ \"%6f\" REAL4", "StrExact \"%6f\" REAL4", "StrExact fast \"%6f\" REAL4", "snprintf \"%.5e\" float",
+        "std::to_chars scientific 5 float"}},
+      {"9 digits, REAL4", 9, "snprintf \"%.8e\" float", "REAL4",
+       {"Str$ \"%9f\" REAL4", "StrExact \"%9f\" REAL4", "StrExact fast \"%9f\" REAL4", "snprintf \"%.8e\" float",
+        "std::to_chars scientific 8 float"}},
+      {"shortest, REAL4", 0, nullptr, "REAL4", {"StrShortest REAL4", "std::to_chars scientific shortest float"}},
   };
   if (FLOATBENCH_HAVE_FMT) {
     groups[0].routines.push_back("{fmt} \"{:.6e}\"");
@@ -46,6 +53,9 @@ inline std::vector<ExpectedGroup> ExpectedGroups() {
     groups[5].routines.push_back("{fmt} \"{}\"");
     groups[7].routines.push_back("{fmt} \"{:.17e}\" long double");
     groups[8].routines.push_back("{fmt} \"{:.18e}\" long double");
+    groups[9].routines.push_back("{fmt} \"{:.5e}\" float");
+    groups[10].routines.push_back("{fmt} \"{:.8e}\" float");
+    groups[11].routines.push_back("{fmt} \"{}\" float");
   }
   if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) {
     groups[0].routines.push_back("double-conversion ToPrecision(7)");
@@ -54,8 +64,14 @@ inline std::vector<ExpectedGroup> ExpectedGroups() {
     groups[3].routines.push_back("double-conversion ToPrecision(18)");
     groups[4].routines.push_back("double-conversion ToPrecision(19)");
     groups[5].routines.push_back("double-conversion ToShortest");
+    groups[9].routines.push_back("double-conversion ToPrecision(6) float");
+    groups[10].routines.push_back("double-conversion ToPrecision(9) float");
+    groups[11].routines.push_back("double-conversion ToShortestSingle");
   }
-  if (FLOATBENCH_HAVE_DRAGONBOX) groups[5].routines.push_back("Dragonbox to_chars");
+  if (FLOATBENCH_HAVE_DRAGONBOX) {
+    groups[5].routines.push_back("Dragonbox to_chars");
+    groups[11].routines.push_back("Dragonbox to_chars float");
+  }
   if (FLOATBENCH_HAVE_ABSL) {
     groups[0].routines.push_back("absl::SNPrintF \"%.6e\"");
     groups[1].routines.push_back("absl::SNPrintF \"%.14e\"");
@@ -64,6 +80,7 @@ inline std::vector<ExpectedGroup> ExpectedGroups() {
     groups[4].routines.push_back("absl::SNPrintF \"%.18e\"");
     groups[7].routines.push_back("absl::SNPrintF \"%.17Le\"");
     groups[8].routines.push_back("absl::SNPrintF \"%.18Le\"");
+    groups[9].routines.push_back("absl::StrCat float");
   }
   return groups;
 }
