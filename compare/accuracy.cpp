@@ -95,9 +95,9 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) 
 }
 
 void RightText(const Row& row, uint32_t index, const char* text, char* reference) {
-  const int digits = Groups[row.group].digits;
-  if (row.group == Integers) return IntegerText(InputInteger[index], reference);
-  if (Groups[row.group].writes == FLOATBENCH_SHORTEST)
+  const int digits = row.digits;
+  if (row.writes == FLOATBENCH_INTEGER) return IntegerText(InputInteger[index], reference);
+  if (row.writes == FLOATBENCH_SHORTEST)
     return row.operand == ValueType::Real4 ? ShortestText(InputReal4[index], reference)
                                            : ShortestText(InputReal8[index], reference);
   int count = digits;
@@ -112,7 +112,7 @@ void RightText(const Row& row, uint32_t index, const char* text, char* reference
 uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* reference) {
   RightText(row, index, text, reference);
   if (!IsZero(row, index)) {
-    if (Groups[row.group].writes != FLOATBENCH_SHORTEST) return StepsApart(text, reference);
+    if (row.writes != FLOATBENCH_SHORTEST) return StepsApart(text, reference);
     return row.operand == ValueType::Real4 ? ShortestError(InputReal4[index], text)
                                            : ShortestError(InputReal8[index], text);
   }
@@ -126,7 +126,7 @@ Accuracy CheckRow(const Row& row) {
   for (uint32_t i = 0; i < InputDistinct; ++i) {
     ClearTexts();
     const uint64_t fallbacksBefore = ExactFallbackCount;
-    const char* text = row.text(i);
+    const char* text = row.text(row, i);
     accuracy.fallbacks += static_cast<uint32_t>(ExactFallbackCount - fallbacksBefore);
     char reference[sizeof accuracy.worstReference];
     if (CountText(accuracy, JudgeText(row, i, text, reference), i, text, reference))

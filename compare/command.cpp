@@ -184,13 +184,13 @@ bool ReadCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* c
 }
 
 // --list: each group, then the names of its rows; a group without rows is left out.
-int PrintRowList(const RowTable& table) {
+int PrintRowList(const GroupTable& groups, const RowTable& table) {
   std::fputs("the rows of this build under their groups (--filter REGEX matches the row names):\n", stdout);
-  for (uint32_t g = 0; g < GroupCount; ++g) {
+  for (uint32_t g = 0; g < groups.count; ++g) {
     bool named = false;
     for (uint32_t row = 0; row < table.count; ++row) {
       if (table.rows[row].group != g) continue;
-      if (!named) std::printf("\n%s (%s values)\n", Groups[g].name, ValueTypeName(Groups[g].values));
+      if (!named) std::printf("\n%s (%s values)\n", groups[g].name, ValueTypeName(groups[g].values));
       named = true;
       std::printf("  %s\n", table.rows[row].routine);
     }
@@ -252,7 +252,7 @@ int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::st
     return UsageError(spec, "--filter takes a regular expression, not", filter.c_str(), detail.c_str());
   }
   bool any = false;
-  bool groupChosen[GroupCount] = {};
+  bool groupChosen[GroupsMax] = {};
   for (uint32_t row = 0; row < table.count; ++row) {
     chosen[row] = std::regex_search(table.rows[row].routine, pattern);
     any |= chosen[row];
@@ -264,7 +264,7 @@ int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::st
     const std::string detail = missing == nullptr ? std::string() : std::string("; ") + missing + " of this build";
     return UsageError(spec, "--filter finds no row name in", filter.c_str(), detail.c_str());
   }
-  for (uint32_t g = 0; g < GroupCount; ++g)
+  for (uint32_t g = 0; g < GroupsMax; ++g)
     if (groupChosen[g] && ReferenceRow(table, static_cast<Group>(g)) != table.count)
       chosen[ReferenceRow(table, static_cast<Group>(g))] = true;
   return Proceed;
@@ -276,7 +276,7 @@ bool SelectRows(Run& run, const bool* wanted, const bool* chosen) {
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
     for (uint32_t row = 0; row < run.table.count; ++row) {
-      run.selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[run.row(row).group].values);
+      run.selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), run.group(run.row(row).group).values);
       any |= run.selected[s][row];
     }
   }
@@ -315,8 +315,9 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
                        repetitions.empty() && timeLimit.empty() && outputs[0].path.empty() &&
                        outputs[1].path.empty() && outputs[2].path.empty() && outputs[3].path.empty();
     if (!alone) return UsageError(spec, "--list takes no other option but --plugin: it measures nothing");
-    if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
-    return PrintRowList(run.table);
+    if (const int status = AddPluginRows(spec, options.plugins, run.groups, run.table); status != Proceed)
+      return status;
+    return PrintRowList(run.groups, run.table);
   }
   if (!repetitions.empty() && !ReadCount(repetitions, 1, RepetitionsMax, &options.repetitions)) {
     const std::string problem = "--repetitions takes a count from 1 to " + std::to_string(RepetitionsMax) + ", not";
@@ -330,7 +331,8 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
   if (!KeepResultsFromPlugins("compare", outputs, options.plugins)) return 1;
   if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
-  if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
+  if (const int status = AddPluginRows(spec, options.plugins, run.groups, run.table); status != Proceed)
+    return status;
   bool chosen[RowsMax];
   if (const int status = ChooseRows(spec, run.table, options.filter, chosen); status != Proceed) return status;
   if (options.inputs.empty()) options.inputs = "all";

@@ -15,7 +15,8 @@ namespace floatbench::compare {
 // converters in each group that does its job; a converter that fits no group is named in a notice and left out.
 // Returns Proceed; 1 after the message when a plugin cannot be loaded; 2 after a usage error
 // (too many plugins or rows, two plugins of one name, a plugin with no converter for any group).
-int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RowTable& table);
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, const GroupTable& groups,
+                  RowTable& table);
 
 // Calls the converter of every plugin row selected for a wanted set once on each of that set's
 // values in a child process, each call checked as plugin/loader.h says. False after the message

@@ -26,11 +26,19 @@ using namespace floatbench::compare;
 
 namespace {
 
-const RowTable BuildRows = RowsOfThisBuild();
+const GroupTable BuildGroups = GroupsOf(DefaultCounts);
+const RowTable BuildRows = RowsOf(BuildGroups);
 
 constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
 
-bool Feeds(InputSet set, const Row& row) { return compare::Feeds(SetInfo(set), Groups[row.group].values); }
+bool Feeds(InputSet set, const Row& row) { return compare::Feeds(SetInfo(set), BuildGroups[row.group].values); }
+
+uint32_t FindRow(const char* routine) {
+  uint32_t row = 0;
+  while (row < BuildRows.count && std::strcmp(BuildRows.rows[row].routine, routine) != 0) ++row;
+  EXPECT_LT(row, BuildRows.count) << routine;
+  return row;
+}
 
 bool IsPeer(const Row& row) {
   for (const char* ours : {"Str$", "R8ToStr", "FloatToStr", "dwtoa"})
@@ -134,8 +142,8 @@ TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
                              RoutineId::FloatToStr, RoutineId::Dwtoa}) {
     const Routine& routine = floatbench::RoutineOf(id);
     int joined = 0;
-    for (uint32_t g = 0; g < GroupCount; ++g) {
-      const GroupInfo& group = Groups[g];
+    for (uint32_t g = 0; g < BuildGroups.count; ++g) {
+      const GroupInfo& group = BuildGroups[g];
       const bool job = group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
                            ? routine.digits == DigitsRule::TakesCount ||
                                  (routine.digits == DigitsRule::Count && routine.count == group.digits)
@@ -161,7 +169,7 @@ TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
 TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);
-    int most[GroupCount];
+    int most[GroupsMax];
     for (int& count : most) count = -1;
     for (uint32_t r = 0; r < BuildRows.count; ++r) {
       const Row& row = BuildRows.rows[r];
@@ -171,7 +179,7 @@ TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
       EXPECT_EQ(accuracy.texts, InputDistinct);
       if (most[row.group] < 0) most[row.group] = accuracy.digitsWritten;
       EXPECT_EQ(accuracy.digitsWritten, most[row.group]);
-      const int digits = Groups[row.group].digits;
+      const int digits = BuildGroups[row.group].digits;
       if (digits > 0 && set != DecimalInputs) {
         EXPECT_EQ(accuracy.digitsWritten, digits);
       }
@@ -202,9 +210,9 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
 }
 
 // Each wrong text of double-conversion's precision entry on REAL4 values is one unit off, away
-// from zero, on a value that is a halfway point of the group's digits: its exact expansion (30
-// digits of it, all that a REAL4 at these magnitudes can hold before zeros) is one digit longer,
-// a 5. It rounds such ties away from zero, not to even.
+// from zero, on a value that is a halfway point of the group's digits: its exact expansion (the
+// first 30 digits of it) is one digit longer, a 5. It rounds such ties away from zero, not to
+// even.
 TEST(CompareRows, DoubleConversionRoundsReal4TiesAwayFromZero) {
   int rows = 0, wrong = 0;
   for (const InputSet set : {RandomInputs, MagnitudeInputs, DecimalInputs}) {
@@ -213,10 +221,10 @@ TEST(CompareRows, DoubleConversionRoundsReal4TiesAwayFromZero) {
       const Row& row = BuildRows.rows[r];
       if (!RoundsTiesAway(row)) continue;
       ++rows;
-      const int digits = Groups[row.group].digits;
+      const int digits = row.digits;
       for (uint32_t i = 0; i < InputDistinct; ++i) {
         ClearTexts();
-        const std::string text = row.text(i);
+        const std::string text = row.text(row, i);
         char reference[48];
         const uint64_t error = JudgeText(row, i, text.c_str(), reference);
         if (error == 0) continue;
@@ -246,32 +254,32 @@ TEST(CompareRows, DoubleConversionRoundsReal4TiesAwayFromZero) {
 
 // Rivals that print wrong texts, each as a row of the 7-digit group would.
 char BrokenText[64];
-const char* TruncatesTheLastDigit(uint32_t i) {
+const char* TruncatesTheLastDigit(const Row&, uint32_t i) {
   char longer[64];
   std::snprintf(longer, sizeof longer, "%.7e", InputReal8[i]);
   const char* exponent = std::strchr(longer, 'e');
   std::snprintf(BrokenText, sizeof BrokenText, "%.*s%s", static_cast<int>(exponent - longer - 1), longer, exponent);
   return BrokenText;
 }
-const char* OneDigitShort(uint32_t i) {
+const char* OneDigitShort(const Row&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.5e", InputReal8[i]);
   return BrokenText;
 }
-const char* ScaledAPartPerMillionUp(uint32_t i) {
+const char* ScaledAPartPerMillionUp(const Row&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.6e", InputReal8[i] * (1 + 1e-6));
   return BrokenText;
 }
-const char* LosesTheSign(uint32_t i) {
+const char* LosesTheSign(const Row&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.6e", std::fabs(InputReal8[i]));
   return BrokenText;
 }
-const char* PrintsGarbage(uint32_t) { return "3.14159x"; }
-const char* PrintsNothing(uint32_t) { return ""; }
+const char* PrintsGarbage(const Row&, uint32_t) { return "3.14159x"; }
+const char* PrintsNothing(const Row&, uint32_t) { return ""; }
 
 TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
   struct Case {
     const char* name;
-    const char* (*text)(uint32_t);
+    const char* (*text)(const Row&, uint32_t);
     double shareAbove, shareBelow;
     uint64_t worst;  // the least worst error it must show
   };
@@ -286,7 +294,9 @@ TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
   LoadInputSet(RandomInputs);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Row broken{c.name, Digits7, ValueType::Real8, false, c.text, nullptr};
+    Row broken = BuildRows.rows[FindRow("snprintf \"%.6e\"")];  // a row of the 7-digit group
+    std::snprintf(broken.routine, sizeof broken.routine, "%s", c.name);
+    broken.text = c.text;
     const Accuracy accuracy = CheckRow(broken);
     EXPECT_EQ(accuracy.texts, InputCount);
     EXPECT_GT(CorrectShare(accuracy), c.shareAbove);
@@ -309,7 +319,7 @@ TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
   EXPECT_EQ(JudgeText(str, 0, "nothing", reference), Unreadable);
   // Str$ itself writes "0.0" for it.
   ClearTexts();
-  const char* text = str.text(0);
+  const char* text = str.text(str, 0);
   EXPECT_STREQ(text, "0.0");
   EXPECT_EQ(JudgeText(str, 0, text, reference), 0u);
 }
@@ -320,7 +330,7 @@ TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   LoadInputSet(PiInputs);
   uint32_t shortest = BuildRows.count;
   for (uint32_t r = 0; r < BuildRows.count; ++r)
-    if (BuildRows.rows[r].group == Shortest) shortest = r;
+    if (BuildRows.rows[r].writes == FLOATBENCH_SHORTEST && BuildRows.rows[r].operand == ValueType::Real8) shortest = r;
   ASSERT_LT(shortest, BuildRows.count);
   char reference[48];
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.141592653589793", reference), 0u);
@@ -332,6 +342,33 @@ TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   InputReal8[0] = 4.9406564584124654e-324;  // the least subnormal: 4e-324 reads back too
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "5e-324", reference), 0u);
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "4e-324", reference), NotClosest);
+}
+
+// So is the REAL4 shortest group's, by the REAL4's own neighbours.
+TEST(CompareRows, TheShortestReal4TextIsTheFewestDigitsThatReadBackAsTheReal4) {
+  LoadInputSet(RandomInputs);
+  const Row& shortest = BuildRows.rows[FindRow("StrShortest REAL4")];
+  ASSERT_EQ(shortest.writes, FLOATBENCH_SHORTEST);
+  struct Case {
+    float value;
+    const char* text;
+    uint64_t error;
+  };
+  const Case cases[] = {
+      {3.14159274f, "3.1415927", 0},  // pi rounded to a REAL4
+      {3.14159274f, "3.14159274", NotShortest},
+      {3.14159274f, "3.141592653589793", NotShortest},  // a REAL8's pi reads back as it too
+      {3.14159274f, "3.141593", NotReadBack},
+      {1.0e-45f, "1e-45", 0},  // the least subnormal, 1.4e-45: 2e-45 reads back too
+      {1.0e-45f, "2e-45", NotClosest},
+      {-0.1f, "-0.1", 0},
+      {-0.1f, "0.1", NotReadBack},
+  };
+  for (const Case& c : cases) {
+    InputReal4[0] = c.value;
+    char reference[48];
+    EXPECT_EQ(JudgeText(shortest, 0, c.text, reference), c.error) << c.text;
+  }
 }
 
 // Integers are judged on all their digits.
@@ -411,7 +448,7 @@ TEST(CompareStatistics, AGroupThatVariesAcrossRepetitionsIsNamed) {
   };
   // sd 20 on a mean of 100: 20 %.
   EXPECT_EQ(warning({100, 100, 100}, {100, 120, 80}),
-            std::string("floatbench compare: inputs random, group ") + Groups[run.row(first).group].name +
+            std::string("floatbench compare: inputs random, group ") + run.group(run.row(first).group).name +
                 ": the figures of '" + run.row(second).routine +
                 "' vary by 20.0 % of their mean across the 3 repetitions (more than 5 %): read its ratios with "
                 "care; pin the run to one idle core (taskset -c 2 floatbench compare ...) or give more "

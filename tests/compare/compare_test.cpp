@@ -30,21 +30,28 @@ using namespace readers;
 
 namespace {
 
-// One instantiation of the measurement block per row and one for the index step: both loop heads
-// at 16 bytes, the calibration loop empty, the routine called right in the measured loop. The
-// index step calls nothing, so only its count is checked.
+// One instantiation of the measurement block per row of the default groups and one for the index
+// step; one per kind of row that takes its count at run time (for the other counts), and one
+// for the plugins' rows: each with both loop heads at 16 bytes, the calibration loop empty, the
+// routine called right in the measured loop. The index step calls nothing, so only its count is
+// checked.
 TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
-  const std::vector<MeasuredFunction> functions =
-      MeasuredFunctions("floatbench::compare::(anonymous namespace)::SampleRow<");
+  const std::string loops = "floatbench::compare::(anonymous namespace)::";
+  const std::vector<MeasuredFunction> fixed = MeasuredFunctions(loops + "SampleRow<");
   size_t rows = 0;
   for (const ExpectedGroup& group : ExpectedGroups()) rows += group.routines.size();
-  // Beside the built-in rows and the index step, a loop of its own for each of the 16 rows a
-  // plugin's converters can take.
-  const size_t pluginSlots = std::count_if(functions.begin(), functions.end(), [](const MeasuredFunction& function) {
-    return function.name.find("::PluginRowText<") != std::string::npos;
-  });
-  EXPECT_EQ(pluginSlots, 16u);
-  EXPECT_EQ(functions.size(), rows + 1 + pluginSlots);
+  EXPECT_EQ(fixed.size(), rows + 1);
+  const std::vector<MeasuredFunction> atCount = MeasuredFunctions(loops + "SampleAtCount<");
+  // Str$, StrExact and StrExact's fast entry on REAL10, REAL8 and REAL4, the REAL8, long double
+  // and float peers.
+  const size_t countKinds = 9 + 2 + 2 + 2 + 3 * FLOATBENCH_HAVE_FMT + 2 * FLOATBENCH_HAVE_DOUBLE_CONVERSION +
+                            2 * FLOATBENCH_HAVE_ABSL;
+  EXPECT_EQ(atCount.size(), countKinds);
+  const std::vector<MeasuredFunction> plugin = MeasuredFunctions(loops + "SampleRowCall<");
+  EXPECT_EQ(plugin.size(), 1u);
+  std::vector<MeasuredFunction> functions = fixed;
+  functions.insert(functions.end(), atCount.begin(), atCount.end());
+  functions.insert(functions.end(), plugin.begin(), plugin.end());
   for (const MeasuredFunction& function : functions) {
     if (function.name.find("::IndexOnly>") != std::string::npos) continue;
     ASSERT_EQ(function.loops.size(), 2u) << function.name;
