@@ -2,7 +2,6 @@
 #include "compare/accuracy.h"
 
 #include <bit>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -19,26 +18,6 @@ namespace {
 
 // The most significant digits the judge's reference writes.
 constexpr int ReferenceDigitsMax = 30;
-
-// Whether the text reads back as the value of its type (a double or a float), bit for bit.
-template <typename Real>
-bool ReadsBackExactly(const char* text, Real value) {
-  Real back = 0;
-  const char* end = text + std::strlen(text);
-  const auto read = std::from_chars(text, end, back);
-  return read.ec == std::errc() && read.ptr == end && std::memcmp(&back, &value, sizeof value) == 0;
-}
-
-// The correctly rounded text of the fewest digits (max_digits10 always suffice) that reads back.
-template <typename Real>
-void ShortestText(Real value, char* reference) {
-  constexpr int Enough = std::numeric_limits<Real>::max_digits10;
-  for (int count = 1; count < Enough; ++count) {
-    ReferenceText(value, count, reference);
-    if (ReadsBackExactly(reference, value)) return;
-  }
-  ReferenceText(value, Enough, reference);
-}
 
 // All the integer's digits, as the references write them ("1.2345678e+07").
 void IntegerText(int32_t value, char* reference) {
@@ -60,8 +39,8 @@ bool IsZero(const Row& row, uint32_t index) {
 }
 
 // A shortest text's error: none, or which of the three conditions it breaks.
-template <typename Real>
-uint64_t ShortestError(Real value, const char* text) {
+template <typename Value>
+uint64_t ShortestError(const Value& value, const char* text) {
   switch (JudgeShortest(value, text)) {
     case ShortestVerdict::Right: return 0;
     case ShortestVerdict::NotReadBack: return NotReadBack;
@@ -70,6 +49,16 @@ uint64_t ShortestError(Real value, const char* text) {
     case ShortestVerdict::Unreadable: break;
   }
   return Unreadable;
+}
+
+// A right text is the correctly rounded one of its own count; only for a wrong one is the
+// count searched for (which costs a REAL10 some twenty exact judgements).
+template <typename Value>
+void ShortestRightText(const Value& value, const char* text, char* reference) {
+  DecimalText decimal;
+  if (ReadDecimalText(text, &decimal) && decimal.significant > 0 && JudgeShortest(value, text) == ShortestVerdict::Right)
+    return ReferenceText(value, decimal.significant, reference);
+  ShortestReference(value, reference);
 }
 
 }  // namespace
@@ -97,9 +86,11 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) 
 void RightText(const Row& row, uint32_t index, const char* text, char* reference) {
   const int digits = row.digits;
   if (row.writes == FLOATBENCH_INTEGER) return IntegerText(InputInteger[index], reference);
-  if (row.writes == FLOATBENCH_SHORTEST)
-    return row.operand == ValueType::Real4 ? ShortestText(InputReal4[index], reference)
-                                           : ShortestText(InputReal8[index], reference);
+  if (row.writes == FLOATBENCH_SHORTEST) {
+    if (row.operand == ValueType::Real10) return ShortestRightText(InputReal10[index], text, reference);
+    if (row.operand == ValueType::Real4) return ShortestRightText(InputReal4[index], text, reference);
+    return ShortestRightText(InputReal8[index], text, reference);
+  }
   int count = digits;
   DecimalText decimal;
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, digits);
@@ -113,8 +104,9 @@ uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* refer
   RightText(row, index, text, reference);
   if (!IsZero(row, index)) {
     if (row.writes != FLOATBENCH_SHORTEST) return StepsApart(text, reference);
-    return row.operand == ValueType::Real4 ? ShortestError(InputReal4[index], text)
-                                           : ShortestError(InputReal8[index], text);
+    if (row.operand == ValueType::Real10) return ShortestError(InputReal10[index], text);
+    if (row.operand == ValueType::Real4) return ShortestError(InputReal4[index], text);
+    return ShortestError(InputReal8[index], text);
   }
   DecimalText decimal;
   if (!ReadDecimalText(text, &decimal)) return Unreadable;

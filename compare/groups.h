@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "cli/digit_list.h"
 #include "plugin/loader.h"
 #include "values/value_type.h"
 
@@ -14,7 +15,7 @@ namespace floatbench::compare {
 // A group's place in the run's GroupTable.
 using Group = uint8_t;
 
-inline constexpr int GroupDigitsMax = 19;
+inline constexpr int GroupDigitsMax = DigitListMax;
 // Nine digits read back as the same REAL4 always: its groups stop there.
 inline constexpr int Real4DigitsMax = 9;
 inline constexpr uint32_t GroupNameSize = 32;
@@ -52,9 +53,19 @@ struct GroupTable {
   const GroupInfo& operator[](uint32_t group) const { return groups[group]; }
 };
 
-// The groups of those counts, in table order: the REAL8 digit groups ("N digits"), "shortest"
-// (REAL8), "integers" (int32), the REAL10 digit groups ("N digits, x87 extended"), the REAL4
-// digit groups ("N digits, REAL4") and "shortest, REAL4".
+// The groups of those counts, in table order: the REAL8 digit groups ("N digits", "1 digit"),
+// "shortest" (REAL8), "integers" (int32), the REAL10 digit groups ("N digits, x87 extended"),
+// "shortest, x87 extended" (REAL10), the REAL4 digit groups ("N digits, REAL4") and "shortest,
+// REAL4".
 GroupTable GroupsOf(const DigitCounts& counts);
+
+// The counts of a --digits list for each type: the list's counts for REAL8 and REAL10 alike,
+// and those up to Real4DigitsMax for REAL4.
+DigitCounts DigitCountsOf(const DigitList& list);
+
+// Adds a group of that type and count to the counts (a plugin's converter that writes them);
+// false when the type has no digit groups or the count is not 1 to GroupDigitsMax (to
+// Real4DigitsMax for REAL4).
+bool AddCount(DigitCounts& counts, ValueType values, int digits);
 
 }  // namespace floatbench::compare

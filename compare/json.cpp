@@ -23,6 +23,7 @@ void WriteContext(const Run& run, JsonWriter& json) {
   const RunOptions& options = run.context.options;
   json.Key("inputs").String(options.inputs.c_str());
   OptionalString(json, "type", options.type);
+  OptionalString(json, "digits", options.digits);
   OptionalString(json, "filter", options.filter);
   json.Key("repetitions").Number(options.repetitions);
   json.Key("plugins").BeginArray(JsonLayout::Inline);

@@ -77,15 +77,28 @@ bool CheckTexts(void* context, PluginMessage& message) {
 
 }  // namespace
 
-int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, const GroupTable& groups,
-                  RowTable& table) {
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, DigitCounts counts,
+                  GroupTable& groups, RowTable& table) {
   if (const int status = LoadPlugins(spec, paths, Plugins); status != Proceed) return status;
-  for (std::size_t p = 0; p < paths.size(); ++p) {
+  for (std::size_t p = 0; p < paths.size(); ++p)
     for (std::size_t earlier = 0; earlier < p; ++earlier)
       if (std::strcmp(Plugins[earlier].info->name, Plugins[p].info->name) == 0)
         return UsageError(spec, "two plugins are named", Plugins[p].info->name);
-    if (const int status = AddRowsOf(spec, Plugins[p], groups, table); status != Proceed) return status;
+  bool added = false;
+  for (std::size_t p = 0; p < paths.size(); ++p)
+    for (uint32_t c = 0; c < Plugins[p].info->converter_count; ++c) {
+      const floatbench_converter& converter = Plugins[p].info->converters[c];
+      if (converter.writes != FLOATBENCH_SIGNIFICANT_DIGITS || converter.takes_digits) continue;
+      const DigitCounts before = counts;
+      if (AddCount(counts, ValueTypeOf(converter.operand), converter.digits))
+        added |= counts.real8 != before.real8 || counts.real10 != before.real10 || counts.real4 != before.real4;
+    }
+  if (added) {
+    groups = GroupsOf(counts);
+    table = RowsOf(groups);
   }
+  for (std::size_t p = 0; p < paths.size(); ++p)
+    if (const int status = AddRowsOf(spec, Plugins[p], groups, table); status != Proceed) return status;
   return Proceed;
 }
 

@@ -96,6 +96,7 @@ const char* StrExactReal4Row(uint32_t i) {
   return StrExactReal4(InputReal4[i], FormatOf<Digits>);
 }
 
+const char* StrShortestReal10Row(uint32_t i) { return StrShortestReal10(InputReal10[i]); }
 const char* StrShortestReal8Row(uint32_t i) { return StrShortestReal8(InputReal8[i]); }
 const char* StrShortestReal4Row(uint32_t i) { return StrShortestReal4(InputReal4[i]); }
 
@@ -133,9 +134,15 @@ const char* PeerOnReal4(uint32_t i) {
   return Peer(InputReal4[i], Digits, OutputBuf);
 }
 
+// A peer of one REAL8 and a buffer: the shortest peers, and StrCat's six digits.
 template <char* (*Peer)(double, char*)>
 const char* ShortestPeer(uint32_t i) {
   return Peer(InputReal8[i], OutputBuf);
+}
+
+template <char* (*Peer)(const long double&, char*)>
+const char* LongDoubleShortestPeer(uint32_t i) {
+  return Peer(InputLongDouble[i], OutputBuf);
 }
 
 template <char* (*Peer)(float, char*)>
@@ -347,6 +354,8 @@ constexpr RowKind Kinds[] = {
     {.pattern = "absl::SNPrintF \"%.<d-1>e\"", .operand = Real8, .writes = Digits,
      .any = AtCount<PeerOnReal8At<peers::AbslScientific>>(),
      .loops = Real8PeerLoops<peers::AbslScientific, 7, 15, 17, 18, 19>},
+    {.pattern = "absl::StrCat", .operand = Real8, .writes = Digits, .count = 6,
+     .any = Fixed<ShortestPeer<peers::AbslSixDigits>>()},
 #endif
 
     {.pattern = "StrShortest REAL8", .operand = Real8, .writes = Shortest, .of = &RoutineOf(RoutineId::StrShortest),
@@ -384,6 +393,15 @@ constexpr RowKind Kinds[] = {
     {.pattern = "absl::SNPrintF \"%.<d-1>Le\"", .operand = Real10, .writes = Digits,
      .any = AtCount<PeerOnLongDoubleAt<peers::AbslScientific>>(),
      .loops = LongDoublePeerLoops<peers::AbslScientific, 18, 19>},
+#endif
+
+    {.pattern = "StrShortest REAL10", .operand = Real10, .writes = Shortest, .of = &RoutineOf(RoutineId::StrShortest),
+     .any = Fixed<StrShortestReal10Row>()},
+    {.pattern = "std::to_chars scientific shortest long double", .operand = Real10, .writes = Shortest,
+     .any = Fixed<LongDoubleShortestPeer<peers::ToCharsShortest>>()},
+#if FLOATBENCH_HAVE_FMT
+    {.pattern = "{fmt} \"{}\" long double", .operand = Real10, .writes = Shortest,
+     .any = Fixed<LongDoubleShortestPeer<peers::FmtShortest>>()},
 #endif
 
     // snprintf, double-conversion's precision entry and abseil's StrCat (none has a float entry
@@ -435,7 +453,7 @@ constexpr RowKind Kinds[] = {
 constexpr bool Joins(const RowKind& kind, const GroupInfo& group) {
   if (kind.writes != group.writes || (kind.count != 0 && kind.count != group.digits)) return false;
   if (kind.operand == group.values) return true;
-  return kind.operand == Real10 && group.values == Real8 && group.digits <= kind.widenedMax;
+  return kind.operand == Real10 && group.values == Real8 && group.writes == Digits && group.digits <= kind.widenedMax;
 }
 
 // The kind's pattern with the group's digits put in.
@@ -465,7 +483,8 @@ constexpr uint32_t MostBuiltInRows() {
     for (int digits = 1; digits <= GroupDigitsMax; ++digits)
       for (const ValueType values : {Real8, Real10, Real4})
         rows += (values != Real4 || digits <= Real4DigitsMax) && Joins(kind, GroupInfo{{}, values, Digits, digits});
-    rows += Joins(kind, GroupInfo{{}, Real8, Shortest, 0}) + Joins(kind, GroupInfo{{}, Real4, Shortest, 0}) +
+    rows += Joins(kind, GroupInfo{{}, Real8, Shortest, 0}) + Joins(kind, GroupInfo{{}, Real10, Shortest, 0}) +
+            Joins(kind, GroupInfo{{}, Real4, Shortest, 0}) +
             Joins(kind, GroupInfo{{}, Int32, Integer, 0});
   }
   return rows;

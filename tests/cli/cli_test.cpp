@@ -162,24 +162,28 @@ TEST(DigitList, ReadsCountsInIncreasingOrder) {
 }
 
 TEST(DigitList, NamesTheItemAtFaultAndHowToWriteTheList) {
+  const auto notACount = [](const std::string& item) {
+    return "floatbench test: --digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not '" +
+           item + "'\nusage: test\n";
+  };
   const std::string howTo = ": write counts from 1 to 19 separated by commas, such as 7,15,18,19\nusage: test\n";
   struct Case {
     const char* text;
     std::string message;
   };
   const Case cases[] = {
-      {"0", "floatbench test: --digits takes counts from 1 to 19, not '0'" + howTo},
-      {"7,20", "floatbench test: --digits takes counts from 1 to 19, not '20'" + howTo},
-      {"7,x,15", "floatbench test: --digits takes counts from 1 to 19, not 'x'" + howTo},
-      {"-3", "floatbench test: --digits takes counts from 1 to 19, not '-3'" + howTo},
-      {"+3", "floatbench test: --digits takes counts from 1 to 19, not '+3'" + howTo},
-      {"7, 15", "floatbench test: --digits takes counts from 1 to 19, not ' 15'" + howTo},
-      {"1e1", "floatbench test: --digits takes counts from 1 to 19, not '1e1'" + howTo},
-      {"99999999999", "floatbench test: --digits takes counts from 1 to 19, not '99999999999'" + howTo},
-      {"7,,15", "floatbench test: --digits has an empty item in '7,,15'" + howTo},
-      {"7,", "floatbench test: --digits has an empty item in '7,'" + howTo},
-      {",7", "floatbench test: --digits has an empty item in ',7'" + howTo},
-      {"15,7,15", "floatbench test: --digits names a count twice: '15': give each once\nusage: test\n"},
+      {"0", notACount("0")},
+      {"7,20", notACount("20")},
+      {"7,x,15", notACount("x")},
+      {"-3", notACount("-3")},
+      {"+3", notACount("+3")},
+      {"7, 15", notACount(" 15")},
+      {"1e1", notACount("1e1")},
+      {"99999999999", notACount("99999999999")},
+      {"7,,15", "floatbench test: --digits has an empty count in '7,,15'" + howTo},
+      {"7,", "floatbench test: --digits has an empty count in '7,'" + howTo},
+      {",7", "floatbench test: --digits has an empty count in ',7'" + howTo},
+      {"15,7,15", "floatbench test: --digits names the count '15' twice: give each count once\nusage: test\n"},
   };
   for (const Case& c : cases) {
     const ReadList read = ReadDigitList(c.text);
