@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,8 @@
 #include "compare/results.h"
 #include "compare/rows.h"
 #include "judge/digits.h"
+#include "judge/reference.h"
+#include "judge/shortest.h"
 
 using namespace floatbench;
 using namespace floatbench::compare;
@@ -38,12 +42,14 @@ const Build Default = BuildOf(DefaultCounts);
 const GroupTable& BuildGroups = Default.groups;
 const RowTable& BuildRows = Default.rows;
 
-// Counts without loops of their own, as --digits 6,10,12 asks for them (6 has abseil's StrCat).
-const Build AtRunTime = BuildOf({CountBit(6) | CountBit(10) | CountBit(12), CountBit(6) | CountBit(10) | CountBit(12)});
+// Counts without loops of their own, as --digits 6,10,12 asks for them (6 has abseil's StrCat),
+// and for REAL4 as --digits 7 does.
+const Build AtRunTime =
+    BuildOf({CountBit(6) | CountBit(10) | CountBit(12), CountBit(6) | CountBit(10) | CountBit(12), CountBit(7)});
 
-// Every count of both types, as --digits 1,2,...,19 asks for them.
+// Every count of each type, as --digits 1,2,...,19 asks for them (REAL4's up to 9).
 constexpr uint32_t EveryCount = ((uint32_t{1} << (GroupDigitsMax + 1)) - 1) & ~uint32_t{1};
-const Build AllCounts = BuildOf({EveryCount, EveryCount});
+const Build AllCounts = BuildOf({EveryCount, EveryCount, EveryCount & (CountBit(Real4DigitsMax + 1) - 1)});
 const std::vector<GroupInfo> EveryGroup(AllCounts.groups.groups.begin(),
                                         AllCounts.groups.groups.begin() + AllCounts.groups.count);
 
@@ -51,14 +57,7 @@ constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, Dec
 constexpr InputSet PerGroupSets[] = {TieInputs, NearTieInputs};
 
 bool Feeds(InputSet set, const GroupTable& groups, const Row& row) {
-  const InputSetInfo& info = SetInfo(set);
-  switch (groups[row.group].values) {
-    case ValueType::Real8: return info.real8;
-    case ValueType::Real10: return info.real10;
-    case ValueType::Int32: return info.integers;
-    default: break;  // no row of this command takes the others
-  }
-  return false;
+  return compare::Feeds(SetInfo(set), groups[row.group].values);
 }
 
 uint32_t FindRow(const char* routine) {
@@ -116,12 +115,20 @@ std::string ExactDigits(long double value) {
     if (*c >= '0' && *c <= '9') digits += *c;
   return digits.substr(0, digits.find_last_not_of('0') + 1);
 }
-std::string ExactDigitsOf(ValueType values, uint32_t i) {
-  return ExactDigits(values == ValueType::Real10 ? InputLongDouble[i] : InputReal8[i]);
+// Value i of the group's type, exactly.
+long double ValueOf(ValueType values, uint32_t i) {
+  return values == ValueType::Real10 ? InputLongDouble[i] : values == ValueType::Real4 ? InputReal4[i] : InputReal8[i];
+}
+
+// The next value of the type away from zero.
+long double Successor(ValueType values, long double magnitude) {
+  if (values == ValueType::Real4) return std::nextafter(static_cast<float>(magnitude), HUGE_VALF);
+  if (values == ValueType::Real8) return std::nextafter(static_cast<double>(magnitude), HUGE_VAL);
+  return std::nextafter(magnitude, HUGE_VALL);
 }
 
 // The sets drawn per group feed every group that writes a count of digits, and no other (every
-// count of both types here, and in the tests of their values below).
+// count of every type here, and in the tests of their values below).
 TEST(CompareInputs, TheTieSetsFeedEveryGroupThatWritesACount) {
   for (const InputSet set : PerGroupSets) {
     SCOPED_TRACE(SetInfo(set).name);
@@ -138,37 +145,41 @@ TEST(CompareInputs, TheTieSetsFeedEveryGroupThatWritesACount) {
   for (const InputSet set : BuiltInSets) EXPECT_FALSE(SetInfo(set).perGroup) << SetInfo(set).name;
 }
 
-// Each group's ties have exact expansions of one digit more than its count, the last a 5; a
-// REAL8 group's are in the REAL10 array widened exactly, as the other sets hold them; the array
-// repeats the distinct ones.
+// Each group's ties have exact expansions of one digit more than its count, the last a 5, in
+// the array of its type; a REAL8 group's are in the REAL10 array widened exactly, as the other
+// sets hold them; the other arrays hold zeros; the array repeats the distinct ones.
 TEST(CompareInputs, EachGroupGetsTheExactTiesOfItsCount) {
+  int types = 0;
   for (const GroupInfo& group : EveryGroup) {
     if (!FeedsGroup(TieInputs, group.values, group.digits)) continue;
     SCOPED_TRACE(group.name);
+    types |= 1 << static_cast<int>(group.values);
     LoadGroupInputs(TieInputs, group.values, group.digits);
     EXPECT_GT(InputDistinct, 1u);
     EXPECT_LE(InputDistinct, InputCount);
     EXPECT_EQ(InputIndex, 0u);
     for (uint32_t i = 0; i < InputCount; ++i) {
-      const std::string digits = ExactDigitsOf(group.values, i);
+      const std::string digits = ExactDigits(ValueOf(group.values, i));
       ASSERT_EQ(digits.size(), static_cast<size_t>(group.digits) + 1) << i << ": " << digits;
       EXPECT_EQ(digits.back(), '5') << i;
       EXPECT_EQ(std::memcmp(&InputLongDouble[i], &InputReal10[i], sizeof InputReal10[i]), 0) << i;
-      if (group.values == ValueType::Real8) {
+      if (group.values != ValueType::Real10) {
         const long double widened = InputReal8[i];
         EXPECT_EQ(std::memcmp(&widened, &InputReal10[i], sizeof InputReal10[i]), 0) << i;
-      } else {
-        EXPECT_EQ(InputReal8[i], 0) << i;
       }
+      if (group.values != ValueType::Real8) EXPECT_EQ(InputReal8[i], 0) << i;
+      if (group.values != ValueType::Real4) EXPECT_EQ(InputReal4[i], 0) << i;
       if (i >= InputDistinct) {
-        EXPECT_EQ(InputReal10[i], InputReal10[i % InputDistinct]) << i;
+        EXPECT_EQ(ValueOf(group.values, i), ValueOf(group.values, i % InputDistinct)) << i;
       }
     }
   }
+  EXPECT_EQ(types, 1 << static_cast<int>(ValueType::Real8) | 1 << static_cast<int>(ValueType::Real10) |
+                       1 << static_cast<int>(ValueType::Real4));
 }
 
-// Each group's near-ties come in pairs of neighbours whose correctly rounded texts of the
-// group's count differ: a halfway point of that count lies between them.
+// Each group's near-ties come in pairs of neighbours of its type whose correctly rounded texts
+// of the group's count differ: a halfway point of that count lies between them.
 TEST(CompareInputs, EachGroupGetsNeighboursOnBothSidesOfHalfwayPoints) {
   for (const GroupInfo& group : EveryGroup) {
     if (!FeedsGroup(NearTieInputs, group.values, group.digits)) continue;
@@ -176,22 +187,68 @@ TEST(CompareInputs, EachGroupGetsNeighboursOnBothSidesOfHalfwayPoints) {
     LoadGroupInputs(NearTieInputs, group.values, group.digits);
     EXPECT_EQ(InputDistinct, InputCount);
     for (uint32_t i = 0; i + 1 < InputCount; i += 2) {
-      const long double lower = std::fabs(InputLongDouble[i]), upper = std::fabs(InputLongDouble[i + 1]);
-      if (group.values == ValueType::Real8) {
-        EXPECT_EQ(std::nextafter(std::fabs(InputReal8[i]), HUGE_VAL), std::fabs(InputReal8[i + 1])) << i;
-        EXPECT_EQ(lower, std::fabs(static_cast<long double>(InputReal8[i])));
-      } else {
-        EXPECT_EQ(std::nextafter(lower, HUGE_VALL), upper) << i;
-      }
+      const long double lower = std::fabs(ValueOf(group.values, i)), upper = std::fabs(ValueOf(group.values, i + 1));
+      EXPECT_EQ(Successor(group.values, lower), upper) << i;
+      // The exact values' texts, correctly rounded.
       char low[48], high[48];
       std::snprintf(low, sizeof low, "%.*Le", group.digits - 1, lower);
       std::snprintf(high, sizeof high, "%.*Le", group.digits - 1, upper);
-      if (group.values == ValueType::Real8) {
-        std::snprintf(low, sizeof low, "%.*e", group.digits - 1, std::fabs(InputReal8[i]));
-        std::snprintf(high, sizeof high, "%.*e", group.digits - 1, std::fabs(InputReal8[i + 1]));
-      }
       EXPECT_STRNE(low, high) << i;
     }
+  }
+}
+
+// The REAL4 values of the sets that feed the REAL4 groups hold what the descriptions say; the
+// others hold none.
+TEST(CompareInputs, TheReal4ValuesSpanTheirRanges) {
+  struct Range {
+    InputSet set;
+    int lowest, highest;  // the binary exponents the set must reach at either end (ilogb)
+  };
+  for (const Range& range : {Range{RandomInputs, -20, 29}, Range{MagnitudeInputs, -149, 127}}) {
+    SCOPED_TRACE(SetInfo(range.set).name);
+    EXPECT_TRUE(SetInfo(range.set).real4);
+    LoadInputSet(range.set);
+    int lowest = 4096, highest = -4096, negative = 0, subnormal = 0;
+    for (uint32_t i = 0; i < InputCount; ++i) {
+      ASSERT_TRUE(std::isfinite(InputReal4[i])) << i;
+      lowest = std::min(lowest, std::ilogb(InputReal4[i]));
+      highest = std::max(highest, std::ilogb(InputReal4[i]));
+      negative += std::signbit(InputReal4[i]);
+      subnormal += std::fpclassify(InputReal4[i]) == FP_SUBNORMAL;
+    }
+    // 1024 draws over 50 or 277 exponents meet both ends (or come within a few of them).
+    EXPECT_GE(lowest, range.lowest);
+    EXPECT_LE(lowest, range.lowest + 4);
+    EXPECT_LE(highest, range.highest);
+    EXPECT_GE(highest, range.highest - 4);
+    EXPECT_GT(negative, 400);
+    EXPECT_LT(negative, 624);
+    // 23 of the 277 exponents of the magnitudes are the subnormals'.
+    if (range.set == MagnitudeInputs) EXPECT_GT(subnormal, 40);
+    else EXPECT_EQ(subnormal, 0);
+  }
+
+  // Each REAL4 decimal is the REAL4 that its decimal reads back as: the decimal is the REAL8's
+  // shortest text (a decimal of up to 7 digits reads back as the REAL8 nearest to it and is
+  // that REAL8's shortest text), and the shortest judge says exactly whether a text reads back.
+  EXPECT_TRUE(SetInfo(DecimalInputs).real4);
+  LoadInputSet(DecimalInputs);
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    char decimal[32];
+    *std::to_chars(decimal, decimal + sizeof decimal - 1, InputReal8[i], std::chars_format::scientific).ptr = '\0';
+    DecimalText digits;
+    ASSERT_TRUE(ReadDecimalText(decimal, &digits)) << decimal;
+    ASSERT_LE(digits.significant, 7) << decimal;
+    const ShortestVerdict verdict = JudgeShortest(InputReal4[i], decimal);
+    EXPECT_TRUE(verdict != ShortestVerdict::NotReadBack && verdict != ShortestVerdict::Unreadable)
+        << decimal << " as REAL4 " << InputReal4[i];
+  }
+
+  for (const InputSet set : {PiInputs, ExtendedInputs}) {
+    EXPECT_FALSE(SetInfo(set).real4) << SetInfo(set).name;
+    LoadInputSet(set);
+    for (uint32_t i = 0; i < InputCount; ++i) ASSERT_EQ(std::bit_cast<uint32_t>(InputReal4[i]), 0u);
   }
 }
 
@@ -254,6 +311,14 @@ TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
   }
 }
 
+// Str$ (which rounds half up) and double-conversion's precision entry round an exact tie away
+// from zero; REAL4 values hold such ties often (CompareRows.TiesOfReal4AreRoundedAwayFromZeroBy).
+bool RoundsTiesAway(const Row& row) {
+  const std::string routine = row.routine;
+  return row.operand == ValueType::Real4 &&
+         (routine.rfind("Str$ ", 0) == 0 || routine.rfind("double-conversion ToPrecision", 0) == 0);
+}
+
 // The peers are exact conversions: every text of theirs is judged right, on every set. (This
 // also holds the judge to the peers' own shortest texts.)
 TEST(CompareRows, EveryPeerTextIsJudgedRight) {
@@ -262,14 +327,14 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
     LoadInputSet(set);
     for (uint32_t r = 0; r < build->rows.count; ++r) {
       const Row& row = build->rows.rows[r];
-      if (!Feeds(set, build->groups, row) || !IsPeer(row)) continue;
+      if (!Feeds(set, build->groups, row) || !IsPeer(row) || RoundsTiesAway(row)) continue;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
           << SetInfo(set).name << ": " << row.routine << " worst " << accuracy.worstText << " against "
           << accuracy.worstReference << " for " << accuracy.worstInput;
     }
   }
-  // On the ties and near-ties too, at every count of both types, where the judge's references
+  // On the ties and near-ties too, at every count of every type, where the judge's references
   // round halfway to even, as the peers do; but double-conversion's ToPrecision rounds an exact
   // tie away from zero, so that it is wrong on about half the ties, and only there.
   for (const InputSet set : PerGroupSets)
@@ -294,15 +359,61 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
     }
 }
 
+// Each wrong text of Str$ and of double-conversion's precision entry on REAL4 values is one unit
+// off, away from zero, on a value that is a halfway point of the group's digits: its exact
+// expansion (the first 30 digits of it) is one digit longer, a 5. They round such ties away
+// from zero, not to even, at the default counts and at one passed at run time.
+TEST(CompareRows, TiesOfReal4AreRoundedAwayFromZeroBy) {
+  int rows = 0, wrong = 0;
+  for (const Build* build : {&Default, &AtRunTime})
+  for (const InputSet set : {RandomInputs, MagnitudeInputs, DecimalInputs}) {
+    LoadInputSet(set);
+    for (uint32_t r = 0; r < build->rows.count; ++r) {
+      const Row& row = build->rows.rows[r];
+      if (!RoundsTiesAway(row)) continue;
+      ++rows;
+      const int digits = row.digits;
+      for (uint32_t i = 0; i < InputDistinct; ++i) {
+        ClearTexts();
+        const std::string text = row.text(row, i);
+        char reference[48];
+        const uint64_t error = JudgeText(row, i, text.c_str(), reference);
+        if (error == 0) continue;
+        ++wrong;
+        SCOPED_TRACE(std::string(row.routine) + ": " + text + " for " + reference);
+        EXPECT_EQ(error, 1u);
+        DecimalText written, right, exact;
+        char expansion[48];
+        ReferenceText(InputReal4[i], 30, expansion);
+        ASSERT_TRUE(ReadDecimalText(text.c_str(), &written) && ReadDecimalText(reference, &right) &&
+                    ReadDecimalText(expansion, &exact));
+        EXPECT_EQ(exact.significant, digits + 1) << expansion;
+        EXPECT_EQ(exact.digits[digits], '5') << expansion;
+        // Away from zero: the written magnitude is the larger of the two.
+        const auto padded = [digits](const DecimalText& decimal) {
+          return std::string(decimal.digits, static_cast<std::size_t>(std::min(decimal.written, digits))) +
+                 std::string(static_cast<std::size_t>(std::max(digits - decimal.written, 0)), '0');
+        };
+        EXPECT_TRUE(written.exponent > right.exponent ||
+                    (written.exponent == right.exponent && padded(written) > padded(right)));
+      }
+    }
+  }
+  // Str$ and double-conversion at 6, 9 and 7 digits on each set.
+  EXPECT_EQ(rows, 3 * 3 * (1 + FLOATBENCH_HAVE_DOUBLE_CONVERSION));
+  EXPECT_GT(wrong, 0);
+}
+
 // At counts without loops of their own the count reaches the routine at run time: Str$ and
-// StrExact write the group's digits, each text right, on every set.
+// StrExact write the group's digits, each text right, on every set (Str$ on REAL4 but for the
+// ties it rounds away from zero, which CompareRows.TiesOfReal4AreRoundedAwayFromZeroBy shows).
 TEST(CompareRows, OurRoutinesAtACountPassedAtRunTimeAreRight) {
   int rows = 0;
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);
     for (uint32_t r = 0; r < AtRunTime.rows.count; ++r) {
       const Row& row = AtRunTime.rows.rows[r];
-      if (!Feeds(set, AtRunTime.groups, row) || row.of == nullptr) continue;
+      if (!Feeds(set, AtRunTime.groups, row) || row.of == nullptr || RoundsTiesAway(row)) continue;
       ++rows;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
@@ -318,13 +429,24 @@ std::string FormatOf(int digits) {
   return std::string("\"%") + char(digits < 10 ? '0' + digits : 'A' + digits - 10) + "f\"";
 }
 
-// The rows of a group of `digits` REAL8 or REAL10 values (`widened`: REAL8), in table order, as
-// the rules of the kinds say: Str$, StrExact and StrExact fast with the count's format (on REAL10
-// also in the REAL8 groups up to 15 digits), FloatToStr at 7, R8ToStr at 15, then the peers
-// with the count written into their names; at 6 abseil's StrCat.
-std::vector<std::string> DigitGroupRows(int digits, bool real8) {
+// The rows of a group of `digits` REAL8, REAL10 or REAL4 values, in table order, as the rules
+// of the kinds say: Str$, StrExact and StrExact fast with the count's format (on REAL10 also in
+// the REAL8 groups up to 15 digits), FloatToStr at 7, R8ToStr at 15, then the peers with the
+// count written into their names; at 6 abseil's StrCat.
+std::vector<std::string> DigitGroupRows(int digits, ValueType values) {
   const std::string format = FormatOf(digits), point = std::to_string(digits - 1);
+  const bool real8 = values == ValueType::Real8;
   std::vector<std::string> rows;
+  if (values == ValueType::Real4) {
+    for (const char* routine : {"Str$ ", "StrExact ", "StrExact fast "}) rows.push_back(routine + format + " REAL4");
+    rows.push_back("snprintf \"%." + point + "e\" float");
+    rows.push_back("std::to_chars scientific " + point + " float");
+    if (FLOATBENCH_HAVE_FMT) rows.push_back("{fmt} \"{:." + point + "e}\" float");
+    if (FLOATBENCH_HAVE_DOUBLE_CONVERSION)
+      rows.push_back("double-conversion ToPrecision(" + std::to_string(digits) + ") float");
+    if (FLOATBENCH_HAVE_ABSL && digits == 6) rows.push_back("absl::StrCat float");
+    return rows;
+  }
   for (const char* routine : {"Str$ ", "StrExact ", "StrExact fast "}) {
     if (!real8 || digits <= 15) rows.push_back(routine + format + " REAL10");
     if (real8) rows.push_back(routine + format + " REAL8");
@@ -365,20 +487,27 @@ TEST(CompareRows, EveryCountMakesItsGroupsOfTheRowsTheKindsSay) {
   for (int digits = 1; digits <= 19; ++digits)
     expected.push_back(std::to_string(digits) + (digits == 1 ? " digit" : " digits") + ", x87 extended");
   expected.push_back("shortest, x87 extended");
+  for (int digits = 1; digits <= 9; ++digits)
+    expected.push_back(std::to_string(digits) + (digits == 1 ? " digit" : " digits") + ", REAL4");
+  expected.push_back("shortest, REAL4");
   ASSERT_EQ(names, expected);
 
   std::vector<std::string> shortest = {"StrShortest REAL8", "std::to_chars scientific shortest"};
   if (FLOATBENCH_HAVE_FMT) shortest.push_back("{fmt} \"{}\"");
   if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) shortest.push_back("double-conversion ToShortest");
   if (FLOATBENCH_HAVE_DRAGONBOX) shortest.push_back("Dragonbox to_chars");
-  std::vector<std::string> extendedShortest = {"StrShortest REAL10", "std::to_chars scientific shortest long double"};
+  std::vector<std::string> extendedShortest = {"StrShortest REAL10", "std::to_chars shortest long double"};
   if (FLOATBENCH_HAVE_FMT) extendedShortest.push_back("{fmt} \"{}\" long double");
+  std::vector<std::string> real4Shortest = {"StrShortest REAL4", "std::to_chars scientific shortest float"};
+  if (FLOATBENCH_HAVE_FMT) real4Shortest.push_back("{fmt} \"{}\" float");
+  if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) real4Shortest.push_back("double-conversion ToShortestSingle");
+  if (FLOATBENCH_HAVE_DRAGONBOX) real4Shortest.push_back("Dragonbox to_chars float");
   for (uint32_t g = 0; g < AllCounts.groups.count; ++g) {
     const GroupInfo& group = AllCounts.groups[g];
     SCOPED_TRACE(group.name);
     const uint32_t reference = ReferenceRow(AllCounts.rows, static_cast<Group>(g));
     if (group.writes == FLOATBENCH_SIGNIFICANT_DIGITS) {
-      const std::vector<std::string> rows = DigitGroupRows(group.digits, group.values == ValueType::Real8);
+      const std::vector<std::string> rows = DigitGroupRows(group.digits, group.values);
       EXPECT_EQ(RowsOfGroup(AllCounts, g), rows);
       ASSERT_LT(reference, AllCounts.rows.count);
       EXPECT_EQ(std::string(AllCounts.rows.rows[reference].routine).rfind("snprintf \"%.", 0), 0u)
@@ -388,7 +517,9 @@ TEST(CompareRows, EveryCountMakesItsGroupsOfTheRowsTheKindsSay) {
       ASSERT_LT(reference, AllCounts.rows.count);
       EXPECT_STREQ(AllCounts.rows.rows[reference].routine, "snprintf \"%d\"");
     } else {
-      EXPECT_EQ(RowsOfGroup(AllCounts, g), group.values == ValueType::Real8 ? shortest : extendedShortest);
+      EXPECT_EQ(RowsOfGroup(AllCounts, g), group.values == ValueType::Real8    ? shortest
+                                           : group.values == ValueType::Real10 ? extendedShortest
+                                                                               : real4Shortest);
       EXPECT_EQ(reference, AllCounts.rows.count);  // snprintf writes no shortest text
     }
   }
@@ -402,13 +533,14 @@ TEST(CompareRows, TheDefaultCountsKeepLoopsOfTheirOwn) {
   for (uint32_t g = 0; g < BuildGroups.count; ++g) names.push_back(BuildGroups[g].name);
   EXPECT_EQ(names, (std::vector<std::string>{"7 digits", "15 digits", "17 digits", "18 digits", "19 digits",
                                              "shortest", "integers", "18 digits, x87 extended",
-                                             "19 digits, x87 extended", "shortest, x87 extended"}));
+                                             "19 digits, x87 extended", "shortest, x87 extended",
+                                             "6 digits, REAL4", "9 digits, REAL4", "shortest, REAL4"}));
   for (uint32_t r = 0; r < BuildRows.count; ++r)
     for (uint32_t other = 0; other < r; ++other)
       EXPECT_NE(BuildRows.rows[r].sample, BuildRows.rows[other].sample)
           << BuildRows.rows[r].routine << " and " << BuildRows.rows[other].routine;
 
-  const Build build = BuildOf({CountBit(7) | CountBit(10) | CountBit(12) | CountBit(15), 0});
+  const Build build = BuildOf({CountBit(7) | CountBit(10) | CountBit(12) | CountBit(15), 0, 0});
   const auto rowsOf = [&build](int digits) {
     std::vector<const Row*> rows;
     for (uint32_t r = 0; r < build.rows.count; ++r)
@@ -522,6 +654,33 @@ TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   InputReal8[0] = 4.9406564584124654e-324;  // the least subnormal: 4e-324 reads back too
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "5e-324", reference), 0u);
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "4e-324", reference), NotClosest);
+}
+
+// So is the REAL4 shortest group's, by the REAL4's own neighbours.
+TEST(CompareRows, TheShortestReal4TextIsTheFewestDigitsThatReadBackAsTheReal4) {
+  LoadInputSet(RandomInputs);
+  const Row& shortest = BuildRows.rows[FindRow("StrShortest REAL4")];
+  ASSERT_EQ(shortest.writes, FLOATBENCH_SHORTEST);
+  struct Case {
+    float value;
+    const char* text;
+    uint64_t error;
+  };
+  const Case cases[] = {
+      {3.14159274f, "3.1415927", 0},  // pi rounded to a REAL4
+      {3.14159274f, "3.14159274", NotShortest},
+      {3.14159274f, "3.141592653589793", NotShortest},  // a REAL8's pi reads back as it too
+      {3.14159274f, "3.141593", NotReadBack},
+      {1.0e-45f, "1e-45", 0},  // the least subnormal, 1.4e-45: 2e-45 reads back too
+      {1.0e-45f, "2e-45", NotClosest},
+      {-0.1f, "-0.1", 0},
+      {-0.1f, "0.1", NotReadBack},
+  };
+  for (const Case& c : cases) {
+    InputReal4[0] = c.value;
+    char reference[48];
+    EXPECT_EQ(JudgeText(shortest, 0, c.text, reference), c.error) << c.text;
+  }
 }
 
 // The x87 shortest group judges REAL10 texts: the x87 unit's pi

@@ -74,7 +74,9 @@ void ExpectGolden(const std::string& masked, const std::string& name) {
 
 std::string Description(floatbench::compare::InputSet set, const floatbench::compare::GroupInfo& group) {
   using namespace floatbench::values;
-  const TieFormat format = group.values == floatbench::ValueType::Real10 ? TieFormat::Real10 : TieFormat::Real8;
+  const TieFormat format = group.values == floatbench::ValueType::Real10  ? TieFormat::Real10
+                           : group.values == floatbench::ValueType::Real4 ? TieFormat::Real4
+                                                                          : TieFormat::Real8;
   return set == floatbench::compare::TieInputs ? TiesDescription(format, group.digits, 1024)
                                                : NearTiesDescription(format, group.digits, 1024);
 }
