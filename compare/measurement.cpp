@@ -22,12 +22,13 @@ constexpr uint32_t SamplesPerRound = SampleCount / RoundCount;
 int32_t RowSamples[RowsMax][SampleCount];
 int32_t IndexSamples[SampleCount];
 
-Figures Reduce(int32_t* samples) {
-  const RobustTiming robust = RobustFigure(samples, SampleCount);  // sorts the samples
-  return Figures{robust.figure, samples[SampleCount / 2 - 1], samples[0], robust.accepted};
-}
-
 }  // namespace
+
+Figures Reduce(int32_t* samples) {
+  const RobustTiming robust = RobustFigure(samples, SampleCount);
+  const int32_t median = samples[SampleCount / 2 - 1];
+  return Figures{robust.accepted == 0 ? median : robust.figure, median, samples[0], robust.accepted};
+}
 
 void MeasureSet(Run& run, InputSet set, uint32_t repetition, Progress* progress) {
   const InputSetInfo& info = SetInfo(set);

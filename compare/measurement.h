@@ -25,4 +25,9 @@ struct Progress {
 // line at the end), and counts the set done.
 void MeasureSet(Run& run, InputSet set, uint32_t repetition, Progress* progress);
 
+// The figures of SampleCount samples (sorted in place): the robust figure, or the median where
+// no sample is accepted (a busy host spreads them so; the tables mark it), the median, the
+// minimum and how many samples were accepted.
+Figures Reduce(int32_t* samples);
+
 }  // namespace floatbench::compare
