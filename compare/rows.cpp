@@ -287,10 +287,10 @@ constexpr std::array<Loop, sizeof...(Counts)> Real4PeerLoops = {Fixed<PeerOnReal
 // --- the kinds of row ----------------------------------------------------------------------------
 
 // A kind of row: its name, what it converts, the groups it joins, and its loops. It joins every
-// group of its operand's values and kind of text (at its own count, when it has one); a REAL10
-// kind of Str$ and StrExact joins the REAL8 groups up to `widenedMax` digits too, on the same
-// values widened, since beyond 15 digits a REAL10's text of a widened REAL8 is another job than
-// the REAL8's own.
+// group of its operand's values and kind of text (at its own count, when it has one). The REAL10
+// kinds of Str$ and StrExact also join the REAL8 groups of up to `widenedMax` (15) digits, on
+// the same values widened, as they always have: at more digits their place is the x87 groups,
+// beside the peers that take a long double.
 struct RowKind {
   // The rows' name: "<f>" stands for Str$'s format letter, "<d>" for the group's digits and
   // "<d-1>" for one less (the digits after the point of an exponent notation).
@@ -397,7 +397,7 @@ constexpr RowKind Kinds[] = {
 
     {.pattern = "StrShortest REAL10", .operand = Real10, .writes = Shortest, .of = &RoutineOf(RoutineId::StrShortest),
      .any = Fixed<StrShortestReal10Row>()},
-    {.pattern = "std::to_chars scientific shortest long double", .operand = Real10, .writes = Shortest,
+    {.pattern = "std::to_chars shortest long double", .operand = Real10, .writes = Shortest,
      .any = Fixed<LongDoubleShortestPeer<peers::ToCharsShortest>>()},
 #if FLOATBENCH_HAVE_FMT
     {.pattern = "{fmt} \"{}\" long double", .operand = Real10, .writes = Shortest,

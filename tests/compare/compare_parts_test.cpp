@@ -376,7 +376,7 @@ TEST(CompareRows, EveryCountMakesItsGroupsOfTheRowsTheKindsSay) {
   if (FLOATBENCH_HAVE_FMT) shortest.push_back("{fmt} \"{}\"");
   if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) shortest.push_back("double-conversion ToShortest");
   if (FLOATBENCH_HAVE_DRAGONBOX) shortest.push_back("Dragonbox to_chars");
-  std::vector<std::string> extendedShortest = {"StrShortest REAL10", "std::to_chars scientific shortest long double"};
+  std::vector<std::string> extendedShortest = {"StrShortest REAL10", "std::to_chars shortest long double"};
   if (FLOATBENCH_HAVE_FMT) extendedShortest.push_back("{fmt} \"{}\" long double");
   std::vector<std::string> real4Shortest = {"StrShortest REAL4", "std::to_chars scientific shortest float"};
   if (FLOATBENCH_HAVE_FMT) real4Shortest.push_back("{fmt} \"{}\" float");
