@@ -25,6 +25,11 @@ void WriteGroup(std::FILE* out, const Run& run, InputSet set, Group group, const
   std::fputs(", ", out);
   WriteMarkdownText(out, run.group(group).name);
   std::fputs("\n\n", out);
+  if (SetInfo(set).perGroup) {
+    std::fputs("values: ", out);
+    WriteMarkdownText(out, GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
+    std::fputs("\n\n", out);
+  }
   const uint32_t reference = ReferenceRow(run.table, group);
   const std::string ratio = reference == run.table.count ? "ratio" : std::string("ratio to ") + run.row(reference).routine;
   std::vector<MarkdownColumn> columns = {{"routine", Align::Left}, {"cycles", Align::Right}};

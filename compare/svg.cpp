@@ -25,7 +25,8 @@ constexpr int HeadingHeight = 24;
 constexpr int ScaleHeight = 30;  // the tick labels under a group, and the gap to the next
 // The right ends of the figure columns beside the bars.
 constexpr int CyclesRight = 805, RatioRight = 860, CorrectRight = 930, WorstRight = 1015;
-const char* const SetColours[InputSetCount] = {"#4e79a7", "#f28e2b", "#76b7b2", "#59a14f", "#b07aa1", "#e15759"};
+const char* const SetColours[InputSetCount] = {"#4e79a7", "#f28e2b", "#76b7b2", "#59a14f",
+                                               "#b07aa1", "#9c755f", "#edc948", "#e15759"};
 
 // A tick step of 1, 2 or 5 times a power of ten that divides [0, largest] into at most 5 steps.
 double TickStep(double largest) {

@@ -92,6 +92,9 @@ void PrintTable(std::FILE* out, const Run& run) {
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);
       if (count == 0) continue;
+      if (SetInfo(set).perGroup)
+        std::fprintf(out, "\n  values: %s",
+                     GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
       PrintGroupHeading(run, out, group);
       for (uint32_t k = 0; k < count; ++k) PrintRow(run, out, set, order[k]);
     }
