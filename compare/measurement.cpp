@@ -22,11 +22,6 @@ constexpr uint32_t SamplesPerRound = SampleCount / RoundCount;
 int32_t RowSamples[RowsMax][SampleCount];
 int32_t IndexSamples[SampleCount];
 
-Figures Reduce(int32_t* samples) {
-  const RobustTiming robust = RobustFigure(samples, SampleCount);  // sorts the samples
-  return Figures{robust.figure, samples[SampleCount / 2 - 1], samples[0], robust.accepted};
-}
-
 void ShowProgress(const Run& run, const InputSetInfo& info, uint32_t repetition, uint32_t round, uint32_t rounds,
                   const Progress& progress) {
   std::fputs("\r\033[Kcompare: ", stderr);
@@ -88,6 +83,12 @@ void MeasureGroups(Run& run, InputSet set, uint32_t repetition, const Progress* 
 }
 
 }  // namespace
+
+Figures Reduce(int32_t* samples) {
+  const RobustTiming robust = RobustFigure(samples, SampleCount);
+  const int32_t median = samples[SampleCount / 2 - 1];
+  return Figures{robust.accepted == 0 ? median : robust.figure, median, samples[0], robust.accepted};
+}
 
 void LoadInputsFor(InputSet set, const GroupInfo& group) {
   if (SetInfo(set).perGroup) LoadGroupInputs(set, group.values, group.digits);

@@ -30,4 +30,9 @@ void LoadInputsFor(InputSet set, const GroupInfo& group);
 // sampled group by group, each on its own values (its rounds counted over all its groups).
 void MeasureSet(Run& run, InputSet set, uint32_t repetition, Progress* progress);
 
+// The figures of SampleCount samples (sorted in place): the robust figure, or the median where
+// no sample is accepted (a busy host spreads them so; the tables mark it), the median, the
+// minimum and how many samples were accepted.
+Figures Reduce(int32_t* samples);
+
 }  // namespace floatbench::compare

@@ -15,6 +15,7 @@
 #include "catalogue/catalogue.h"
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
+#include "compare/measurement.h"
 #include "compare/output.h"
 #include "compare/results.h"
 #include "compare/rows.h"
@@ -759,6 +760,49 @@ TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
   EXPECT_DOUBLE_EQ(one.cycles, 100);
   EXPECT_EQ(one.median, 104);
   EXPECT_EQ(one.minimum, 90);
+}
+
+// Samples whose eleventh smallest is below zero (a calibration loop stretched by other work)
+// leave the robust figure nothing to accept: the median stands in, and every table marks it "~"
+// where one that rests on few samples gets "*" (the chart marks it by the same rule).
+TEST(CompareStatistics, AFigureWithNoAcceptedSampleIsTheMedianMarked) {
+  int32_t samples[SampleCount];
+  for (uint32_t k = 0; k < SampleCount; ++k) samples[k] = k < 20 ? -40 : 300 + int32_t(k % 7);
+  const Figures none = Reduce(samples);
+  EXPECT_EQ(none.accepted, 0u);
+  EXPECT_EQ(none.cycles, none.median);
+  EXPECT_GT(none.cycles, 0);
+  for (uint32_t k = 0; k < SampleCount; ++k) samples[k] = 300 + int32_t(k % 7);
+  const Figures all = Reduce(samples);
+  EXPECT_EQ(all.accepted, SampleCount - 10);
+  EXPECT_EQ(all.cycles, 303);
+
+  static compare::Run run;
+  run.measured[RandomInputs] = true;
+  run.selected[RandomInputs][0] = run.selected[RandomInputs][1] = true;
+  ASSERT_EQ(run.row(0).group, run.row(1).group);
+  run.figures[0][RandomInputs][0] = none;
+  run.figures[0][RandomInputs][1] = {500, 500, 480, 200};
+  const auto written = [&](void (*write)(std::FILE*, const compare::Run&)) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&text, &size);
+    write(stream, run);
+    std::fclose(stream);
+    const std::string said = text;
+    std::free(text);
+    return said;
+  };
+  const std::string table = written(PrintTable);
+  const std::string markdown = written(WriteMarkdown);
+  const std::string median = std::to_string(none.median);
+  char line[96];
+  std::snprintf(line, sizeof line, "  %-40s %7d~ ", run.row(0).routine, none.median);
+  EXPECT_NE(table.find(line), std::string::npos) << table;
+  std::snprintf(line, sizeof line, "  %-40s     500* ", run.row(1).routine);
+  EXPECT_NE(table.find(line), std::string::npos) << table;
+  EXPECT_NE(markdown.find("| " + median + "~ |"), std::string::npos) << markdown;
+  EXPECT_NE(markdown.find("| 500\\* |"), std::string::npos) << markdown;  // "*" escaped
 }
 
 // A row whose figures vary across the repetitions by more than 5 % of their mean is named with

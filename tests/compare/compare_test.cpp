@@ -355,7 +355,7 @@ TEST(Compare, TheReal4RowsAreJudgedOnTheReal4Sets) {
         EXPECT_EQ(row["correct"].number, 1024) << row["routine"].text;
         // The table's line: the row, four figures (masked here), every text right.
         const std::regex line("\n  " + std::regex_replace(row["routine"].text, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)") +
-                              R"( +-?[0-9]+\*? +-?[0-9]+ +-?[0-9]+ +[0-9.]+  100\.0 %             0 )");
+                              R"( +-?[0-9]+[*~]? +-?[0-9]+ +-?[0-9]+ +[0-9.]+  100\.0 %             0 )");
         EXPECT_TRUE(std::regex_search(result.errorOutput, line)) << row["routine"].text;
       }
     EXPECT_EQ(judged.size(), real4 ? expected.size() : perGroup ? ofACount.size() : 0u);

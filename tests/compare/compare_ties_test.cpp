@@ -34,7 +34,7 @@ std::string MaskedTable(std::string text) {
   text = Replaced(text, R"(paid in every row: -?[0-9]+ cycles)", "paid in every row: # cycles");
   // A row: its name, cycles (and mark), median, minimum and ns, correct to fallbacks, the ratio.
   return Replaced(text,
-                  R"(\n(  .{40}) +-?[0-9]+[* ] +-?[0-9]+ +-?[0-9]+ +-?[0-9]+\.[0-9])"
+                  R"(\n(  .{40}) +-?[0-9]+[*~ ] +-?[0-9]+ +-?[0-9]+ +-?[0-9]+\.[0-9])"
                   R"((  [^\n]*  )( +[0-9.]+| +-)(?=\n|$))",
                   "\n$1 # # # #$2 #");
 }
@@ -55,7 +55,7 @@ std::string MaskedMarkdown(std::string text) {
                   "processor: #");
   text = Replaced(text, R"(paid in every row: -?[0-9]+ cycles)", "paid in every row: # cycles");
   return Replaced(text,
-                  R"(\n\| ([^|\n]*) \| -?[0-9]+(\\\*)? \| -?[0-9]+ \| -?[0-9]+ \| -?[0-9.]+ )"
+                  R"(\n\| ([^|\n]*) \| -?[0-9]+(\\\*|~)? \| -?[0-9]+ \| -?[0-9]+ \| -?[0-9.]+ )"
                   R"(\| ([^\n]*) \| ([0-9.]+|-) \|)",
                   "\n| $1 | # | # | # | # | $3 | # |");
 }

@@ -191,6 +191,27 @@ TEST(CompareWithAPlugin, AConverterOfACountNotNamedAddsItsGroup) {
   EXPECT_EQ(routines, (std::vector<std::string>{"plugin test/seventeen", "snprintf \"%.16e\""}));
 }
 
+// A converter that takes its count joins every count group of its type that --digits names,
+// and no other.
+TEST(CompareWithAPlugin, AConverterThatTakesACountJoinsEveryGroupOfTheDigits) {
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--digits", "4,11", "--plugin", PLUGIN_other_kinds});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::vector<std::string> joined;
+  std::string group;
+  for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = result.output.substr(start, end - start);
+    if (!line.empty() && line[0] != ' ') group = line;
+    else if (line == "  plugin test/scientific" || line == "  plugin test/scientific-real10")
+      joined.push_back(group + ":" + line.substr(1));
+  }
+  EXPECT_EQ(joined, (std::vector<std::string>{
+                        "4 digits (REAL8 values): plugin test/scientific",
+                        "11 digits (REAL8 values): plugin test/scientific",
+                        "4 digits, x87 extended (REAL10 values): plugin test/scientific-real10",
+                        "11 digits, x87 extended (REAL10 values): plugin test/scientific-real10"}));
+}
+
 // The shortest judge says which rule a wrong shortest text breaks: fewer digits would read back
 // ("not shortest"), or a text of as many lies closer ("not closest"); the table shows it as the
 // row's worst. The built-in shortest rows, Dragonbox's among them, are judged right throughout.
