@@ -183,12 +183,16 @@ inline char* FormatText(const char* format, WriteNumber writeNumber) {
   char* at = ResultBuf;
   Specifier specifier{nullptr, nullptr, 7, format == FormatInteger};
   if (!IsSpecialFormat(format)) {
-    const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
-    at = leading.to;
-    specifier = ReadSpecifier(leading.from);
+    const char* percent = format;
+    if (*format != '%') {  // a leading text
+      const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
+      at = leading.to;
+      percent = leading.from;
+    }
+    specifier = ReadSpecifier(percent);
   }
   at = writeNumber(at, specifier.digits, specifier.integerMode);
-  if (specifier.trailing != nullptr)
+  if (specifier.trailing != nullptr && *specifier.trailing != 0)
     at = CopyLiteral(specifier.trailing, at, ResultBuf + ResultBufSize - 1, '\0').to;
   *at = 0;
   return ResultBuf;
