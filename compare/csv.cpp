@@ -18,7 +18,7 @@ void WriteCsv(std::FILE* stream, const Run& run) {
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
     if (!run.measured[set]) continue;
-    for (uint32_t g = 0; g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < run.groups.count; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);
@@ -27,7 +27,7 @@ void WriteCsv(std::FILE* stream, const Run& run) {
         const Summary summary = Summarise(run, set, row);
         const Accuracy& accuracy = run.checked[set][row];
         csv.Text(SetInfo(set).name);
-        csv.Text(Groups[group].name);
+        csv.Text(run.group(group).name);
         csv.Text(run.row(row).routine);
         if (run.repetitions == 1) csv.Number(run.figures[0][set][row].cycles);
         else csv.Fixed(summary.cycles, 2);

@@ -24,7 +24,7 @@ void WriteGroup(std::FILE* out, const Run& run, InputSet set, Group group, const
   std::fputs("### inputs ", out);
   WriteMarkdownText(out, SetInfo(set).name);
   std::fputs(", ", out);
-  WriteMarkdownText(out, Groups[group].name);
+  WriteMarkdownText(out, run.group(group).name);
   std::fputs("\n\n", out);
   const uint32_t reference = ReferenceRow(run.table, group);
   const std::string ratio = reference == run.table.count ? "ratio" : std::string("ratio to ") + run.row(reference).routine;
@@ -77,7 +77,7 @@ void WriteMarkdown(std::FILE* out, const Run& run) {
     WriteMarkdownText(out, SetInfo(set).description);
     std::fprintf(out, "; %d calls per sample; the index step, paid in every row: %d cycles\n\n", CallsPerSample,
                  run.indexStep[set].cycles);
-    for (uint32_t g = 0; g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < run.groups.count; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);

@@ -57,7 +57,7 @@ void MeasureSet(Run& run, InputSet set, uint32_t repetition, Progress* progress)
     for (uint32_t row = 0; row < run.table.count; ++row)
       if (run.selected[set][row]) {
         WatchRow(row, "while it was timed");
-        run.row(row).sample(RowSamples[row] + first, SamplesPerRound);
+        run.row(row).sample(run.row(row), RowSamples[row] + first, SamplesPerRound);
         EndRowCalls();
       }
   }

@@ -34,7 +34,8 @@ struct Summary {
 // and what it found. The command owns it (it is large: static storage); the measurement fills
 // it and the table and the files read it.
 struct Run {
-  RowTable table = RowsOfThisBuild();
+  GroupTable groups = GroupsOf(DefaultCounts);
+  RowTable table = RowsOf(groups);
   uint32_t repetitions = 1;
   bool measured[InputSetCount] = {};
   bool selected[InputSetCount][RowsMax] = {};  // the row was judged and timed on the set
@@ -45,6 +46,7 @@ struct Run {
   CompareContext context = {};
 
   const Row& row(uint32_t r) const { return table.rows[r]; }
+  const GroupInfo& group(uint32_t g) const { return groups[g]; }
 };
 
 Summary Summarise(const Run& run, InputSet set, uint32_t row);

@@ -108,7 +108,7 @@ void WriteHead(const Run& run, std::FILE* out, int height, const InputSet* sets,
 // The group's name, what its bars show, and the titles of the figure columns.
 void WriteGroupHeading(const Run& run, std::FILE* out, Group group, int y) {
   std::fprintf(out, "<text x=\"10\" y=\"%d\"><tspan font-weight=\"bold\">", y + 16);
-  Text(out, Groups[group].name);
+  Text(out, run.group(group).name);
   std::fputs("</tspan>: cycles per call; ", out);
   const uint32_t reference = ReferenceRow(run.table, group);
   if (reference == run.table.count) {
@@ -216,7 +216,7 @@ void WriteSvg(std::FILE* out, const Run& run) {
   InputSet sets[InputSetCount];
   const uint32_t setCount = MeasuredSets(run, sets);
   int height = 110;
-  for (uint32_t g = 0; g < GroupCount; ++g) {
+  for (uint32_t g = 0; g < run.groups.count; ++g) {
     const GroupLayout layout = LayOut(run, static_cast<Group>(g), sets, setCount);
     if (layout.count > 0) height += HeadingHeight + static_cast<int>(layout.count) * layout.rowHeight + ScaleHeight;
   }
@@ -224,7 +224,7 @@ void WriteSvg(std::FILE* out, const Run& run) {
   WriteHead(run, out, height, sets, setCount);
 
   int y = 110;
-  for (uint32_t g = 0; g < GroupCount; ++g) {
+  for (uint32_t g = 0; g < run.groups.count; ++g) {
     const Group group = static_cast<Group>(g);
     const GroupLayout layout = LayOut(run, group, sets, setCount);
     if (layout.count == 0) continue;

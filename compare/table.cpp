@@ -49,7 +49,7 @@ namespace {
 void PrintHeading(const Run& run, std::FILE* out) { std::fputs(HeadingText(run).c_str(), out); }
 
 void PrintGroupHeading(const Run& run, std::FILE* out, Group group) {
-  std::fprintf(out, "\n  %-40s %8s", Groups[group].name, "cycles");
+  std::fprintf(out, "\n  %-40s %8s", run.group(group).name, "cycles");
   if (run.repetitions > 1) std::fprintf(out, " %6s %17s", "sd", "95 % interval");
   std::fprintf(out, " %8s %8s %9s  %7s  %12s  %9s  ", "median", "minimum", "ns", "correct", "worst", "fallbacks");
   const uint32_t reference = ReferenceRow(run.table, group);
@@ -87,7 +87,7 @@ void PrintTable(std::FILE* out, const Run& run) {
     WriteEscaped(out, Escaping::Message, SetInfo(set).name);
     std::fprintf(out, ": %s\n%d calls per sample; the index step, paid in every row: %d cycles\n",
                  SetInfo(set).description, CallsPerSample, run.indexStep[set].cycles);
-    for (uint32_t g = 0; g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < run.groups.count; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);
@@ -110,7 +110,7 @@ bool WarnOfVariation(std::FILE* out, const Run& run) {
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
     if (!run.measured[set]) continue;
-    for (uint32_t g = 0; g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < run.groups.count; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);
@@ -129,7 +129,7 @@ bool WarnOfVariation(std::FILE* out, const Run& run) {
       any = true;
       std::fputs("floatbench compare: inputs ", out);
       WriteEscaped(out, Escaping::Message, SetInfo(set).name);
-      std::fprintf(out, ", group %s: the figures of '", Groups[group].name);
+      std::fprintf(out, ", group %s: the figures of '", run.group(group).name);
       WriteEscaped(out, Escaping::Message, varies);
       std::fprintf(out,
                    "' vary by %.1f %% of their mean across the %u repetitions (more than %.0f %%): read its "

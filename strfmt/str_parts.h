@@ -15,7 +15,7 @@
 #include "common/wide_multiply.h"
 #include "strfmt/strfmt.h"
 
-namespace floatbench::str_parts {
+namespace floatbench::detail::str_parts {
 
 // --- literal texts and the specifier ------------------------------------------------------------
 
@@ -509,4 +509,4 @@ inline Real10 LoadedReal10(uint64_t bits) {
   return MakeReal10(negative, Real10Bias + 1 - ExponentBias - lead, aligned << lead);
 }
 
-}  // namespace floatbench::str_parts
+}  // namespace floatbench::detail::str_parts

@@ -12,7 +12,7 @@
 #include "strfmt/str_parts.h"
 #include "strshortest/strshortest_internal.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 namespace {
 
@@ -147,4 +147,4 @@ ShortestWords ShortestOfReal4(uint64_t c, int q, bool lowerCloser) {
   return ShortestIn(c, q, lowerCloser, [](int p) { return ShortestWord4Powers.entry[p - Word4PowerMin]; });
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

@@ -6,6 +6,8 @@
 
 namespace floatbench {
 
+using namespace detail;
+
 namespace {
 
 using namespace str_parts;

@@ -22,19 +22,46 @@ using namespace floatbench::compare;
 
 namespace {
 
-const RowTable BuildRows = RowsOfThisBuild();
+// A run's groups and their rows, as the command makes them for a run's counts.
+struct Build {
+  GroupTable groups;
+  RowTable rows;
+};
+
+Build BuildOf(const DigitCounts& counts) {
+  const GroupTable groups = GroupsOf(counts);
+  return {groups, RowsOf(groups)};
+}
+
+const Build Default = BuildOf(DefaultCounts);
+const GroupTable& BuildGroups = Default.groups;
+const RowTable& BuildRows = Default.rows;
+
+// Counts without loops of their own, as --digits 6,10,12 asks for them (6 has abseil's StrCat).
+const Build AtRunTime = BuildOf({CountBit(6) | CountBit(10) | CountBit(12), CountBit(6) | CountBit(10) | CountBit(12)});
+
+// Every count of both types, as --digits 1,2,...,19 asks for them.
+constexpr uint32_t EveryCount = ((uint32_t{1} << (GroupDigitsMax + 1)) - 1) & ~uint32_t{1};
+const Build AllCounts = BuildOf({EveryCount, EveryCount});
 
 constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
 
-bool Feeds(InputSet set, const Row& row) {
+bool Feeds(InputSet set, const GroupTable& groups, const Row& row) {
   const InputSetInfo& info = SetInfo(set);
-  switch (Groups[row.group].values) {
+  switch (groups[row.group].values) {
     case ValueType::Real8: return info.real8;
     case ValueType::Real10: return info.real10;
     case ValueType::Int32: return info.integers;
     default: break;  // no row of this command takes the others
   }
   return false;
+}
+
+uint32_t FindRow(const char* routine) {
+  uint32_t row = 0;
+  while (row < BuildRows.count && std::strcmp(BuildRows.rows[row].routine, routine) != 0) ++row;
+  EXPECT_LT(row, BuildRows.count) << routine;
+  return row;
 }
 
 bool IsPeer(const Row& row) {
@@ -79,22 +106,24 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
 // on every set the rows of a group agree on the most they write.
 // The catalogue's routines that compare times each have a row in every group whose job their
 // digits and kinds of value say, named as the catalogue names them; no row of another name is
-// theirs.
+// theirs. So at every count --digits can ask for.
 TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
+  for (const Build* build : {&Default, &AllCounts})
   for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::StrShortest, RoutineId::R8ToStr,
                              RoutineId::FloatToStr, RoutineId::Dwtoa}) {
     const Routine& routine = floatbench::RoutineOf(id);
     int joined = 0;
-    for (uint32_t g = 0; g < GroupCount; ++g) {
-      const GroupInfo& group = Groups[g];
-      const bool job = group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
+    for (uint32_t g = 0; g < build->groups.count; ++g) {
+      const GroupInfo& group = build->groups[g];
+      const bool job = routine.Takes(group.values) &&
+                       (group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
                            ? routine.digits == DigitsRule::TakesCount ||
                                  (routine.digits == DigitsRule::Count && routine.count == group.digits)
                            : group.writes == FLOATBENCH_SHORTEST ? routine.digits == DigitsRule::Shortest
-                           : group.writes == FLOATBENCH_INTEGER && routine.digits == DigitsRule::IntegerDigits;
+                           : group.writes == FLOATBENCH_INTEGER && routine.digits == DigitsRule::IntegerDigits);
       int rows = 0;
-      for (uint32_t r = 0; r < BuildRows.count; ++r) {
-        const Row& row = BuildRows.rows[r];
+      for (uint32_t r = 0; r < build->rows.count; ++r) {
+        const Row& row = build->rows.rows[r];
         const std::string shown = row.routine;
         const bool named = shown == routine.display || shown.rfind(std::string(routine.display) + " ", 0) == 0;
         EXPECT_EQ(named, row.of == &routine) << shown;
@@ -109,20 +138,22 @@ TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
   }
 }
 
+// So do the rows at counts that pass their count at run time.
 TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
+  for (const Build* build : {&Default, &AtRunTime})
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);
-    int most[GroupCount];
+    int most[GroupsMax];
     for (int& count : most) count = -1;
-    for (uint32_t r = 0; r < BuildRows.count; ++r) {
-      const Row& row = BuildRows.rows[r];
-      if (!Feeds(set, row)) continue;
+    for (uint32_t r = 0; r < build->rows.count; ++r) {
+      const Row& row = build->rows.rows[r];
+      if (!Feeds(set, build->groups, row)) continue;
       SCOPED_TRACE(std::string(SetInfo(set).name) + ": " + row.routine);
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.texts, InputDistinct);
       if (most[row.group] < 0) most[row.group] = accuracy.digitsWritten;
       EXPECT_EQ(accuracy.digitsWritten, most[row.group]);
-      const int digits = Groups[row.group].digits;
+      const int digits = build->groups[row.group].digits;
       if (digits > 0 && set != DecimalInputs) {
         EXPECT_EQ(accuracy.digitsWritten, digits);
       }
@@ -133,11 +164,12 @@ TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
 // The peers are exact conversions: every text of theirs is judged right, on every set. (This
 // also holds the judge to the peers' own shortest texts.)
 TEST(CompareRows, EveryPeerTextIsJudgedRight) {
+  for (const Build* build : {&Default, &AtRunTime})
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);
-    for (uint32_t r = 0; r < BuildRows.count; ++r) {
-      const Row& row = BuildRows.rows[r];
-      if (!Feeds(set, row) || !IsPeer(row)) continue;
+    for (uint32_t r = 0; r < build->rows.count; ++r) {
+      const Row& row = build->rows.rows[r];
+      if (!Feeds(set, build->groups, row) || !IsPeer(row)) continue;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
           << SetInfo(set).name << ": " << row.routine << " worst " << accuracy.worstText << " against "
@@ -146,34 +178,171 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
   }
 }
 
+// At counts without loops of their own the count reaches the routine at run time: Str$ and
+// StrExact write the group's digits, each text right, on every set.
+TEST(CompareRows, OurRoutinesAtACountPassedAtRunTimeAreRight) {
+  int rows = 0;
+  for (const InputSet set : BuiltInSets) {
+    LoadInputSet(set);
+    for (uint32_t r = 0; r < AtRunTime.rows.count; ++r) {
+      const Row& row = AtRunTime.rows.rows[r];
+      if (!Feeds(set, AtRunTime.groups, row) || row.of == nullptr) continue;
+      ++rows;
+      const Accuracy accuracy = CheckRow(row);
+      EXPECT_EQ(accuracy.correct, accuracy.texts)
+          << SetInfo(set).name << ": " << row.routine << " worst " << accuracy.worstText << " against "
+          << accuracy.worstReference << " for " << accuracy.worstInput;
+    }
+  }
+  EXPECT_GT(rows, 0);
+}
+
+// Str$'s format letter for a count: 1 to 9 as digits, 10 to 19 as A to J.
+std::string FormatOf(int digits) {
+  return std::string("\"%") + char(digits < 10 ? '0' + digits : 'A' + digits - 10) + "f\"";
+}
+
+// The rows of a group of `digits` REAL8 or REAL10 values (`widened`: REAL8), in table order, as
+// the rules of the kinds say: Str$, StrExact and StrExact fast with the count's format (on REAL10
+// also in the REAL8 groups up to 15 digits), FloatToStr at 7, R8ToStr at 15, then the peers
+// with the count written into their names; at 6 abseil's StrCat.
+std::vector<std::string> DigitGroupRows(int digits, bool real8) {
+  const std::string format = FormatOf(digits), point = std::to_string(digits - 1);
+  std::vector<std::string> rows;
+  for (const char* routine : {"Str$ ", "StrExact ", "StrExact fast "}) {
+    if (!real8 || digits <= 15) rows.push_back(routine + format + " REAL10");
+    if (real8) rows.push_back(routine + format + " REAL8");
+  }
+  if (real8) {
+    if (digits == 7) rows.push_back("FloatToStr");
+    if (digits == 15) rows.push_back("R8ToStr");
+    rows.push_back("snprintf \"%." + point + "e\"");
+    rows.push_back("std::to_chars scientific " + point);
+    if (FLOATBENCH_HAVE_FMT) rows.push_back("{fmt} \"{:." + point + "e}\"");
+    if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) rows.push_back("double-conversion ToPrecision(" + std::to_string(digits) + ")");
+    if (FLOATBENCH_HAVE_ABSL) rows.push_back("absl::SNPrintF \"%." + point + "e\"");
+    if (FLOATBENCH_HAVE_ABSL && digits == 6) rows.push_back("absl::StrCat");
+  } else {
+    rows.push_back("snprintf \"%." + point + "Le\"");
+    rows.push_back("std::to_chars scientific " + point + " long double");
+    if (FLOATBENCH_HAVE_FMT) rows.push_back("{fmt} \"{:." + point + "e}\" long double");
+    if (FLOATBENCH_HAVE_ABSL) rows.push_back("absl::SNPrintF \"%." + point + "Le\"");
+  }
+  return rows;
+}
+
+std::vector<std::string> RowsOfGroup(const Build& build, uint32_t group) {
+  std::vector<std::string> rows;
+  for (uint32_t r = 0; r < build.rows.count; ++r)
+    if (build.rows.rows[r].group == group) rows.push_back(build.rows.rows[r].routine);
+  return rows;
+}
+
+// Every count from 1 to 19 makes a group of each real type, named by its count, in increasing
+// count, with the rows each kind's rule gives it and snprintf's row as the reference; the
+// shortest and integer groups stand between and after them as by default.
+TEST(CompareRows, EveryCountMakesItsGroupsOfTheRowsTheKindsSay) {
+  std::vector<std::string> names, expected;
+  for (uint32_t g = 0; g < AllCounts.groups.count; ++g) names.push_back(AllCounts.groups[g].name);
+  for (int digits = 1; digits <= 19; ++digits) expected.push_back(std::to_string(digits) + (digits == 1 ? " digit" : " digits"));
+  expected.insert(expected.end(), {"shortest", "integers"});
+  for (int digits = 1; digits <= 19; ++digits)
+    expected.push_back(std::to_string(digits) + (digits == 1 ? " digit" : " digits") + ", x87 extended");
+  expected.push_back("shortest, x87 extended");
+  ASSERT_EQ(names, expected);
+
+  std::vector<std::string> shortest = {"StrShortest REAL8", "std::to_chars scientific shortest"};
+  if (FLOATBENCH_HAVE_FMT) shortest.push_back("{fmt} \"{}\"");
+  if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) shortest.push_back("double-conversion ToShortest");
+  if (FLOATBENCH_HAVE_DRAGONBOX) shortest.push_back("Dragonbox to_chars");
+  std::vector<std::string> extendedShortest = {"StrShortest REAL10", "std::to_chars scientific shortest long double"};
+  if (FLOATBENCH_HAVE_FMT) extendedShortest.push_back("{fmt} \"{}\" long double");
+  for (uint32_t g = 0; g < AllCounts.groups.count; ++g) {
+    const GroupInfo& group = AllCounts.groups[g];
+    SCOPED_TRACE(group.name);
+    const uint32_t reference = ReferenceRow(AllCounts.rows, static_cast<Group>(g));
+    if (group.writes == FLOATBENCH_SIGNIFICANT_DIGITS) {
+      const std::vector<std::string> rows = DigitGroupRows(group.digits, group.values == ValueType::Real8);
+      EXPECT_EQ(RowsOfGroup(AllCounts, g), rows);
+      ASSERT_LT(reference, AllCounts.rows.count);
+      EXPECT_EQ(std::string(AllCounts.rows.rows[reference].routine).rfind("snprintf \"%.", 0), 0u)
+          << AllCounts.rows.rows[reference].routine;
+    } else if (group.writes == FLOATBENCH_INTEGER) {
+      EXPECT_EQ(RowsOfGroup(AllCounts, g), (std::vector<std::string>{"dwtoa", "snprintf \"%d\"", "std::to_chars int"}));
+      ASSERT_LT(reference, AllCounts.rows.count);
+      EXPECT_STREQ(AllCounts.rows.rows[reference].routine, "snprintf \"%d\"");
+    } else {
+      EXPECT_EQ(RowsOfGroup(AllCounts, g), group.values == ValueType::Real8 ? shortest : extendedShortest);
+      EXPECT_EQ(reference, AllCounts.rows.count);  // snprintf writes no shortest text
+    }
+  }
+}
+
+// The default groups are those of today, in their order; each of their rows has a timed loop
+// of its own, made for its count. A count without one passes the count at run time: the rows
+// of a kind at 10 and 12 digits share its loop, which is none of the loops of 7 or 15.
+TEST(CompareRows, TheDefaultCountsKeepLoopsOfTheirOwn) {
+  std::vector<std::string> names;
+  for (uint32_t g = 0; g < BuildGroups.count; ++g) names.push_back(BuildGroups[g].name);
+  EXPECT_EQ(names, (std::vector<std::string>{"7 digits", "15 digits", "17 digits", "18 digits", "19 digits",
+                                             "shortest", "integers", "18 digits, x87 extended",
+                                             "19 digits, x87 extended", "shortest, x87 extended"}));
+  for (uint32_t r = 0; r < BuildRows.count; ++r)
+    for (uint32_t other = 0; other < r; ++other)
+      EXPECT_NE(BuildRows.rows[r].sample, BuildRows.rows[other].sample)
+          << BuildRows.rows[r].routine << " and " << BuildRows.rows[other].routine;
+
+  const Build build = BuildOf({CountBit(7) | CountBit(10) | CountBit(12) | CountBit(15), 0});
+  const auto rowsOf = [&build](int digits) {
+    std::vector<const Row*> rows;
+    for (uint32_t r = 0; r < build.rows.count; ++r)
+      if (build.groups[build.rows.rows[r].group].digits == digits &&
+          build.groups[build.rows.rows[r].group].values == ValueType::Real8)
+        rows.push_back(&build.rows.rows[r]);
+    return rows;
+  };
+  const std::vector<const Row*> ten = rowsOf(10), twelve = rowsOf(12), seven = rowsOf(7), fifteen = rowsOf(15);
+  ASSERT_EQ(ten.size(), twelve.size());
+  for (size_t k = 0; k < ten.size(); ++k) {
+    SCOPED_TRACE(std::string(ten[k]->routine) + " and " + twelve[k]->routine);
+    EXPECT_EQ(ten[k]->sample, twelve[k]->sample);
+    EXPECT_EQ(ten[k]->digits, 10);
+    EXPECT_EQ(twelve[k]->digits, 12);
+    for (const Row* fixed : seven) EXPECT_NE(ten[k]->sample, fixed->sample) << fixed->routine;
+    for (const Row* fixed : fifteen) EXPECT_NE(ten[k]->sample, fixed->sample) << fixed->routine;
+  }
+  EXPECT_STREQ(ten[0]->format, "%Af");
+  EXPECT_STREQ(twelve[0]->format, "%Cf");
+}
+
 // Rivals that print wrong texts, each as a row of the 7-digit group would.
 char BrokenText[64];
-const char* TruncatesTheLastDigit(uint32_t i) {
+const char* TruncatesTheLastDigit(const Row&, uint32_t i) {
   char longer[64];
   std::snprintf(longer, sizeof longer, "%.7e", InputReal8[i]);
   const char* exponent = std::strchr(longer, 'e');
   std::snprintf(BrokenText, sizeof BrokenText, "%.*s%s", static_cast<int>(exponent - longer - 1), longer, exponent);
   return BrokenText;
 }
-const char* OneDigitShort(uint32_t i) {
+const char* OneDigitShort(const Row&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.5e", InputReal8[i]);
   return BrokenText;
 }
-const char* ScaledAPartPerMillionUp(uint32_t i) {
+const char* ScaledAPartPerMillionUp(const Row&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.6e", InputReal8[i] * (1 + 1e-6));
   return BrokenText;
 }
-const char* LosesTheSign(uint32_t i) {
+const char* LosesTheSign(const Row&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.6e", std::fabs(InputReal8[i]));
   return BrokenText;
 }
-const char* PrintsGarbage(uint32_t) { return "3.14159x"; }
-const char* PrintsNothing(uint32_t) { return ""; }
+const char* PrintsGarbage(const Row&, uint32_t) { return "3.14159x"; }
+const char* PrintsNothing(const Row&, uint32_t) { return ""; }
 
 TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
   struct Case {
     const char* name;
-    const char* (*text)(uint32_t);
+    const char* (*text)(const Row&, uint32_t);
     double shareAbove, shareBelow;
     uint64_t worst;  // the least worst error it must show
   };
@@ -188,7 +357,9 @@ TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
   LoadInputSet(RandomInputs);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Row broken{c.name, Digits7, ValueType::Real8, false, c.text, nullptr};
+    Row broken = BuildRows.rows[FindRow("snprintf \"%.6e\"")];  // a row of the 7-digit group
+    std::snprintf(broken.routine, sizeof broken.routine, "%s", c.name);
+    broken.text = c.text;
     const Accuracy accuracy = CheckRow(broken);
     EXPECT_EQ(accuracy.texts, InputCount);
     EXPECT_GT(CorrectShare(accuracy), c.shareAbove);
@@ -211,7 +382,7 @@ TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
   EXPECT_EQ(JudgeText(str, 0, "nothing", reference), Unreadable);
   // Str$ itself writes "0.0" for it.
   ClearTexts();
-  const char* text = str.text(0);
+  const char* text = str.text(str, 0);
   EXPECT_STREQ(text, "0.0");
   EXPECT_EQ(JudgeText(str, 0, text, reference), 0u);
 }
@@ -220,9 +391,10 @@ TEST(CompareRows, ZeroIsRightWrittenAsAnyZero) {
 // more digits, fewer that do not read back, or a farther text of as many are wrong.
 TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   LoadInputSet(PiInputs);
-  uint32_t shortest = BuildRows.count;
-  for (uint32_t r = 0; r < BuildRows.count; ++r)
-    if (BuildRows.rows[r].group == Shortest) shortest = r;
+  uint32_t shortest = 0;  // the first row of the REAL8 shortest group
+  while (shortest < BuildRows.count &&
+         (BuildRows.rows[shortest].writes != FLOATBENCH_SHORTEST || BuildRows.rows[shortest].operand != ValueType::Real8))
+    ++shortest;
   ASSERT_LT(shortest, BuildRows.count);
   char reference[48];
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "3.141592653589793", reference), 0u);
@@ -234,6 +406,35 @@ TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   InputReal8[0] = 4.9406564584124654e-324;  // the least subnormal: 4e-324 reads back too
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "5e-324", reference), 0u);
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "4e-324", reference), NotClosest);
+}
+
+// The x87 shortest group judges REAL10 texts: the x87 unit's pi
+// (3.14159265358979323851280895...) needs 20 digits; its REAL10 neighbours lie 2^-62 away, so a
+// text within 2^-63 of it reads back.
+TEST(CompareRows, TheX87ShortestGroupJudgesTheFewestDigitsOfAReal10) {
+  LoadInputSet(PiInputs);
+  const Row* shortest = nullptr;
+  for (uint32_t r = 0; r < BuildRows.count && shortest == nullptr; ++r)
+    if (BuildRows.rows[r].writes == FLOATBENCH_SHORTEST && BuildRows.rows[r].operand == ValueType::Real10)
+      shortest = &BuildRows.rows[r];
+  ASSERT_NE(shortest, nullptr);
+  EXPECT_STREQ(BuildGroups[shortest->group].name, "shortest, x87 extended");
+  char reference[48];
+  EXPECT_EQ(JudgeText(*shortest, 0, "3.1415926535897932385", reference), 0u);
+  EXPECT_STREQ(reference, "3.1415926535897932385e+00");
+  // Wrong texts are shown beside the right one, named by the rule they break.
+  EXPECT_EQ(JudgeText(*shortest, 0, "3.14159265358979323851", reference), NotShortest);
+  EXPECT_STREQ(reference, "3.1415926535897932385e+00");
+  EXPECT_EQ(JudgeText(*shortest, 0, "3.1415926535897932386", reference), NotClosest);
+  EXPECT_EQ(JudgeText(*shortest, 0, "3.1415926535897932384", reference), NotReadBack);
+  EXPECT_EQ(JudgeText(*shortest, 0, "3.141592653589793", reference), NotReadBack);  // REAL8's pi
+  // The row's own texts are right on every set that feeds it.
+  for (const InputSet set : BuiltInSets) {
+    if (!Feeds(set, BuildGroups, *shortest)) continue;
+    LoadInputSet(set);
+    const Accuracy accuracy = CheckRow(*shortest);
+    EXPECT_EQ(accuracy.correct, accuracy.texts) << SetInfo(set).name << ": " << accuracy.worstText;
+  }
 }
 
 // Integers are judged on all their digits.
@@ -313,7 +514,7 @@ TEST(CompareStatistics, AGroupThatVariesAcrossRepetitionsIsNamed) {
   };
   // sd 20 on a mean of 100: 20 %.
   EXPECT_EQ(warning({100, 100, 100}, {100, 120, 80}),
-            std::string("floatbench compare: inputs random, group ") + Groups[run.row(first).group].name +
+            std::string("floatbench compare: inputs random, group ") + run.group(run.row(first).group).name +
                 ": the figures of '" + run.row(second).routine +
                 "' vary by 20.0 % of their mean across the 3 repetitions (more than 5 %): read its ratios with "
                 "care; pin the run to one idle core (taskset -c 2 floatbench compare ...) or give more "

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/compare/expected_rows.h"
+#include "tests/compare/groups_of_this_build.h"
 #include "tests/support/readers.h"
 
 using namespace compare_test;
@@ -105,7 +105,7 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
   EXPECT_TRUE(pi["indexStepCycles"].integral);
   const double gigahertz = document["context"]["tscGigahertz"].number;
 
-  const std::vector<ExpectedGroup> expected = ExpectedGroups();
+  const std::vector<BuildGroup> expected = GroupsOfThisBuild();
   const Json& groups = pi["groups"];
   ASSERT_EQ(groups.items.size(), expected.size());
   for (size_t g = 0; g < expected.size(); ++g) {
@@ -117,7 +117,7 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
     } else {
       EXPECT_EQ(group["digits"].number, expected[g].digits);
     }
-    if (expected[g].reference == nullptr) {
+    if (expected[g].reference.empty()) {
       EXPECT_EQ(group["reference"].kind, Json::Null);
     } else {
       EXPECT_EQ(group["reference"].text, expected[g].reference);
@@ -140,7 +140,7 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
       EXPECT_LE(row["accepted"].number, 990);
       // ns has two decimals, computed from the frequency before it was rounded to four
       EXPECT_NEAR(row["ns"].number, cycles / gigahertz, 0.005 + std::abs(cycles) * 1e-4);
-      if (expected[g].reference == nullptr) {
+      if (expected[g].reference.empty()) {
         EXPECT_EQ(row["ratio"].kind, Json::Null);
       } else if (row["routine"].text == expected[g].reference) {
         EXPECT_EQ(row["ratio"].number, 1.0);
@@ -231,7 +231,7 @@ TEST(ComparePiRun, TableHeadNamesTheCounterTheProcessorAndThePriority) {
 // the most any of its texts holds.
 TEST(ComparePiRun, EveryRowOfAGroupWritesTheSameDigits) {
   ASSERT_TRUE(ThePiRun().jsonParsed);
-  const std::map<std::string, int> otherCounts = {{"shortest", 16}, {"integers", 8}};
+  const std::map<std::string, int> otherCounts = {{"shortest", 16}, {"integers", 8}, {"shortest, x87 extended", 20}};
   for (const Json& group : PiSet()["groups"].items) {
     SCOPED_TRACE(group["group"].text);
     const int digits = group["digits"].kind == Json::Null ? otherCounts.at(group["group"].text)
@@ -363,10 +363,10 @@ TEST(ComparePiRun, SvgIsWellFormedWithOneBarPerRow) {
         << row.routine << ": " << barTitles[row.routine];
   }
   // Each group's heading says what the bars show and what the ratios are taken against.
-  for (const ExpectedGroup& group : ExpectedGroups()) {
+  for (const BuildGroup& group : GroupsOfThisBuild()) {
     const std::string heading =
         std::string(group.name) + ": cycles per call; " +
-        (group.reference == nullptr ? std::string("no ratio (snprintf writes no shortest text)")
+        (group.reference.empty() ? std::string("no ratio (snprintf writes no shortest text)")
                                     : std::string("ratio to ") + group.reference + " (the dashed line)");
     EXPECT_NE(texts.find(heading + "\n"), std::string::npos) << heading;
   }
@@ -403,13 +403,13 @@ TEST(ComparePiRun, TableShowsEveryRowWithItsAccuracyAndRatio) {
   const PiRun& run = ThePiRun();
   const std::string& table = run.table;
   EXPECT_NE(table.find("\ninputs pi: "), std::string::npos) << table;
-  for (const ExpectedGroup& group : ExpectedGroups()) {
+  for (const BuildGroup& group : GroupsOfThisBuild()) {
     const size_t heading = table.find(std::string("\n  ") + group.name + " ");
     ASSERT_NE(heading, std::string::npos) << group.name;
     const std::string headingLine = table.substr(heading + 1, table.find('\n', heading + 1) - heading - 1);
     EXPECT_NE(headingLine.find(" correct "), std::string::npos) << headingLine;
     EXPECT_NE(headingLine.find(" worst  fallbacks  "), std::string::npos) << headingLine;
-    if (group.reference != nullptr) {
+    if (!group.reference.empty()) {
       EXPECT_NE(headingLine.find(std::string("ratio to ") + group.reference), std::string::npos) << headingLine;
     }
     for (const std::string& routine : group.routines) {
@@ -419,7 +419,7 @@ TEST(ComparePiRun, TableShowsEveryRowWithItsAccuracyAndRatio) {
       // StrExact's count of fallbacks, "-" in the other rows.
       const std::string fallbacks = routine.rfind("StrExact ", 0) == 0 ? "          0  " : "          -  ";
       EXPECT_NE(line.find("  100.0 %             0" + fallbacks), std::string::npos) << line;
-      if (group.reference == nullptr) {
+      if (group.reference.empty()) {
         EXPECT_EQ(line.substr(line.size() - 7), "      -") << line;
       } else if (routine == group.reference) {
         EXPECT_EQ(line.substr(line.size() - 6), "  1.00") << line;

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/compare/expected_rows.h"
+#include "tests/compare/groups_of_this_build.h"
 #include "tests/support/readers.h"
 #include "tests/support/measured_loops.h"
 #include "tests/support/program_runner.h"
@@ -29,21 +29,27 @@ using namespace readers;
 
 namespace {
 
-// One instantiation of the measurement block per row and one for the index step: both loop heads
-// at 16 bytes, the calibration loop empty, the routine called right in the measured loop. The
-// index step calls nothing, so only its count is checked.
+// One instantiation of the measurement block per row of the default groups (and per row of a
+// fixed count that they lack) and one for the index step; one per kind of row that takes its count at run time (for the other counts), and one
+// for the plugins' rows: each with both loop heads at 16 bytes, the calibration loop empty, the
+// routine called right in the measured loop. The index step calls nothing, so only its count is
+// checked.
 TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
-  const std::vector<MeasuredFunction> functions =
-      MeasuredFunctions("floatbench::compare::(anonymous namespace)::SampleRow<");
+  const std::string loops = "floatbench::compare::(anonymous namespace)::";
+  const std::vector<MeasuredFunction> fixed = MeasuredFunctions(loops + "SampleRow<");
   size_t rows = 0;
-  for (const ExpectedGroup& group : ExpectedGroups()) rows += group.routines.size();
-  // Beside the built-in rows and the index step, a loop of its own for each of the 16 rows a
-  // plugin's converters can take.
-  const size_t pluginSlots = std::count_if(functions.begin(), functions.end(), [](const MeasuredFunction& function) {
-    return function.name.find("::PluginRowText<") != std::string::npos;
-  });
-  EXPECT_EQ(pluginSlots, 16u);
-  EXPECT_EQ(functions.size(), rows + 1 + pluginSlots);
+  for (const BuildGroup& group : GroupsOfThisBuild()) rows += group.routines.size();
+  // Beside them abseil's StrCat, whose six digits no default group has.
+  EXPECT_EQ(fixed.size(), rows + 1 + FLOATBENCH_HAVE_ABSL);
+  const std::vector<MeasuredFunction> atCount = MeasuredFunctions(loops + "SampleAtCount<");
+  // Str$, StrExact and StrExact's fast entry on REAL10 and REAL8, the REAL8 and long double peers.
+  const size_t countKinds = 6 + 2 + 2 + 2 * FLOATBENCH_HAVE_FMT + FLOATBENCH_HAVE_DOUBLE_CONVERSION + 2 * FLOATBENCH_HAVE_ABSL;
+  EXPECT_EQ(atCount.size(), countKinds);
+  const std::vector<MeasuredFunction> plugin = MeasuredFunctions(loops + "SampleRowCall<");
+  EXPECT_EQ(plugin.size(), 1u);
+  std::vector<MeasuredFunction> functions = fixed;
+  functions.insert(functions.end(), atCount.begin(), atCount.end());
+  functions.insert(functions.end(), plugin.begin(), plugin.end());
   for (const MeasuredFunction& function : functions) {
     if (function.name.find("::IndexOnly>") != std::string::npos) continue;
     ASSERT_EQ(function.loops.size(), 2u) << function.name;
@@ -93,6 +99,51 @@ TEST(Compare, ChoosesTheInputSetAndTheRows) {
   EXPECT_NE(result.errorOutput.find("\ninputs random: "), std::string::npos) << result.errorOutput;
   EXPECT_NE(result.errorOutput.find("\n  dwtoa "), std::string::npos) << result.errorOutput;
   EXPECT_EQ(result.errorOutput.find("\ninputs pi: "), std::string::npos);
+}
+
+// --digits names the groups of both real types, in increasing count whatever the list's order;
+// their rows pass the count at run time, and Str$'s and StrExact's texts are all right there.
+TEST(Compare, DigitsMakeTheGroupsOfTheirCounts) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--digits", "12,10", "--inputs", "random",
+                                           "--filter", "^Str(\\$|Exact) ", "--json", "-"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const Json document = ParsedJson(result.output);
+  EXPECT_EQ(document["context"]["options"]["digits"].text, "12,10");
+  ASSERT_EQ(document["inputSets"].items.size(), 1u);
+  std::vector<std::string> groups, routines;
+  for (const Json& group : document["inputSets"].items[0]["groups"].items) {
+    groups.push_back(group["group"].text);
+    const int digits = static_cast<int>(group["digits"].number);
+    const char letter = digits == 10 ? 'A' : 'C';
+    for (const Json& row : group["rows"].items) {
+      const std::string& routine = row["routine"].text;
+      routines.push_back(group["group"].text + ": " + routine);
+      EXPECT_EQ(row["texts"].number, 1024) << routine;
+      EXPECT_EQ(row["correct"].number, 1024) << routine;
+      EXPECT_EQ(row["digitsWritten"].number, digits) << routine;
+      if (routine.rfind("snprintf", 0) == 0) continue;
+      EXPECT_NE(routine.find(std::string("\"%") + letter + "f\""), std::string::npos) << routine;
+    }
+  }
+  EXPECT_EQ(groups, (std::vector<std::string>{"10 digits", "12 digits", "10 digits, x87 extended", "12 digits, x87 extended"}));
+  for (const char* row : {"10 digits: Str$ \"%Af\" REAL8", "10 digits: StrExact fast \"%Af\" REAL10",
+                          "12 digits: snprintf \"%.11e\"", "12 digits, x87 extended: StrExact \"%Cf\" REAL10",
+                          "12 digits, x87 extended: snprintf \"%.11Le\""})
+    EXPECT_NE(std::find(routines.begin(), routines.end(), row), routines.end()) << row;
+}
+
+// --list follows --digits: the groups of the counts and the shortest and integer groups.
+TEST(Compare, ListFollowsTheDigits) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--digits", "3"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::vector<std::string> headings;
+  for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)
+    if (start > 0 && end > start && result.output[start] != ' ') headings.push_back(result.output.substr(start, end - start));
+  EXPECT_EQ(headings, (std::vector<std::string>{"3 digits (REAL8 values)", "shortest (REAL8 values)", "integers (int32 values)",
+                                                "3 digits, x87 extended (REAL10 values)",
+                                                "shortest, x87 extended (REAL10 values)"}));
+  EXPECT_NE(result.output.find("\n  Str$ \"%3f\" REAL8\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n  std::to_chars scientific 2 long double\n"), std::string::npos) << result.output;
 }
 
 // StrExact beside Str$ in every group where Str$ is, every text correctly rounded, its fallbacks
@@ -150,7 +201,7 @@ TEST(Compare, ListNamesEveryRowUnderItsGroup) {
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--list"});
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   std::string expected = "the rows of this build under their groups (--filter REGEX matches the row names):\n";
-  for (const ExpectedGroup& group : ExpectedGroups()) {
+  for (const BuildGroup& group : GroupsOfThisBuild()) {
     expected += std::string("\n") + group.name + " (" + group.operand + " values)\n";
     for (const std::string& routine : group.routines) expected += "  " + routine + "\n";
   }
@@ -217,7 +268,8 @@ TEST(Compare, InputsFromAFileOfEachType) {
        {"7 digits"}, "1.500000", 3},
       {"real8", "0\n", "^Str\\$ \"%Jf\" REAL8", {"19 digits"}, "0.0", 1},
       // The REAL10 rows of the REAL8 groups ("%7f", "%Ff") take no REAL10 of their own.
-      {"real10", "0x4000C90FDAA22168C235\n1e100\n", "^Str", {"18 digits, x87 extended", "19 digits, x87 extended"},
+      {"real10", "0x4000C90FDAA22168C235\n1e100\n", "^Str",
+       {"18 digits, x87 extended", "19 digits, x87 extended", "shortest, x87 extended"},
        "3.14159265358979324", 2},
       {"int32", "-2147483648\n7", "^dwtoa$", {"integers"}, "-2147483648", 2},
   };
@@ -292,10 +344,10 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
 }
 
 const char* const UsageLines =
-    "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-    "                          [--markdown FILE]\n"
-    "       floatbench compare --list [--plugin PATH]\n";
+    "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--digits LIST]\n"
+    "                          [--filter REGEX] [--repetitions N] [--plugin PATH] [--json FILE]\n"
+    "                          [--csv FILE] [--svg FILE] [--markdown FILE]\n"
+    "       floatbench compare --list [--digits LIST] [--plugin PATH]\n";
 
 TEST(Compare, BadCommandLinesAreUsageErrors) {
   const TempFolder folder;
@@ -335,8 +387,25 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--json", folder / "a", "--svg", folder.path() + "/./a"},
        "floatbench compare: --json and --svg name the same file '" + folder.path() + "/./a'\n"},
       {{"--csv", "/dev/stdout", "--svg", "-"}, "floatbench compare: --csv and --svg name the same file '-'\n"},
-      {{"--list", "--inputs", "pi"}, "floatbench compare: --list takes no other option but --plugin: it measures nothing\n"},
-      {{"--filter", "Str", "--list"}, "floatbench compare: --list takes no other option but --plugin: it measures nothing\n"},
+      {{"--list", "--inputs", "pi"},
+       "floatbench compare: --list takes no other option but --digits and --plugin: it measures nothing\n"},
+      {{"--filter", "Str", "--list"},
+       "floatbench compare: --list takes no other option but --digits and --plugin: it measures nothing\n"},
+      // A bad --digits list names the item at fault, before anything is measured or listed.
+      {{"--digits", "7,20"},
+       "floatbench compare: --digits takes counts from 1 to 19, not '20': write counts from 1 to 19 separated "
+       "by commas, such as 7,15,18,19\n"},
+      {{"--digits", "0", "--list"},
+       "floatbench compare: --digits takes counts from 1 to 19, not '0': write counts from 1 to 19 separated by "
+       "commas, such as 7,15,18,19\n"},
+      {{"--digits", "7,,9"},
+       "floatbench compare: --digits has an empty item in '7,,9': write counts from 1 to 19 separated by commas, "
+       "such as 7,15,18,19\n"},
+      {{"--digits", "12,x"},
+       "floatbench compare: --digits takes counts from 1 to 19, not 'x': write counts from 1 to 19 separated by "
+       "commas, such as 7,15,18,19\n"},
+      {{"--digits", "9,12,9"}, "floatbench compare: --digits names a count twice: '9': give each once\n"},
+      {{"--digits", ""}, "floatbench compare: missing value after '--digits'\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {FLOATBENCH_BINARY, "compare"};
@@ -415,7 +484,7 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
   EXPECT_EQ(result.errorOutput, "");
   EXPECT_EQ(result.output.rfind(UsageLines, 0), 0u) << result.output;
   for (const char* line :
-       {"\n  --inputs SET   ", "\n  --inputs FILE  ", "\n  --type TYPE    ", "\n  --filter REGEX ",
+       {"\n  --inputs SET   ", "\n  --inputs FILE  ", "\n  --type TYPE    ", "\n  --digits LIST  ", "\n  --filter REGEX ",
         "\n  --repetitions N  ", "\n  --plugin PATH  ", "\n  --json FILE    ", "\n  --csv FILE     ", "\n  --svg FILE     ",
         "\n  -h, --help     ", "\n  pi         pi as in the report", "\n  random     1024 seeded values",
         "\n  magnitudes 1024 seeded values", "\n  decimals   1024 seeded decimals",

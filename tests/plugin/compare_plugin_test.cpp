@@ -158,6 +158,39 @@ TEST(CompareWithAPlugin, ASeventeenDigitConverterIsJudgedInTheSeventeenDigitGrou
   EXPECT_NE(result.output.find("\n  plugin test/seventeen  "), std::string::npos) << result.output;
 }
 
+// A converter that writes a count --digits did not name adds that count's group, with every
+// built-in row of it, after the named ones in order of count; the converter is judged there.
+TEST(CompareWithAPlugin, AConverterOfACountNotNamedAddsItsGroup) {
+  const ProgramResult list =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--digits", "7", "--plugin", PLUGIN_seventeen});
+  ASSERT_EQ(list.exitCode, 0) << list.errorOutput;
+  const size_t seven = list.output.find("\n7 digits (REAL8 values)\n"), seventeen = list.output.find("\n17 digits (REAL8 values)\n");
+  ASSERT_NE(seven, std::string::npos) << list.output;
+  ASSERT_NE(seventeen, std::string::npos) << list.output;
+  EXPECT_LT(seven, seventeen);
+  EXPECT_NE(list.output.find("  Str$ \"%Hf\" REAL8\n", seventeen), std::string::npos) << list.output;
+  EXPECT_NE(list.output.find("  plugin test/seventeen\n", seventeen), std::string::npos) << list.output;
+  EXPECT_EQ(list.output.find("\n15 digits"), std::string::npos) << list.output;
+  EXPECT_EQ(list.output.find("\n17 digits, x87 extended"), std::string::npos) << list.output;
+
+  const ProgramResult run = RunProgram({FLOATBENCH_BINARY, "compare", "--digits", "7", "--inputs", "random", "--filter",
+                                        "plugin", "--plugin", PLUGIN_seventeen, "--json", "-"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  Json document;
+  ASSERT_TRUE(JsonReader(run.output).Read(&document)) << run.output;
+  const std::vector<Json>& groups = document["inputSets"].items.at(0)["groups"].items;
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0]["group"].text, "17 digits");
+  EXPECT_EQ(groups[0]["reference"].text, "snprintf \"%.16e\"");
+  std::vector<std::string> routines;
+  for (const Json& row : groups[0]["rows"].items) {
+    routines.push_back(row["routine"].text);
+    EXPECT_EQ(row["correct"].number, 1024) << row["routine"].text;
+  }
+  std::sort(routines.begin(), routines.end());
+  EXPECT_EQ(routines, (std::vector<std::string>{"plugin test/seventeen", "snprintf \"%.16e\""}));
+}
+
 // The shortest judge says which rule a wrong shortest text breaks: fewer digits would read back
 // ("not shortest"), or a text of as many lies closer ("not closest"); the table shows it as the
 // row's worst. The built-in shortest rows, Dragonbox's among them, are judged right throughout.
