@@ -393,18 +393,18 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
        "floatbench compare: --list takes no other option but --digits and --plugin: it measures nothing\n"},
       // A bad --digits list names the item at fault, before anything is measured or listed.
       {{"--digits", "7,20"},
-       "floatbench compare: --digits takes counts from 1 to 19, not '20': write counts from 1 to 19 separated "
-       "by commas, such as 7,15,18,19\n"},
+       "floatbench compare: --digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not "
+       "'20'\n"},
       {{"--digits", "0", "--list"},
-       "floatbench compare: --digits takes counts from 1 to 19, not '0': write counts from 1 to 19 separated by "
-       "commas, such as 7,15,18,19\n"},
+       "floatbench compare: --digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not "
+       "'0'\n"},
       {{"--digits", "7,,9"},
-       "floatbench compare: --digits has an empty item in '7,,9': write counts from 1 to 19 separated by commas, "
+       "floatbench compare: --digits has an empty count in '7,,9': write counts from 1 to 19 separated by commas, "
        "such as 7,15,18,19\n"},
       {{"--digits", "12,x"},
-       "floatbench compare: --digits takes counts from 1 to 19, not 'x': write counts from 1 to 19 separated by "
-       "commas, such as 7,15,18,19\n"},
-      {{"--digits", "9,12,9"}, "floatbench compare: --digits names a count twice: '9': give each once\n"},
+       "floatbench compare: --digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not "
+       "'x'\n"},
+      {{"--digits", "9,12,9"}, "floatbench compare: --digits names the count '9' twice: give each count once\n"},
       {{"--digits", ""}, "floatbench compare: missing value after '--digits'\n"},
   };
   for (const Case& c : cases) {
