@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -271,7 +271,7 @@ inline uint64_t EightDigits(uint32_t v) {
   return PairOf(a) | PairOf(high - a * 100) << 16 | PairOf(c) << 32 | PairOf(low - c * 100) << 48;
 }
 
-// The sixteen digits of a and b < 10^8, a's first, as two such words. With SSE2 both numbers go
+// The sixteen digits of a and b < 10^8, a's first, as two such words. On x86-64 (SSE2) both go
 // through the same steps side by side in the lanes of one register: the halves by 10^4, each
 // half split by 100 (x x 5243 / 2^19) into two 16-bit lanes, each of those by 10 (x x 6554 / 2^16,
 // exact below 16384) into two bytes.
@@ -280,7 +280,7 @@ struct DigitWords {
   uint64_t second;
 };
 inline DigitWords SixteenDigits(uint32_t a, uint32_t b) {
-#ifdef __SSE2__
+#if defined(__SSE2__) && defined(__x86_64__)
   const __m128i v = _mm_set_epi64x(b, a);
   const __m128i high = _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
   const __m128i low = _mm_sub_epi32(v, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
