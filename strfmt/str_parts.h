@@ -211,8 +211,8 @@ inline char* FormatCall(const char* format, uint32_t descriptor, Prepare prepare
     asm volatile("fnstcw %[c]" : [c] "=m"(callerControl)::"memory");
     const uint16_t workingControl = callerControl | 0x0700;
     // Each group of these instructions starts on a 16-byte boundary, so that none of them lies
-    // across one of the 64-byte blocks the processor fetches: in a link layout where an fldcw
-    // or an ffree did, Str "%7f" took three times its usual cycles, every call.
+    // across one of the 64-byte blocks the processor fetches: in a link layout where the first
+    // ffree did, Str "%7f" took three times its usual cycles, every call.
     asm volatile(".p2align 4\n\tfldcw %[w]\n\tffree %%st(7)\n\tffree %%st(6)" ::[w] "m"(workingControl)
                  : "memory");
     prepare();
