@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "compare/inputs.h"
 #include "strexact/strexact.h"
@@ -30,6 +31,7 @@ bool IsZero(const Row& row, uint32_t index) {
     case ValueType::Real8: return InputReal8[index] == 0;
     case ValueType::Real10:
       return BiasedExponent(InputReal10[index]) == 0 && InputReal10[index].significand == 0;
+    case ValueType::Real4: return InputReal4[index] == 0;
     case ValueType::Int32: return InputInteger[index] == 0;
     default: break;  // no row of this command takes the others
   }
@@ -71,6 +73,9 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) 
       std::snprintf(text, sizeof text, "0x%04X%016llX", unsigned{InputReal10[index].signExponent},
                     static_cast<unsigned long long>(InputReal10[index].significand));
       return;
+    case ValueType::Real4:
+      std::snprintf(text, sizeof text, "0x%08X", unsigned{std::bit_cast<uint32_t>(InputReal4[index])});
+      return;
     case ValueType::Int32:
       std::snprintf(text, sizeof text, "%d", InputInteger[index]);
       return;
@@ -83,6 +88,7 @@ void RightText(const Row& row, uint32_t index, const char* text, char* reference
   if (row.writes == FLOATBENCH_INTEGER) return IntegerText(InputInteger[index], reference);
   if (row.writes == FLOATBENCH_SHORTEST) {
     if (row.operand == ValueType::Real10) return ShortestRightText(InputReal10[index], text, reference);
+    if (row.operand == ValueType::Real4) return ShortestRightText(InputReal4[index], text, reference);
     return ShortestRightText(InputReal8[index], text, reference);
   }
   int count = digits;
@@ -90,6 +96,7 @@ void RightText(const Row& row, uint32_t index, const char* text, char* reference
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, digits);
   if (count > ReferenceDigitsMax) count = ReferenceDigitsMax;
   if (row.operand == ValueType::Real10) ReferenceText(InputReal10[index], count, reference);
+  else if (row.operand == ValueType::Real4) ReferenceText(InputReal4[index], count, reference);
   else ReferenceText(InputReal8[index], count, reference);
 }
 
@@ -98,6 +105,7 @@ uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* refer
   if (!IsZero(row, index)) {
     if (row.writes != FLOATBENCH_SHORTEST) return StepsApart(text, reference);
     if (row.operand == ValueType::Real10) return ShortestError(InputReal10[index], text);
+    if (row.operand == ValueType::Real4) return ShortestError(InputReal4[index], text);
     return ShortestError(InputReal8[index], text);
   }
   DecimalText decimal;

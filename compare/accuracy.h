@@ -25,8 +25,8 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]);
 // digit count correctly rounded (ties to even) as "d.ddde+XX", a routine that writes more
 // digits (FloatToStr's whole numbers) judged at its count; for a shortest group the
 // correctly rounded text of the fewest digits that reads back as the same value of the row's
-// type; an integer's
-// digits. `text` is the row's text of that value; the reference takes 48 bytes.
+// type; an integer's digits. `text` is the row's text of that value; the reference takes 48
+// bytes.
 void RightText(const Row& row, uint32_t index, const char* text, char* reference);
 
 // How far the row's text of value `index` is from the right text (written into reference):

@@ -85,6 +85,15 @@ void PrintHelp() {
       "                             absl::SNPrintF \"%%.{d-1}Le\"\n"
       "  shortest, x87 extended     the fewest digits that read back as the same REAL10:\n"
       "                             StrShortest, std::to_chars, {fmt} \"{}\" on a long double\n"
+      "  d digits, REAL4            REAL4 values, for the counts up to 9 (by default 6 and 9):\n"
+      "                             Str$, StrExact and StrExact fast (StrExactReal4) with the\n"
+      "                             format of d, std::to_chars scientific d-1 and {fmt}\n"
+      "                             \"{:.{d-1}e}\" on the float, snprintf \"%%.{d-1}e\",\n"
+      "                             double-conversion ToPrecision(d) and absl::StrCat (6) on it\n"
+      "                             widened to a double\n"
+      "  shortest, REAL4            the fewest digits that read back as the same REAL4:\n"
+      "                             StrShortest, std::to_chars, {fmt} \"{}\",\n"
+      "                             double-conversion ToShortestSingle, Dragonbox to_chars\n"
       "\n"
       "options:\n"
       "  --inputs SET   pi, random, magnitudes, decimals or extended, or all (the default): each\n"
@@ -94,13 +103,14 @@ void PrintHelp() {
       "                 finite values only, at most %u, repeated to fill the set; ./pi reads a\n"
       "                 file called pi\n"
       "  --type TYPE    what each line of the FILE is: real8 (the default; the REAL8 groups, and\n"
-      "                 the x87 groups on the same values), real10 (the x87 groups) or int32 (the\n"
-      "                 integers)\n"
+      "                 the x87 groups on the same values), real10 (the x87 groups), real4 (the\n"
+      "                 REAL4 groups) or int32 (the integers)\n"
       "  --digits LIST  the digit counts of the groups: 1 to 19, separated by commas, each once,\n"
-      "                 such as 7,10,12; the REAL8 and the REAL10 groups of those counts stand in\n"
-      "                 place of the default ones, in increasing count. Rows at the default counts\n"
-      "                 (7, 15, 17, 18, 19; 18 and 19 for the long double peers) time loops made\n"
-      "                 for their count; at any other count the count is passed to the routine at\n"
+      "                 such as 7,10,12; the REAL8 and the REAL10 groups of those counts, and the\n"
+      "                 REAL4 groups of those up to 9, stand in place of the default ones, in\n"
+      "                 increasing count. Rows at the default counts (7, 15, 17, 18, 19; 18 and\n"
+      "                 19 for the long double peers; 6 and 9 for REAL4) time loops made for\n"
+      "                 their count; at any other count the count is passed to the routine at\n"
       "                 run time, read from the row once before the timed loop\n"
       "  --filter REGEX only the rows whose name the regular expression (ECMAScript) finds in;\n"
       "                 each group's snprintf row is timed with them, for the ratios\n"
@@ -108,10 +118,10 @@ void PrintHelp() {
       "                 row the mean of the robust figures, their standard deviation and the 95 %%\n"
       "                 interval of that mean (Student's t)\n"
       "  --plugin PATH  also time the converters of the plugin (a shared library; see floatbench\n"
-      "                 plugins), each in every group whose job it does: REAL8 or REAL10 values\n"
-      "                 at the group's digit count (one that writes a count --digits did not\n"
-      "                 name adds that group; one that takes the count joins each such group),\n"
-      "                 REAL8 or REAL10 shortest texts, int32 digits; rows\n"
+      "                 plugins), each in every group whose job it does: REAL8, REAL10 or REAL4\n"
+      "                 values at the group's digit count (one that writes a count --digits did\n"
+      "                 not name adds that group; one that takes the count joins each such\n"
+      "                 group), REAL8, REAL10 or REAL4 shortest texts, int32 digits; rows\n"
       "                 \"plugin NAME/CONVERTER\".\n"
       "                 Before anything is timed, each converts the set's values once in a child\n"
       "                 process, every call checked (its buffer's bounds, its length, the x87\n"
@@ -226,9 +236,10 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
     }
   ValueType type = ValueType::Real8;
   if (options.type == "real10") type = ValueType::Real10;
+  else if (options.type == "real4") type = ValueType::Real4;
   else if (options.type == "int32") type = ValueType::Int32;
   else if (!options.type.empty() && options.type != "real8")
-    return UsageError(spec, "--type takes real8, real10 or int32, not", options.type.c_str());
+    return UsageError(spec, "--type takes real8, real10, real4 or int32, not", options.type.c_str());
   // A name that is no set and no file is most likely a set misspelt.
   struct stat file;
   if (stat(options.inputs.c_str(), &file) != 0 && errno == ENOENT) {
@@ -273,16 +284,6 @@ int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::st
     if (groupChosen[g] && ReferenceRow(table, static_cast<Group>(g)) != table.count)
       chosen[ReferenceRow(table, static_cast<Group>(g))] = true;
   return Proceed;
-}
-
-bool Feeds(const InputSetInfo& set, ValueType values) {
-  switch (values) {
-    case ValueType::Real8: return set.real8;
-    case ValueType::Real10: return set.real10;
-    case ValueType::Int32: return set.integers;
-    default: break;  // no row of this command takes the others
-  }
-  return false;
 }
 
 // run.selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.

@@ -33,20 +33,24 @@ GroupTable GroupsOf(const DigitCounts& counts) {
   Add(table, ValueType::Int32, FLOATBENCH_INTEGER, 0, "integers");
   AddDigitGroups(table, ValueType::Real10, counts.real10, ", x87 extended");
   Add(table, ValueType::Real10, FLOATBENCH_SHORTEST, 0, "shortest, x87 extended");
+  AddDigitGroups(table, ValueType::Real4, counts.real4, ", REAL4");
+  Add(table, ValueType::Real4, FLOATBENCH_SHORTEST, 0, "shortest, REAL4");
   return table;
 }
 
 DigitCounts DigitCountsOf(const DigitList& list) {
-  DigitCounts counts{0, 0};
+  DigitCounts counts{0, 0, 0};
   for (int i = 0; i < list.size; ++i) counts.real8 |= CountBit(list.counts[i]);
   counts.real10 = counts.real8;
+  counts.real4 = counts.real8 & (CountBit(Real4DigitsMax + 1) - 1);
   return counts;
 }
 
 bool AddCount(DigitCounts& counts, ValueType values, int digits) {
-  if (digits < 1 || digits > GroupDigitsMax) return false;
+  if (digits < 1 || digits > (values == ValueType::Real4 ? Real4DigitsMax : GroupDigitsMax)) return false;
   if (values == ValueType::Real8) counts.real8 |= CountBit(digits);
   else if (values == ValueType::Real10) counts.real10 |= CountBit(digits);
+  else if (values == ValueType::Real4) counts.real4 |= CountBit(digits);
   else return false;
   return true;
 }

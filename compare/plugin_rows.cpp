@@ -91,7 +91,7 @@ int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& p
       if (converter.writes != FLOATBENCH_SIGNIFICANT_DIGITS || converter.takes_digits) continue;
       const DigitCounts before = counts;
       if (AddCount(counts, ValueTypeOf(converter.operand), converter.digits))
-        added |= counts.real8 != before.real8 || counts.real10 != before.real10;
+        added |= counts.real8 != before.real8 || counts.real10 != before.real10 || counts.real4 != before.real4;
     }
   if (added) {
     groups = GroupsOf(counts);

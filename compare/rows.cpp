@@ -86,9 +86,19 @@ const char* StrExactReal8Row(uint32_t i) {
   return StrExactReal8(InputReal8[i], FormatOf<Digits>);
 }
 
-const char* StrShortestReal10Row(uint32_t i) { return StrShortestReal10(InputReal10[i]); }
+template <StrRoutine Routine, int Digits>
+const char* StrOnReal4(uint32_t i) {
+  return CallOnList(Routine, ListOf(InputReal4[i]), FormatOf<Digits>);
+}
 
+template <int Digits>
+const char* StrExactReal4Row(uint32_t i) {
+  return StrExactReal4(InputReal4[i], FormatOf<Digits>);
+}
+
+const char* StrShortestReal10Row(uint32_t i) { return StrShortestReal10(InputReal10[i]); }
 const char* StrShortestReal8Row(uint32_t i) { return StrShortestReal8(InputReal8[i]); }
+const char* StrShortestReal4Row(uint32_t i) { return StrShortestReal4(InputReal4[i]); }
 
 const char* R8ToStrRow(uint32_t i) {
   R8ToStr(InputReal8[i], OutputBuf);
@@ -107,6 +117,7 @@ const char* DwtoaRow(uint32_t i) {
 
 using Real8Peer = char* (*)(double, int, char*);
 using LongDoublePeer = char* (*)(const long double&, int, char*);
+using Real4Peer = char* (*)(float, int, char*);
 
 template <Real8Peer Peer, int Digits>
 const char* PeerOnReal8(uint32_t i) {
@@ -118,6 +129,11 @@ const char* PeerOnLongDouble(uint32_t i) {
   return Peer(InputLongDouble[i], Digits, OutputBuf);
 }
 
+template <Real4Peer Peer, int Digits>
+const char* PeerOnReal4(uint32_t i) {
+  return Peer(InputReal4[i], Digits, OutputBuf);
+}
+
 // A peer of one REAL8 and a buffer: the shortest peers, and StrCat's six digits.
 template <char* (*Peer)(double, char*)>
 const char* ShortestPeer(uint32_t i) {
@@ -127,6 +143,18 @@ const char* ShortestPeer(uint32_t i) {
 template <char* (*Peer)(const long double&, char*)>
 const char* LongDoubleShortestPeer(uint32_t i) {
   return Peer(InputLongDouble[i], OutputBuf);
+}
+
+template <char* (*Peer)(float, char*)>
+const char* ShortestPeerOnReal4(uint32_t i) {
+  return Peer(InputReal4[i], OutputBuf);
+}
+
+// A peer of fixed digits with no float entry of its own, on the float widened, as its
+// library's own float overload takes it.
+template <char* (*Peer)(double, char*)>
+const char* WidenedPeerOnReal4(uint32_t i) {
+  return Peer(InputReal4[i], OutputBuf);
 }
 
 template <char* (*Peer)(int32_t, char*)>
@@ -152,6 +180,13 @@ const char* StrExactReal10At(int, const char* format, uint32_t i) { return StrEx
 
 const char* StrExactReal8At(int, const char* format, uint32_t i) { return StrExactReal8(InputReal8[i], format); }
 
+template <StrRoutine Routine>
+const char* StrOnReal4At(int, const char* format, uint32_t i) {
+  return CallOnList(Routine, ListOf(InputReal4[i]), format);
+}
+
+const char* StrExactReal4At(int, const char* format, uint32_t i) { return StrExactReal4(InputReal4[i], format); }
+
 template <Real8Peer Peer>
 const char* PeerOnReal8At(int digits, const char*, uint32_t i) {
   return Peer(InputReal8[i], digits, OutputBuf);
@@ -160,6 +195,11 @@ const char* PeerOnReal8At(int digits, const char*, uint32_t i) {
 template <LongDoublePeer Peer>
 const char* PeerOnLongDoubleAt(int digits, const char*, uint32_t i) {
   return Peer(InputLongDouble[i], digits, OutputBuf);
+}
+
+template <Real4Peer Peer>
+const char* PeerOnReal4At(int digits, const char*, uint32_t i) {
+  return Peer(InputReal4[i], digits, OutputBuf);
 }
 
 // --- the measured loops --------------------------------------------------------------------------
@@ -224,7 +264,7 @@ constexpr Loop AtCount() {
 }
 
 // The fixed loops of the counts today's groups time (7, 15, 17, 18, 19 of REAL8 values; 18, 19
-// of REAL10 values).
+// of REAL10 values; 6, 9 of REAL4 values).
 template <StrRoutine Routine, int... Counts>
 constexpr std::array<Loop, sizeof...(Counts)> StrReal10Loops = {Fixed<StrOnReal10<Routine, Counts>>(Counts)...};
 template <StrRoutine Routine, int... Counts>
@@ -237,14 +277,20 @@ template <Real8Peer Peer, int... Counts>
 constexpr std::array<Loop, sizeof...(Counts)> Real8PeerLoops = {Fixed<PeerOnReal8<Peer, Counts>>(Counts)...};
 template <LongDoublePeer Peer, int... Counts>
 constexpr std::array<Loop, sizeof...(Counts)> LongDoublePeerLoops = {Fixed<PeerOnLongDouble<Peer, Counts>>(Counts)...};
+template <StrRoutine Routine, int... Counts>
+constexpr std::array<Loop, sizeof...(Counts)> StrReal4Loops = {Fixed<StrOnReal4<Routine, Counts>>(Counts)...};
+template <int... Counts>
+constexpr std::array<Loop, sizeof...(Counts)> StrExactReal4Loops = {Fixed<StrExactReal4Row<Counts>>(Counts)...};
+template <Real4Peer Peer, int... Counts>
+constexpr std::array<Loop, sizeof...(Counts)> Real4PeerLoops = {Fixed<PeerOnReal4<Peer, Counts>>(Counts)...};
 
 // --- the kinds of row ----------------------------------------------------------------------------
 
 // A kind of row: its name, what it converts, the groups it joins, and its loops. It joins every
-// group of its operand's values and kind of text (at its own count, when it has one); a REAL10
-// kind of Str$ and StrExact joins the REAL8 groups up to `widenedMax` digits too, on the same
-// values widened, since beyond 15 digits a REAL10's text of a widened REAL8 is another job than
-// the REAL8's own.
+// group of its operand's values and kind of text (at its own count, when it has one). The REAL10
+// kinds of Str$ and StrExact also join the REAL8 groups of up to `widenedMax` (15) digits, on
+// the same values widened, as they always have: at more digits their place is the x87 groups,
+// beside the peers that take a long double.
 struct RowKind {
   // The rows' name: "<f>" stands for Str$'s format letter, "<d>" for the group's digits and
   // "<d-1>" for one less (the digits after the point of an exponent notation).
@@ -261,6 +307,7 @@ struct RowKind {
 
 constexpr ValueType Real8 = ValueType::Real8;
 constexpr ValueType Real10 = ValueType::Real10;
+constexpr ValueType Real4 = ValueType::Real4;
 constexpr ValueType Int32 = ValueType::Int32;
 constexpr floatbench_writes Digits = FLOATBENCH_SIGNIFICANT_DIGITS;
 constexpr floatbench_writes Shortest = FLOATBENCH_SHORTEST;
@@ -350,11 +397,56 @@ constexpr RowKind Kinds[] = {
 
     {.pattern = "StrShortest REAL10", .operand = Real10, .writes = Shortest, .of = &RoutineOf(RoutineId::StrShortest),
      .any = Fixed<StrShortestReal10Row>()},
-    {.pattern = "std::to_chars scientific shortest long double", .operand = Real10, .writes = Shortest,
+    {.pattern = "std::to_chars shortest long double", .operand = Real10, .writes = Shortest,
      .any = Fixed<LongDoubleShortestPeer<peers::ToCharsShortest>>()},
 #if FLOATBENCH_HAVE_FMT
     {.pattern = "{fmt} \"{}\" long double", .operand = Real10, .writes = Shortest,
      .any = Fixed<LongDoubleShortestPeer<peers::FmtShortest>>()},
+#endif
+
+    // snprintf, double-conversion's precision entry and abseil's StrCat (none has a float entry
+    // of its own) take the float widened to a double, exactly.
+    {.pattern = "Str$ \"%<f>f\" REAL4", .operand = Real4, .writes = Digits, .of = StrOwn,
+     .any = AtCount<StrOnReal4At<Str>>(), .loops = StrReal4Loops<Str, 6, 9>},
+    {.pattern = "StrExact \"%<f>f\" REAL4", .operand = Real4, .writes = Digits, .of = StrExactOwn,
+     .any = AtCount<StrOnReal4At<StrExact>>(), .loops = StrReal4Loops<StrExact, 6, 9>},
+    {.pattern = "StrExact fast \"%<f>f\" REAL4", .operand = Real4, .writes = Digits, .of = StrExactOwn,
+     .any = AtCount<StrExactReal4At>(), .loops = StrExactReal4Loops<6, 9>},
+    {.pattern = "snprintf \"%.<d-1>e\" float", .operand = Real4, .writes = Digits, .reference = true,
+     .any = AtCount<PeerOnReal4At<peers::SnprintfScientific>>(),
+     .loops = Real4PeerLoops<peers::SnprintfScientific, 6, 9>},
+    {.pattern = "std::to_chars scientific <d-1> float", .operand = Real4, .writes = Digits,
+     .any = AtCount<PeerOnReal4At<peers::ToCharsScientific>>(),
+     .loops = Real4PeerLoops<peers::ToCharsScientific, 6, 9>},
+#if FLOATBENCH_HAVE_FMT
+    {.pattern = "{fmt} \"{:.<d-1>e}\" float", .operand = Real4, .writes = Digits,
+     .any = AtCount<PeerOnReal4At<peers::FmtScientific>>(), .loops = Real4PeerLoops<peers::FmtScientific, 6, 9>},
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+    {.pattern = "double-conversion ToPrecision(<d>) float", .operand = Real4, .writes = Digits,
+     .any = AtCount<PeerOnReal4At<peers::DoubleConversionPrecision>>(),
+     .loops = Real4PeerLoops<peers::DoubleConversionPrecision, 6, 9>},
+#endif
+#if FLOATBENCH_HAVE_ABSL
+    {.pattern = "absl::StrCat float", .operand = Real4, .writes = Digits, .count = 6,
+     .any = Fixed<WidenedPeerOnReal4<peers::AbslSixDigits>>()},
+#endif
+
+    {.pattern = "StrShortest REAL4", .operand = Real4, .writes = Shortest, .of = &RoutineOf(RoutineId::StrShortest),
+     .any = Fixed<StrShortestReal4Row>()},
+    {.pattern = "std::to_chars scientific shortest float", .operand = Real4, .writes = Shortest,
+     .any = Fixed<ShortestPeerOnReal4<peers::ToCharsShortest>>()},
+#if FLOATBENCH_HAVE_FMT
+    {.pattern = "{fmt} \"{}\" float", .operand = Real4, .writes = Shortest,
+     .any = Fixed<ShortestPeerOnReal4<peers::FmtShortest>>()},
+#endif
+#if FLOATBENCH_HAVE_DOUBLE_CONVERSION
+    {.pattern = "double-conversion ToShortestSingle", .operand = Real4, .writes = Shortest,
+     .any = Fixed<ShortestPeerOnReal4<peers::DoubleConversionShortest>>()},
+#endif
+#if FLOATBENCH_HAVE_DRAGONBOX
+    {.pattern = "Dragonbox to_chars float", .operand = Real4, .writes = Shortest,
+     .any = Fixed<ShortestPeerOnReal4<peers::DragonboxShortest>>()},
 #endif
 };
 
@@ -384,14 +476,15 @@ void NameRow(const char* pattern, int digits, char (&name)[PluginRowNameSize]) {
   std::snprintf(name, sizeof name, "%s", text.c_str());
 }
 
-// The most rows the kinds make: every count of both real types, the shortest and integer groups.
+// The most rows the kinds make: every count of each real type, the shortest and integer groups.
 constexpr uint32_t MostBuiltInRows() {
   uint32_t rows = 0;
   for (const RowKind& kind : Kinds) {
     for (int digits = 1; digits <= GroupDigitsMax; ++digits)
-      for (const ValueType values : {Real8, Real10})
-        rows += Joins(kind, GroupInfo{{}, values, Digits, digits});
+      for (const ValueType values : {Real8, Real10, Real4})
+        rows += (values != Real4 || digits <= Real4DigitsMax) && Joins(kind, GroupInfo{{}, values, Digits, digits});
     rows += Joins(kind, GroupInfo{{}, Real8, Shortest, 0}) + Joins(kind, GroupInfo{{}, Real10, Shortest, 0}) +
+            Joins(kind, GroupInfo{{}, Real4, Shortest, 0}) +
             Joins(kind, GroupInfo{{}, Int32, Integer, 0});
   }
   return rows;
@@ -430,6 +523,7 @@ const void* OperandAddress(ValueType operand, uint32_t index) {
   switch (operand) {
     case ValueType::Real8: return &InputReal8[index];
     case ValueType::Real10: return &InputReal10[index];
+    case ValueType::Real4: return &InputReal4[index];
     case ValueType::Int32: break;
     default: break;  // no row of this command takes the others
   }
@@ -444,7 +538,8 @@ bool AddPluginRow(RowTable& table, const char* routine, Group group, const Group
   const ValueType operand = info.values;
   const std::size_t stride = operand == ValueType::Real8    ? sizeof InputReal8[0]
                              : operand == ValueType::Real10 ? sizeof InputReal10[0]
-                                                          : sizeof InputInteger[0];
+                             : operand == ValueType::Real4  ? sizeof InputReal4[0]
+                                                            : sizeof InputInteger[0];
   Row& row = table.rows[table.count++];
   row = Row{};
   std::snprintf(row.routine, sizeof row.routine, "%s", routine);

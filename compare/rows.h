@@ -13,7 +13,7 @@
 
 namespace floatbench::compare {
 
-// A row converts a REAL8, a REAL10 or an int32 of the input set (its ValueType).
+// A row converts a REAL8, a REAL10, a REAL4 or an int32 of the input set (its ValueType).
 
 // A plugin converter's call as its row makes it: the converter, the digits it is passed, and
 // the loaded set's values of its operand by address.

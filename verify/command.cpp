@@ -371,7 +371,7 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
     bool noFile = true;
     for (const ResultOutput& output : options.outputs) noFile = noFile && output.path.empty();
     if (!alone || !noFile)
-      return UsageError(spec, "--list takes no other option but --plugin and --digits: it converts nothing");
+      return UsageError(spec, "--list takes no other option but --digits and --plugin: it converts nothing");
     if (const int status = UseDigitList(spec, options.digits, plan); status != Proceed) return status;
     if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
     return PrintRoutineList(plan);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,8 @@
 #include "compare/results.h"
 #include "compare/rows.h"
 #include "judge/digits.h"
+#include "judge/reference.h"
+#include "judge/shortest.h"
 
 using namespace floatbench;
 using namespace floatbench::compare;
@@ -37,24 +41,19 @@ const Build Default = BuildOf(DefaultCounts);
 const GroupTable& BuildGroups = Default.groups;
 const RowTable& BuildRows = Default.rows;
 
-// Counts without loops of their own, as --digits 6,10,12 asks for them (6 has abseil's StrCat).
-const Build AtRunTime = BuildOf({CountBit(6) | CountBit(10) | CountBit(12), CountBit(6) | CountBit(10) | CountBit(12)});
+// Counts without loops of their own, as --digits 6,10,12 asks for them (6 has abseil's StrCat),
+// and for REAL4 as --digits 7 does.
+const Build AtRunTime =
+    BuildOf({CountBit(6) | CountBit(10) | CountBit(12), CountBit(6) | CountBit(10) | CountBit(12), CountBit(7)});
 
-// Every count of both types, as --digits 1,2,...,19 asks for them.
+// Every count of each type, as --digits 1,2,...,19 asks for them (REAL4's up to 9).
 constexpr uint32_t EveryCount = ((uint32_t{1} << (GroupDigitsMax + 1)) - 1) & ~uint32_t{1};
-const Build AllCounts = BuildOf({EveryCount, EveryCount});
+const Build AllCounts = BuildOf({EveryCount, EveryCount, EveryCount & (CountBit(Real4DigitsMax + 1) - 1)});
 
 constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
 
 bool Feeds(InputSet set, const GroupTable& groups, const Row& row) {
-  const InputSetInfo& info = SetInfo(set);
-  switch (groups[row.group].values) {
-    case ValueType::Real8: return info.real8;
-    case ValueType::Real10: return info.real10;
-    case ValueType::Int32: return info.integers;
-    default: break;  // no row of this command takes the others
-  }
-  return false;
+  return compare::Feeds(SetInfo(set), groups[row.group].values);
 }
 
 uint32_t FindRow(const char* routine) {
@@ -100,6 +99,60 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
   }
   EXPECT_GT(below, 400);
   EXPECT_GT(above, 400);
+}
+
+// The REAL4 values of the sets that feed the REAL4 groups hold what the descriptions say; the
+// others hold none.
+TEST(CompareInputs, TheReal4ValuesSpanTheirRanges) {
+  struct Range {
+    InputSet set;
+    int lowest, highest;  // the binary exponents the set must reach at either end (ilogb)
+  };
+  for (const Range& range : {Range{RandomInputs, -20, 29}, Range{MagnitudeInputs, -149, 127}}) {
+    SCOPED_TRACE(SetInfo(range.set).name);
+    EXPECT_TRUE(SetInfo(range.set).real4);
+    LoadInputSet(range.set);
+    int lowest = 4096, highest = -4096, negative = 0, subnormal = 0;
+    for (uint32_t i = 0; i < InputCount; ++i) {
+      ASSERT_TRUE(std::isfinite(InputReal4[i])) << i;
+      lowest = std::min(lowest, std::ilogb(InputReal4[i]));
+      highest = std::max(highest, std::ilogb(InputReal4[i]));
+      negative += std::signbit(InputReal4[i]);
+      subnormal += std::fpclassify(InputReal4[i]) == FP_SUBNORMAL;
+    }
+    // 1024 draws over 50 or 277 exponents meet both ends (or come within a few of them).
+    EXPECT_GE(lowest, range.lowest);
+    EXPECT_LE(lowest, range.lowest + 4);
+    EXPECT_LE(highest, range.highest);
+    EXPECT_GE(highest, range.highest - 4);
+    EXPECT_GT(negative, 400);
+    EXPECT_LT(negative, 624);
+    // 23 of the 277 exponents of the magnitudes are the subnormals'.
+    if (range.set == MagnitudeInputs) EXPECT_GT(subnormal, 40);
+    else EXPECT_EQ(subnormal, 0);
+  }
+
+  // Each REAL4 decimal is the REAL4 that its decimal reads back as: the decimal is the REAL8's
+  // shortest text (a decimal of up to 7 digits reads back as the REAL8 nearest to it and is
+  // that REAL8's shortest text), and the shortest judge says exactly whether a text reads back.
+  EXPECT_TRUE(SetInfo(DecimalInputs).real4);
+  LoadInputSet(DecimalInputs);
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    char decimal[32];
+    *std::to_chars(decimal, decimal + sizeof decimal - 1, InputReal8[i], std::chars_format::scientific).ptr = '\0';
+    DecimalText digits;
+    ASSERT_TRUE(ReadDecimalText(decimal, &digits)) << decimal;
+    ASSERT_LE(digits.significant, 7) << decimal;
+    const ShortestVerdict verdict = JudgeShortest(InputReal4[i], decimal);
+    EXPECT_TRUE(verdict != ShortestVerdict::NotReadBack && verdict != ShortestVerdict::Unreadable)
+        << decimal << " as REAL4 " << InputReal4[i];
+  }
+
+  for (const InputSet set : {PiInputs, ExtendedInputs}) {
+    EXPECT_FALSE(SetInfo(set).real4) << SetInfo(set).name;
+    LoadInputSet(set);
+    for (uint32_t i = 0; i < InputCount; ++i) ASSERT_EQ(std::bit_cast<uint32_t>(InputReal4[i]), 0u);
+  }
 }
 
 // On values with random significands some text of every row holds all of the group's digits;
@@ -161,6 +214,14 @@ TEST(CompareRows, EveryRowOfAGroupWritesTheGroupsDigits) {
   }
 }
 
+// Str$ (which rounds half up) and double-conversion's precision entry round an exact tie away
+// from zero; REAL4 values hold such ties often (CompareRows.TiesOfReal4AreRoundedAwayFromZeroBy).
+bool RoundsTiesAway(const Row& row) {
+  const std::string routine = row.routine;
+  return row.operand == ValueType::Real4 &&
+         (routine.rfind("Str$ ", 0) == 0 || routine.rfind("double-conversion ToPrecision", 0) == 0);
+}
+
 // The peers are exact conversions: every text of theirs is judged right, on every set. (This
 // also holds the judge to the peers' own shortest texts.)
 TEST(CompareRows, EveryPeerTextIsJudgedRight) {
@@ -169,7 +230,7 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
     LoadInputSet(set);
     for (uint32_t r = 0; r < build->rows.count; ++r) {
       const Row& row = build->rows.rows[r];
-      if (!Feeds(set, build->groups, row) || !IsPeer(row)) continue;
+      if (!Feeds(set, build->groups, row) || !IsPeer(row) || RoundsTiesAway(row)) continue;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
           << SetInfo(set).name << ": " << row.routine << " worst " << accuracy.worstText << " against "
@@ -178,15 +239,61 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
   }
 }
 
+// Each wrong text of Str$ and of double-conversion's precision entry on REAL4 values is one unit
+// off, away from zero, on a value that is a halfway point of the group's digits: its exact
+// expansion (the first 30 digits of it) is one digit longer, a 5. They round such ties away
+// from zero, not to even, at the default counts and at one passed at run time.
+TEST(CompareRows, TiesOfReal4AreRoundedAwayFromZeroBy) {
+  int rows = 0, wrong = 0;
+  for (const Build* build : {&Default, &AtRunTime})
+  for (const InputSet set : {RandomInputs, MagnitudeInputs, DecimalInputs}) {
+    LoadInputSet(set);
+    for (uint32_t r = 0; r < build->rows.count; ++r) {
+      const Row& row = build->rows.rows[r];
+      if (!RoundsTiesAway(row)) continue;
+      ++rows;
+      const int digits = row.digits;
+      for (uint32_t i = 0; i < InputDistinct; ++i) {
+        ClearTexts();
+        const std::string text = row.text(row, i);
+        char reference[48];
+        const uint64_t error = JudgeText(row, i, text.c_str(), reference);
+        if (error == 0) continue;
+        ++wrong;
+        SCOPED_TRACE(std::string(row.routine) + ": " + text + " for " + reference);
+        EXPECT_EQ(error, 1u);
+        DecimalText written, right, exact;
+        char expansion[48];
+        ReferenceText(InputReal4[i], 30, expansion);
+        ASSERT_TRUE(ReadDecimalText(text.c_str(), &written) && ReadDecimalText(reference, &right) &&
+                    ReadDecimalText(expansion, &exact));
+        EXPECT_EQ(exact.significant, digits + 1) << expansion;
+        EXPECT_EQ(exact.digits[digits], '5') << expansion;
+        // Away from zero: the written magnitude is the larger of the two.
+        const auto padded = [digits](const DecimalText& decimal) {
+          return std::string(decimal.digits, static_cast<std::size_t>(std::min(decimal.written, digits))) +
+                 std::string(static_cast<std::size_t>(std::max(digits - decimal.written, 0)), '0');
+        };
+        EXPECT_TRUE(written.exponent > right.exponent ||
+                    (written.exponent == right.exponent && padded(written) > padded(right)));
+      }
+    }
+  }
+  // Str$ and double-conversion at 6, 9 and 7 digits on each set.
+  EXPECT_EQ(rows, 3 * 3 * (1 + FLOATBENCH_HAVE_DOUBLE_CONVERSION));
+  EXPECT_GT(wrong, 0);
+}
+
 // At counts without loops of their own the count reaches the routine at run time: Str$ and
-// StrExact write the group's digits, each text right, on every set.
+// StrExact write the group's digits, each text right, on every set (Str$ on REAL4 but for the
+// ties it rounds away from zero, which CompareRows.TiesOfReal4AreRoundedAwayFromZeroBy shows).
 TEST(CompareRows, OurRoutinesAtACountPassedAtRunTimeAreRight) {
   int rows = 0;
   for (const InputSet set : BuiltInSets) {
     LoadInputSet(set);
     for (uint32_t r = 0; r < AtRunTime.rows.count; ++r) {
       const Row& row = AtRunTime.rows.rows[r];
-      if (!Feeds(set, AtRunTime.groups, row) || row.of == nullptr) continue;
+      if (!Feeds(set, AtRunTime.groups, row) || row.of == nullptr || RoundsTiesAway(row)) continue;
       ++rows;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
@@ -202,13 +309,24 @@ std::string FormatOf(int digits) {
   return std::string("\"%") + char(digits < 10 ? '0' + digits : 'A' + digits - 10) + "f\"";
 }
 
-// The rows of a group of `digits` REAL8 or REAL10 values (`widened`: REAL8), in table order, as
-// the rules of the kinds say: Str$, StrExact and StrExact fast with the count's format (on REAL10
-// also in the REAL8 groups up to 15 digits), FloatToStr at 7, R8ToStr at 15, then the peers
-// with the count written into their names; at 6 abseil's StrCat.
-std::vector<std::string> DigitGroupRows(int digits, bool real8) {
+// The rows of a group of `digits` REAL8, REAL10 or REAL4 values, in table order, as the rules
+// of the kinds say: Str$, StrExact and StrExact fast with the count's format (on REAL10 also in
+// the REAL8 groups up to 15 digits), FloatToStr at 7, R8ToStr at 15, then the peers with the
+// count written into their names; at 6 abseil's StrCat.
+std::vector<std::string> DigitGroupRows(int digits, ValueType values) {
   const std::string format = FormatOf(digits), point = std::to_string(digits - 1);
+  const bool real8 = values == ValueType::Real8;
   std::vector<std::string> rows;
+  if (values == ValueType::Real4) {
+    for (const char* routine : {"Str$ ", "StrExact ", "StrExact fast "}) rows.push_back(routine + format + " REAL4");
+    rows.push_back("snprintf \"%." + point + "e\" float");
+    rows.push_back("std::to_chars scientific " + point + " float");
+    if (FLOATBENCH_HAVE_FMT) rows.push_back("{fmt} \"{:." + point + "e}\" float");
+    if (FLOATBENCH_HAVE_DOUBLE_CONVERSION)
+      rows.push_back("double-conversion ToPrecision(" + std::to_string(digits) + ") float");
+    if (FLOATBENCH_HAVE_ABSL && digits == 6) rows.push_back("absl::StrCat float");
+    return rows;
+  }
   for (const char* routine : {"Str$ ", "StrExact ", "StrExact fast "}) {
     if (!real8 || digits <= 15) rows.push_back(routine + format + " REAL10");
     if (real8) rows.push_back(routine + format + " REAL8");
@@ -249,20 +367,27 @@ TEST(CompareRows, EveryCountMakesItsGroupsOfTheRowsTheKindsSay) {
   for (int digits = 1; digits <= 19; ++digits)
     expected.push_back(std::to_string(digits) + (digits == 1 ? " digit" : " digits") + ", x87 extended");
   expected.push_back("shortest, x87 extended");
+  for (int digits = 1; digits <= 9; ++digits)
+    expected.push_back(std::to_string(digits) + (digits == 1 ? " digit" : " digits") + ", REAL4");
+  expected.push_back("shortest, REAL4");
   ASSERT_EQ(names, expected);
 
   std::vector<std::string> shortest = {"StrShortest REAL8", "std::to_chars scientific shortest"};
   if (FLOATBENCH_HAVE_FMT) shortest.push_back("{fmt} \"{}\"");
   if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) shortest.push_back("double-conversion ToShortest");
   if (FLOATBENCH_HAVE_DRAGONBOX) shortest.push_back("Dragonbox to_chars");
-  std::vector<std::string> extendedShortest = {"StrShortest REAL10", "std::to_chars scientific shortest long double"};
+  std::vector<std::string> extendedShortest = {"StrShortest REAL10", "std::to_chars shortest long double"};
   if (FLOATBENCH_HAVE_FMT) extendedShortest.push_back("{fmt} \"{}\" long double");
+  std::vector<std::string> real4Shortest = {"StrShortest REAL4", "std::to_chars scientific shortest float"};
+  if (FLOATBENCH_HAVE_FMT) real4Shortest.push_back("{fmt} \"{}\" float");
+  if (FLOATBENCH_HAVE_DOUBLE_CONVERSION) real4Shortest.push_back("double-conversion ToShortestSingle");
+  if (FLOATBENCH_HAVE_DRAGONBOX) real4Shortest.push_back("Dragonbox to_chars float");
   for (uint32_t g = 0; g < AllCounts.groups.count; ++g) {
     const GroupInfo& group = AllCounts.groups[g];
     SCOPED_TRACE(group.name);
     const uint32_t reference = ReferenceRow(AllCounts.rows, static_cast<Group>(g));
     if (group.writes == FLOATBENCH_SIGNIFICANT_DIGITS) {
-      const std::vector<std::string> rows = DigitGroupRows(group.digits, group.values == ValueType::Real8);
+      const std::vector<std::string> rows = DigitGroupRows(group.digits, group.values);
       EXPECT_EQ(RowsOfGroup(AllCounts, g), rows);
       ASSERT_LT(reference, AllCounts.rows.count);
       EXPECT_EQ(std::string(AllCounts.rows.rows[reference].routine).rfind("snprintf \"%.", 0), 0u)
@@ -272,7 +397,9 @@ TEST(CompareRows, EveryCountMakesItsGroupsOfTheRowsTheKindsSay) {
       ASSERT_LT(reference, AllCounts.rows.count);
       EXPECT_STREQ(AllCounts.rows.rows[reference].routine, "snprintf \"%d\"");
     } else {
-      EXPECT_EQ(RowsOfGroup(AllCounts, g), group.values == ValueType::Real8 ? shortest : extendedShortest);
+      EXPECT_EQ(RowsOfGroup(AllCounts, g), group.values == ValueType::Real8    ? shortest
+                                           : group.values == ValueType::Real10 ? extendedShortest
+                                                                               : real4Shortest);
       EXPECT_EQ(reference, AllCounts.rows.count);  // snprintf writes no shortest text
     }
   }
@@ -286,13 +413,14 @@ TEST(CompareRows, TheDefaultCountsKeepLoopsOfTheirOwn) {
   for (uint32_t g = 0; g < BuildGroups.count; ++g) names.push_back(BuildGroups[g].name);
   EXPECT_EQ(names, (std::vector<std::string>{"7 digits", "15 digits", "17 digits", "18 digits", "19 digits",
                                              "shortest", "integers", "18 digits, x87 extended",
-                                             "19 digits, x87 extended", "shortest, x87 extended"}));
+                                             "19 digits, x87 extended", "shortest, x87 extended",
+                                             "6 digits, REAL4", "9 digits, REAL4", "shortest, REAL4"}));
   for (uint32_t r = 0; r < BuildRows.count; ++r)
     for (uint32_t other = 0; other < r; ++other)
       EXPECT_NE(BuildRows.rows[r].sample, BuildRows.rows[other].sample)
           << BuildRows.rows[r].routine << " and " << BuildRows.rows[other].routine;
 
-  const Build build = BuildOf({CountBit(7) | CountBit(10) | CountBit(12) | CountBit(15), 0});
+  const Build build = BuildOf({CountBit(7) | CountBit(10) | CountBit(12) | CountBit(15), 0, 0});
   const auto rowsOf = [&build](int digits) {
     std::vector<const Row*> rows;
     for (uint32_t r = 0; r < build.rows.count; ++r)
@@ -406,6 +534,33 @@ TEST(CompareRows, TheShortestTextIsTheFewestDigitsThatReadBack) {
   InputReal8[0] = 4.9406564584124654e-324;  // the least subnormal: 4e-324 reads back too
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "5e-324", reference), 0u);
   EXPECT_EQ(JudgeText(BuildRows.rows[shortest], 0, "4e-324", reference), NotClosest);
+}
+
+// So is the REAL4 shortest group's, by the REAL4's own neighbours.
+TEST(CompareRows, TheShortestReal4TextIsTheFewestDigitsThatReadBackAsTheReal4) {
+  LoadInputSet(RandomInputs);
+  const Row& shortest = BuildRows.rows[FindRow("StrShortest REAL4")];
+  ASSERT_EQ(shortest.writes, FLOATBENCH_SHORTEST);
+  struct Case {
+    float value;
+    const char* text;
+    uint64_t error;
+  };
+  const Case cases[] = {
+      {3.14159274f, "3.1415927", 0},  // pi rounded to a REAL4
+      {3.14159274f, "3.14159274", NotShortest},
+      {3.14159274f, "3.141592653589793", NotShortest},  // a REAL8's pi reads back as it too
+      {3.14159274f, "3.141593", NotReadBack},
+      {1.0e-45f, "1e-45", 0},  // the least subnormal, 1.4e-45: 2e-45 reads back too
+      {1.0e-45f, "2e-45", NotClosest},
+      {-0.1f, "-0.1", 0},
+      {-0.1f, "0.1", NotReadBack},
+  };
+  for (const Case& c : cases) {
+    InputReal4[0] = c.value;
+    char reference[48];
+    EXPECT_EQ(JudgeText(shortest, 0, c.text, reference), c.error) << c.text;
+  }
 }
 
 // The x87 shortest group judges REAL10 texts: the x87 unit's pi

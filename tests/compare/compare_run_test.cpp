@@ -63,6 +63,13 @@ std::vector<JsonRow> RowsOf(const Json& inputSet) {
   return rows;
 }
 
+// The groups the pi run measures: pi holds no REAL4 values.
+std::vector<BuildGroup> PiGroups() {
+  std::vector<BuildGroup> groups = GroupsOfThisBuild();
+  std::erase_if(groups, [](const BuildGroup& group) { return group.operand == "REAL4"; });
+  return groups;
+}
+
 const Json& PiSet() {
   static const Json none;
   const PiRun& run = ThePiRun();
@@ -105,7 +112,7 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
   EXPECT_TRUE(pi["indexStepCycles"].integral);
   const double gigahertz = document["context"]["tscGigahertz"].number;
 
-  const std::vector<BuildGroup> expected = GroupsOfThisBuild();
+  const std::vector<BuildGroup> expected = PiGroups();
   const Json& groups = pi["groups"];
   ASSERT_EQ(groups.items.size(), expected.size());
   for (size_t g = 0; g < expected.size(); ++g) {
@@ -363,7 +370,7 @@ TEST(ComparePiRun, SvgIsWellFormedWithOneBarPerRow) {
         << row.routine << ": " << barTitles[row.routine];
   }
   // Each group's heading says what the bars show and what the ratios are taken against.
-  for (const BuildGroup& group : GroupsOfThisBuild()) {
+  for (const BuildGroup& group : PiGroups()) {
     const std::string heading =
         std::string(group.name) + ": cycles per call; " +
         (group.reference.empty() ? std::string("no ratio (snprintf writes no shortest text)")
@@ -403,7 +410,7 @@ TEST(ComparePiRun, TableShowsEveryRowWithItsAccuracyAndRatio) {
   const PiRun& run = ThePiRun();
   const std::string& table = run.table;
   EXPECT_NE(table.find("\ninputs pi: "), std::string::npos) << table;
-  for (const BuildGroup& group : GroupsOfThisBuild()) {
+  for (const BuildGroup& group : PiGroups()) {
     const size_t heading = table.find(std::string("\n  ") + group.name + " ");
     ASSERT_NE(heading, std::string::npos) << group.name;
     const std::string headingLine = table.substr(heading + 1, table.find('\n', heading + 1) - heading - 1);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,8 +43,10 @@ TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
   // Beside them abseil's StrCat, whose six digits no default group has.
   EXPECT_EQ(fixed.size(), rows + 1 + FLOATBENCH_HAVE_ABSL);
   const std::vector<MeasuredFunction> atCount = MeasuredFunctions(loops + "SampleAtCount<");
-  // Str$, StrExact and StrExact's fast entry on REAL10 and REAL8, the REAL8 and long double peers.
-  const size_t countKinds = 6 + 2 + 2 + 2 * FLOATBENCH_HAVE_FMT + FLOATBENCH_HAVE_DOUBLE_CONVERSION + 2 * FLOATBENCH_HAVE_ABSL;
+  // Str$, StrExact and StrExact's fast entry on REAL10, REAL8 and REAL4, the REAL8, long double
+  // and float peers.
+  const size_t countKinds = 9 + 2 + 2 + 2 + 3 * FLOATBENCH_HAVE_FMT + 2 * FLOATBENCH_HAVE_DOUBLE_CONVERSION +
+                            2 * FLOATBENCH_HAVE_ABSL;
   EXPECT_EQ(atCount.size(), countKinds);
   const std::vector<MeasuredFunction> plugin = MeasuredFunctions(loops + "SampleRowCall<");
   EXPECT_EQ(plugin.size(), 1u);
@@ -141,9 +144,18 @@ TEST(Compare, ListFollowsTheDigits) {
     if (start > 0 && end > start && result.output[start] != ' ') headings.push_back(result.output.substr(start, end - start));
   EXPECT_EQ(headings, (std::vector<std::string>{"3 digits (REAL8 values)", "shortest (REAL8 values)", "integers (int32 values)",
                                                 "3 digits, x87 extended (REAL10 values)",
-                                                "shortest, x87 extended (REAL10 values)"}));
+                                                "shortest, x87 extended (REAL10 values)",
+                                                "3 digits, REAL4 (REAL4 values)", "shortest, REAL4 (REAL4 values)"}));
   EXPECT_NE(result.output.find("\n  Str$ \"%3f\" REAL8\n"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("\n  std::to_chars scientific 2 long double\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n  StrExact fast \"%3f\" REAL4\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n  std::to_chars scientific 2 float\n"), std::string::npos) << result.output;
+  // Nine digits always read back as the same REAL4: its groups stop there.
+  const ProgramResult beyond = RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--digits", "9,10"});
+  EXPECT_EQ(beyond.exitCode, 0) << beyond.errorOutput;
+  EXPECT_NE(beyond.output.find("\n9 digits, REAL4 (REAL4 values)\n"), std::string::npos) << beyond.output;
+  EXPECT_NE(beyond.output.find("\n10 digits (REAL8 values)\n"), std::string::npos) << beyond.output;
+  EXPECT_EQ(beyond.output.find("\n10 digits, REAL4"), std::string::npos) << beyond.output;
 }
 
 // StrExact beside Str$ in every group where Str$ is, every text correctly rounded, its fallbacks
@@ -192,7 +204,7 @@ TEST(Compare, StrExactStandsBesideStrAndIsExact) {
       EXPECT_TRUE(row["fallbacks"].integral);
     }
   }
-  EXPECT_EQ(exactRows, 18);  // the format's rows and the typed entries' ("StrExact fast")
+  EXPECT_EQ(exactRows, 22);  // the format's rows and the typed entries' ("StrExact fast")
 }
 
 // --list names every row of this build under its group, as --filter matches them, and
@@ -272,6 +284,9 @@ TEST(Compare, InputsFromAFileOfEachType) {
        {"18 digits, x87 extended", "19 digits, x87 extended", "shortest, x87 extended"},
        "3.14159265358979324", 2},
       {"int32", "-2147483648\n7", "^dwtoa$", {"integers"}, "-2147483648", 2},
+      // The least subnormal and a value a REAL8 would keep more of.
+      {"real4", "1.5\n0x00000001\n-0.1\n", "^StrExact \"%6f\" REAL4$|^StrShortest REAL4$",
+       {"6 digits, REAL4", "shortest, REAL4"}, "1.50000", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -303,6 +318,43 @@ TEST(Compare, InputsFromAFileOfEachType) {
   }
 }
 
+// The REAL4 groups on the sets that hold REAL4 values, and on no other: every row but those that
+// round an exact tie away from zero (Str$ "rounds half up", double-conversion's precision
+// entry) judged right on every text, in the table as in the file.
+TEST(Compare, TheReal4RowsAreJudgedOnTheReal4Sets) {
+  const std::string exact = R"(^StrExact (fast )?"%[69]f" REAL4$|^StrShortest REAL4$|^snprintf .* float$|)"
+                            R"(^std::to_chars .* float$|^\{fmt\} .* float$|^absl::StrCat float$|ToShortestSingle|Dragonbox to_chars float)";
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--filter", exact, "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const Json document = ParsedJson(result.output);
+  std::vector<std::string> expected;
+  for (const BuildGroup& group : GroupsOfThisBuild())
+    if (group.operand == "REAL4")
+      for (const std::string& routine : group.routines)
+        if (std::regex_search(routine, std::regex(exact))) expected.push_back(routine);
+  if (FLOATBENCH_HAVE_DRAGONBOX) {
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "Dragonbox to_chars float"), expected.end());
+  }
+  for (const Json& set : document["inputSets"].items) {
+    const std::string name = set["inputs"].text;
+    SCOPED_TRACE(name);
+    const bool real4 = name == "random" || name == "magnitudes" || name == "decimals";
+    std::vector<std::string> judged;
+    for (const Json& group : set["groups"].items)
+      for (const Json& row : group["rows"].items) {
+        judged.push_back(row["routine"].text);
+        EXPECT_EQ(row["texts"].number, 1024) << row["routine"].text;
+        EXPECT_EQ(row["correct"].number, 1024) << row["routine"].text;
+        // The table's line: the row, four figures (masked here), every text right.
+        const std::regex line("\n  " + std::regex_replace(row["routine"].text, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)") +
+                              R"( +-?[0-9]+\*? +-?[0-9]+ +-?[0-9]+ +[0-9.]+  100\.0 %             0 )");
+        EXPECT_TRUE(std::regex_search(result.errorOutput, line)) << row["routine"].text;
+      }
+    EXPECT_EQ(judged.size(), real4 ? expected.size() : 0u);
+  }
+  EXPECT_EQ(document["inputSets"].items.size(), 5u);
+}
+
 TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
   const TempFolder folder;
   const std::string path = folder / "values.txt";
@@ -324,6 +376,9 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
       {"0x40000000000000000000\n", "real10",
        "'" + path + "' line 1: '0x40000000000000000000': an encoding the x87 unit refuses (no integer bit)\n"},
       {"1.5\n", "int32", "'" + path + "' line 1: '1.5': "},
+      {"1.5\n1e39\n", "real4", "'" + path + "' line 2: '1e39': "},
+      {"0x7FC00000\n", "real4", "'" + path + "' line 1: '0x7FC00000': not finite: the rows time digits\n"},
+      {"-inf\n", "real4", "'" + path + "' line 1: '-inf': not finite: the rows time digits\n"},
       {"", "real8", "'" + path + "' holds no values\n"},
       {tooMany, "int32", "'" + path + "' holds more than 1024 values, the most a set cycles through\n"},
   };
@@ -374,7 +429,7 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
       {{"--inputs", "random", "--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
       {{"--inputs", "/dev/null", "--type", "real16"},
-       "floatbench compare: --type takes real8, real10 or int32, not 'real16'\n"},
+       "floatbench compare: --type takes real8, real10, real4 or int32, not 'real16'\n"},
       {{"--repetitions", "0"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '0'\n"},
       {{"--repetitions", "101"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '101'\n"},
       {{"--repetitions", "3x"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '3x'\n"},
@@ -488,7 +543,8 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
         "\n  --repetitions N  ", "\n  --plugin PATH  ", "\n  --json FILE    ", "\n  --csv FILE     ", "\n  --svg FILE     ",
         "\n  -h, --help     ", "\n  pi         pi as in the report", "\n  random     1024 seeded values",
         "\n  magnitudes 1024 seeded values", "\n  decimals   1024 seeded decimals",
-        "\n  extended   1024 seeded REAL10 values", "\n  cycles   ", "\n  median   ", "\n  minimum  ",
+        "\n  extended   1024 seeded REAL10 values", "\n  d digits, REAL4            REAL4 values, for the counts up to 9",
+        "\n  shortest, REAL4            the fewest digits that read back as the same REAL4:", "\n  cycles   ", "\n  median   ", "\n  minimum  ",
         "below\n           zero: that is the calibration's spread", "\n  ns       ", "\n  correct  ",
         "\n  worst    ", "\n  ratio    ", "index step", "\"-\" is standard output",
         "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"

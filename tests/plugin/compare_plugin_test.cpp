@@ -110,8 +110,7 @@ TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
   // A build without some peers says so after the plugins' notices.
   const char* missingPeers = floatbench::compare::MissingPeers();
   EXPECT_EQ(result.errorOutput,
-            leftOut + "nine-real4' (real4, significant digits): no group of compare does its job; left out\n" +
-                leftOut + "fixed' (real8, digits after the point): no group of compare does its job; left out\n" +
+            leftOut + "fixed' (real8, digits after the point): no group of compare does its job; left out\n" +
                 (missingPeers == nullptr ? "" : std::string("floatbench compare: ") + missingPeers + "\n"));
   Json document;
   ASSERT_TRUE(JsonReader(ReadFile(folder / "random.json")).Read(&document));
@@ -129,7 +128,8 @@ TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
                         "19 digits: plugin test/scientific",
                         "shortest: plugin test/shortest", "integers: plugin test/decimal",
                         "18 digits, x87 extended: plugin test/scientific-real10",
-                        "19 digits, x87 extended: plugin test/scientific-real10"}));
+                        "19 digits, x87 extended: plugin test/scientific-real10",
+                        "9 digits, REAL4: plugin test/nine-real4"}));
 }
 
 // A converter that writes 17 significant digits (a double's round-trip precision) is timed and
@@ -231,6 +231,49 @@ TEST(CompareWithAPlugin, AWrongShortestTextIsJudgedByTheRuleItBreaks) {
   // The table names the same words in the worst column.
   EXPECT_NE(result.errorOutput.find("not shortest"), std::string::npos) << result.errorOutput;
   EXPECT_NE(result.errorOutput.find("not closest"), std::string::npos) << result.errorOutput;
+}
+
+// Wrong REAL4 converters are judged wrong in the REAL4 groups beside rows that are right: one
+// that cuts six digits off rather than rounding them (about half its texts wrong, a unit off at
+// worst), one that writes nine digits where fewer read back ("not shortest"). The six-digit
+// group is there for the converter's count, though --digits names only 9.
+TEST(CompareWithAPlugin, AWrongReal4ConverterIsJudgedBelowTheRightRows) {
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--digits", "9", "--filter",
+                  "plugin|^StrExact \"%6f\" REAL4$|^StrShortest REAL4$", "--plugin", PLUGIN_wrong_real4, "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  ASSERT_TRUE(JsonReader(result.output).Read(&document)) << result.output;
+  std::vector<std::string> judged;
+  for (const Json& group : document["inputSets"].items.at(0)["groups"].items)
+    for (const Json& row : group["rows"].items) {
+      const std::string& routine = row["routine"].text;
+      SCOPED_TRACE(routine);
+      EXPECT_EQ(row["texts"].number, 1024);
+      if (routine.rfind("plugin ", 0) != 0) {
+        EXPECT_EQ(row["correct"].number, 1024);
+        judged.push_back(group["group"].text + ": " + routine);
+        continue;
+      }
+      EXPECT_LT(row["correct"].number, 1024);
+      judged.push_back(group["group"].text + ": " + routine);
+      if (group["group"].text == "6 digits, REAL4") {
+        EXPECT_GT(row["correct"].number, 0.3 * 1024);
+        EXPECT_LT(row["correct"].number, 0.7 * 1024);
+        EXPECT_EQ(row["worst"]["units"].number, 1);
+      } else {
+        EXPECT_EQ(row["worst"]["units"].kind, Json::Null);
+        EXPECT_EQ(row["worst"]["kind"].text, "not shortest");
+      }
+    }
+  std::sort(judged.begin(), judged.end());
+  EXPECT_EQ(judged, (std::vector<std::string>{
+                        "6 digits, REAL4: StrExact \"%6f\" REAL4",
+                        "6 digits, REAL4: plugin test/truncated-real4",
+                        "6 digits, REAL4: snprintf \"%.5e\" float",
+                        "shortest, REAL4: StrShortest REAL4",
+                        "shortest, REAL4: plugin test/nine-digits-real4",
+                    }));
 }
 
 // --list with a plugin names its rows under the groups they join, after the built-in rows, and

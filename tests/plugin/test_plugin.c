@@ -3,7 +3,8 @@
  * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY), or the same converter
  * at four times its cost (SLOW: a change that made it slower, for diff), or shortest converters
  * that write too many digits or a farther text of the fewest (WRONG_SHORTEST), or one that
- * writes 17 significant digits, a double's round-trip precision, instead of it (SEVENTEEN). */
+ * writes 17 significant digits, a double's round-trip precision, instead of it (SEVENTEEN), or
+ * REAL4 converters that truncate six digits or write nine where fewer read back (WRONG_REAL4). */
 #include <floatbench/plugin.h>
 #include <locale.h>
 #include <signal.h>
@@ -45,6 +46,7 @@
 #define SLOW 29
 #define WRONG_SHORTEST 30 /* shortest converters that break the rule, each in one way */
 #define SEVENTEEN 31
+#define WRONG_REAL4 32
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -221,13 +223,41 @@ static size_t Real8Shortest(const void* operand, int digits, char* buffer, size_
 }
 #endif
 
-#if FAULT == WRONG_SHORTEST
+#if FAULT == WRONG_SHORTEST || FAULT == WRONG_REAL4
 /* The text, or nothing when it does not fit. */
 static size_t PutText(const char* text, int length, char* buffer, size_t capacity) {
   if (length < 0 || (size_t)length > capacity) return 0;
   memcpy(buffer, text, (size_t)length);
   return (size_t)length;
 }
+#endif
+
+#if FAULT == WRONG_REAL4
+/* The first `digits` significant digits of the REAL4, the rest cut off rather than rounded:
+ * wrong wherever the next digit is 5 or more. (They are cut from 21 digits, whose rounding
+ * reaches the kept ones only through a run of nines.) */
+static size_t Real4Truncated(const void* operand, int digits, char* buffer, size_t capacity) {
+  float value;
+  memcpy(&value, operand, sizeof value);
+  char longer[64];
+  snprintf(longer, sizeof longer, "%.20e", (double)value);
+  const char* exponent = strchr(longer, 'e');
+  const int kept = (int)(strchr(longer, '.') - longer) + digits;
+  char text[64];
+  return PutText(text, snprintf(text, sizeof text, "%.*s%s", kept, longer, exponent), buffer, capacity);
+}
+
+/* Always nine digits: enough for every REAL4 to read back, more than most need. */
+static size_t Real4NineAsShortest(const void* operand, int digits, char* buffer, size_t capacity) {
+  (void)digits;
+  float value;
+  memcpy(&value, operand, sizeof value);
+  char text[64];
+  return PutText(text, snprintf(text, sizeof text, "%.8e", (double)value), buffer, capacity);
+}
+#endif
+
+#if FAULT == WRONG_SHORTEST
 
 /* Always 17 digits: it reads back, but fewer digits would for most values. */
 static size_t Seventeen(const void* operand, int digits, char* buffer, size_t capacity) {
@@ -280,6 +310,9 @@ static const floatbench_converter Converters[] = {
 #if FAULT == WRONG_SHORTEST
     {"seventeen", FLOATBENCH_REAL8, FLOATBENCH_SHORTEST, 0, 0, Seventeen},
     {"farther", FLOATBENCH_REAL8, FLOATBENCH_SHORTEST, 0, 0, Farther},
+#elif FAULT == WRONG_REAL4
+    {"truncated-real4", FLOATBENCH_REAL4, FLOATBENCH_SIGNIFICANT_DIGITS, 6, 0, Real4Truncated},
+    {"nine-digits-real4", FLOATBENCH_REAL4, FLOATBENCH_SHORTEST, 0, 0, Real4NineAsShortest},
 #elif FAULT == BAD_NAME_POINTER
     {(const char*)16, FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, Scientific},
 #elif FAULT == SEVENTEEN
