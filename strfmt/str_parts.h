@@ -210,15 +210,12 @@ inline char* FormatCall(const char* format, uint32_t descriptor, Prepare prepare
     uint16_t callerControl;
     asm volatile("fnstcw %[c]" : [c] "=m"(callerControl)::"memory");
     const uint16_t workingControl = callerControl | 0x0700;
-    // Each group of these instructions starts on a 16-byte boundary, so that none of them lies
-    // across one of the 64-byte blocks the processor fetches: in a link layout where the first
-    // ffree did, Str "%7f" took three times its usual cycles, every call.
-    asm volatile(".p2align 4\n\tfldcw %[w]\n\tffree %%st(7)\n\tffree %%st(6)" ::[w] "m"(workingControl)
+    asm volatile("fldcw %[w]\n\tffree %%st(7)\n\tffree %%st(6)" ::[w] "m"(workingControl)
                  : "memory");
     prepare();
     const Real10* value = Evaluate(descriptor);
     at = writeNumber(at, *value, digits, integerMode);
-    asm volatile(".p2align 4\n\tfldcw %[c]" ::[c] "m"(callerControl) : "memory");
+    asm volatile("fldcw %[c]" ::[c] "m"(callerControl) : "memory");
     return at;
   });
 }
