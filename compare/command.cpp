@@ -96,8 +96,8 @@ void PrintHelp() {
       "                             double-conversion ToShortestSingle, Dragonbox to_chars\n"
       "\n"
       "options:\n"
-      "  --inputs SET   pi, random, magnitudes, decimals or extended, or all (the default): each\n"
-      "                 set in turn; any other value is a FILE of your own values\n"
+      "  --inputs SET   pi, random, magnitudes, decimals, extended, ties or near-ties, or all (the\n"
+      "                 default): each set in turn; any other value is a FILE of your own values\n"
       "  --inputs FILE  one value per line (LF or CR LF), as floatbench convert reads them: a\n"
       "                 decimal number rounded to the type, or exact bits as 0x and hex digits;\n"
       "                 finite values only, at most %u, repeated to fill the set; ./pi reads a\n"
@@ -133,7 +133,9 @@ void PrintHelp() {
       "  --json FILE    also write the figures and the run's context (date, version and commit,\n"
       "                 compiler and flags, processor, counter frequency, kernel, whether the\n"
       "                 raised priority was granted, the options) to FILE as JSON\n"
-      "  --csv FILE     also write them to FILE as CSV, a record per set and row (CR LF ends)\n"
+      "  --csv FILE     also write them to FILE as CSV, a record per set and row (CR LF ends); a\n"
+      "                 run of ties or near-ties adds the column group_inputs, the values of the\n"
+      "                 record's group\n"
       "  --svg FILE     also draw them in FILE as an SVG chart, a bar per row and set\n"
       "  --markdown FILE  also write the tables to FILE as GitHub-flavoured Markdown, a table per\n"
       "                 set and group, ready to paste into a pull request\n"
@@ -150,7 +152,8 @@ void PrintHelp() {
       "                 --filter matches\n"
       "  -h, --help     this help\n"
       "\n"
-      "input sets, the same values for every row:\n",
+      "input sets, the same values for every row (of a group, for ties and near-ties, whose values\n"
+      "are drawn for each group's type and digit count, judged and timed group by group):\n",
       SampleCount, CallsPerSample, InputCount, RepetitionsMax);
   for (uint32_t s = 0; s < BuiltInSetCount; ++s) {
     const InputSetInfo& set = SetInfo(static_cast<InputSet>(s));
@@ -161,7 +164,8 @@ void PrintHelp() {
       "\n"
       "figures, per call:\n"
       "  cycles   time-stamp counter ticks: the robust figure of the samples, as in the report\n"
-      "           (\"*\": it rests on fewer than 390 accepted samples)\n"
+      "           (\"*\": it rests on fewer than 390 accepted samples; \"~\": none was accepted, as\n"
+      "           on a host too busy to time, and the median stands in)\n"
       "  median   the median sample\n"
       "  minimum  the smallest sample. Each sample is the ticks of the calls less those of an\n"
       "           empty calibration loop, whose own time varies from sample to sample, so a\n"
@@ -189,7 +193,7 @@ void PrintHelp() {
       "crash there ends it with the exception's code (0xC0000005 an access violation).\n");
 }
 
-const char* const SetNames = "pi, random, magnitudes, decimals, extended, all";
+const char* const SetNames = "pi, random, magnitudes, decimals, extended, ties, near-ties, all";
 
 bool ReadCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* count) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -292,7 +296,8 @@ bool SelectRows(Run& run, const bool* wanted, const bool* chosen) {
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
     for (uint32_t row = 0; row < run.table.count; ++row) {
-      run.selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), run.group(run.row(row).group).values);
+      const GroupInfo& group = run.group(run.row(row).group);
+      run.selected[s][row] = chosen[row] && FeedsGroup(static_cast<InputSet>(s), group.values, group.digits);
       any |= run.selected[s][row];
     }
   }

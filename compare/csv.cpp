@@ -14,6 +14,12 @@ void WriteCsv(std::FILE* stream, const Run& run) {
                             "interval95_high", "texts", "correct", "correct_share", "worst_units",
                             "worst_kind", "fallbacks", "digits_written", "first_text"})
     csv.Word(field);
+  // A column of its own for the values of the sets drawn per group, only where the run has one,
+  // so that the file of any other run stays as it was.
+  bool groupInputs = false;
+  for (uint32_t s = 0; s < InputSetCount; ++s)
+    groupInputs |= run.measured[s] && SetInfo(static_cast<InputSet>(s)).perGroup;
+  if (groupInputs) csv.Word("group_inputs");
   csv.EndRecord();
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
@@ -64,6 +70,12 @@ void WriteCsv(std::FILE* stream, const Run& run) {
         else csv.Empty();
         csv.Number(accuracy.digitsWritten);
         csv.Text(accuracy.firstText);
+        if (groupInputs) {
+          if (SetInfo(set).perGroup)
+            csv.Text(GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
+          else
+            csv.Empty();
+        }
         csv.EndRecord();
       }
     }

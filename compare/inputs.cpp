@@ -10,8 +10,9 @@
 
 #include "output/message.h"
 #include "values/splitmix64.h"
-#include "values/value_reader.h"
 #include "values/test_constants.h"
+#include "values/ties.h"
+#include "values/value_reader.h"
 
 namespace floatbench::compare {
 
@@ -192,8 +193,15 @@ void FillFile() {
   InputDistinct = FileCount;
 }
 
-void (*const Fill[InputSetCount])() = {FillPi,       FillRandom, FillMagnitudes,
-                                        FillDecimals, FillExtended, FillFile};
+// The sets drawn per group have no fill of their own (LoadGroupInputs).
+void (*const Fill[InputSetCount])() = {FillPi,       FillRandom, FillMagnitudes, FillDecimals,
+                                        FillExtended, nullptr,    nullptr,        FillFile};
+
+values::TieFormat TieFormatOf(ValueType values) {
+  return values == ValueType::Real10 ? values::TieFormat::Real10
+         : values == ValueType::Real4 ? values::TieFormat::Real4
+                                      : values::TieFormat::Real8;
+}
 
 const InputSetInfo BuiltInSets[BuiltInSetCount] = {
     {"pi", "pi as in the report (REAL10 and REAL8), the integer 12345678", true, true, true, false},
@@ -215,6 +223,16 @@ const InputSetInfo BuiltInSets[BuiltInSetCount] = {
      "2^1024 <= |v| < 2^2048 or 2^-2048 <= |v| < 2^-1074 (about 1.8e308 to 3.2e616, 3.1e-617 to "
      "4.9e-324); the x87 groups only",
      false, true, false, false},
+    {"ties",
+     "per group, 1024 seeded exact decimal ties of its digit count as its type: values whose exact "
+     "decimal expansion ends in a 5 right after the group's last digit (all there are, repeated, "
+     "where the type holds fewer); not for the shortest and integer groups, which write no count",
+     true, true, false, true, true},
+    {"near-ties",
+     "per group, the two nearest values of its type on both sides of each of 512 seeded halfway "
+     "points of its digit count that the type cannot hold, over the type's whole range; not for "
+     "the shortest and integer groups, which write no count",
+     true, true, false, true, true},
 };
 
 const char* const FileTypeNames[] = {"real10", "real8", "real4", "int32", "int64", "uint64"};  // by ValueType
@@ -287,6 +305,44 @@ void LoadInputSet(InputSet set) {
   Fill[set]();
   FillLongDoubles();
   InputIndex = 0;
+}
+
+bool FeedsGroup(InputSet set, ValueType values, int digits) {
+  const InputSetInfo& info = SetInfo(set);
+  if (!Feeds(info, values)) return false;
+  return !info.perGroup || (IsReal(values) && digits >= 1 && digits <= values::TieDigitsMax(TieFormatOf(values)));
+}
+
+void LoadGroupInputs(InputSet set, ValueType values, int digits) {
+  // Seeds of their own, apart from those of the other sets' streams.
+  const uint64_t seed = InputSeed + (set == TieInputs ? 0x10 : 0x11);
+  const auto draw = [&](auto* into) {
+    if (set == TieInputs) return values::DrawTies(seed, digits, into, InputCount);
+    values::DrawNearTies(seed, digits, into, InputCount);
+    return InputCount;
+  };
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    SetReal8(i, 0);
+    InputReal4[i] = 0;
+    InputInteger[i] = 0;
+  }
+  static double drawn[InputCount];
+  switch (values) {
+    case ValueType::Real8:
+      InputDistinct = draw(drawn);
+      for (uint32_t i = 0; i < InputCount; ++i) SetReal8(i, drawn[i]);
+      break;
+    case ValueType::Real10: InputDistinct = draw(InputReal10); break;
+    case ValueType::Real4: InputDistinct = draw(InputReal4); break;
+    default: break;  // no set drawn per group feeds the others
+  }
+  FillLongDoubles();
+  InputIndex = 0;
+}
+
+std::string GroupInputsDescription(InputSet set, ValueType values, int digits) {
+  return set == TieInputs ? values::TiesDescription(TieFormatOf(values), digits, InputCount)
+                          : values::NearTiesDescription(TieFormatOf(values), digits, InputCount);
 }
 
 bool ReadInputFile(const char* path, ValueType type) {

@@ -107,6 +107,9 @@ void WriteJson(std::FILE* stream, const Run& run) {
       json.Key("reference");
       if (ReferenceRow(run.table, group) == run.table.count) json.Null();
       else json.String(run.row(ReferenceRow(run.table, group)).routine);
+      if (SetInfo(set).perGroup)
+        json.Key("description").String(
+            GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
       json.Key("rows").BeginArray();
       for (uint32_t k = 0; k < count; ++k) WriteRow(run, json, set, order[k]);
       json.EndArray();

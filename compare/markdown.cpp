@@ -8,7 +8,6 @@
 #include "compare/results.h"
 #include "judge/tally.h"
 #include "output/markdown_writer.h"
-#include "measure/timing.h"
 
 namespace floatbench::compare {
 
@@ -26,6 +25,11 @@ void WriteGroup(std::FILE* out, const Run& run, InputSet set, Group group, const
   std::fputs(", ", out);
   WriteMarkdownText(out, run.group(group).name);
   std::fputs("\n\n", out);
+  if (SetInfo(set).perGroup) {
+    std::fputs("values: ", out);
+    WriteMarkdownText(out, GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
+    std::fputs("\n\n", out);
+  }
   const uint32_t reference = ReferenceRow(run.table, group);
   const std::string ratio = reference == run.table.count ? "ratio" : std::string("ratio to ") + run.row(reference).routine;
   std::vector<MarkdownColumn> columns = {{"routine", Align::Left}, {"cycles", Align::Right}};
@@ -38,7 +42,7 @@ void WriteGroup(std::FILE* out, const Run& run, InputSet set, Group group, const
     const uint32_t row = order[k];
     const Summary summary = Summarise(run, set, row);
     const Accuracy& accuracy = run.checked[set][row];
-    const char* mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? "*" : "";
+    const char* mark = FigureMark(summary);
     std::vector<std::string> cells = {run.row(row).routine,
                                       Printed(run.repetitions == 1 ? "%.0f" : "%.1f", summary.cycles) + mark};
     if (run.repetitions > 1) {

@@ -7,6 +7,7 @@
 #include "output/message.h"
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
+#include "compare/measurement.h"
 #include "compare/results.h"
 #include "compare/rows.h"
 #include "cli/plugin_loading.h"
@@ -106,10 +107,13 @@ bool CheckPluginRows(const Run& run, const bool* wanted) {
   if (SourceCount == 0) return true;
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
-    LoadInputSet(static_cast<InputSet>(s));
+    const InputSet set = static_cast<InputSet>(s);
+    const bool perGroup = SetInfo(set).perGroup;
+    if (!perGroup) LoadInputSet(set);
     for (uint32_t k = 0; k < SourceCount; ++k) {
       PluginRowSource& source = Sources[k];
       if (!run.selected[s][source.row]) continue;
+      if (perGroup) LoadInputsFor(set, run.group(run.row(source.row).group));
       PluginMessage message{};
       char what[320];
       std::snprintf(what, sizeof what, "plugin %s, converter '%s'", source.plugin->path, source.converter->name);

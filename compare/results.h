@@ -51,6 +51,10 @@ struct Run {
 
 Summary Summarise(const Run& run, InputSet set, uint32_t row);
 
+// The mark beside a summary's cycles: "~" when a repetition accepted no sample (its median
+// stands in), "*" when one rests on fewer than 390, else "".
+const char* FigureMark(const Summary& summary);
+
 // The rows of a group measured on the set, fastest first by the summary's cycles (ties in
 // table order), into order; returns how many.
 uint32_t SortedGroup(const Run& run, InputSet set, Group group, uint32_t* order);

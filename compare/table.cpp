@@ -6,7 +6,6 @@
 #include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
-#include "measure/timing.h"
 #include "judge/tally.h"
 
 namespace floatbench::compare {
@@ -30,13 +29,14 @@ std::string HeadingText(const Run& run) {
   if (run.repetitions == 1)
     length = std::snprintf(text, sizeof text,
                            "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
-                           "accepted), their median and minimum; ns = cycles / GHz;\n",
+                           "accepted, \"~\": none, the median stands in), their median and minimum; ns = cycles / GHz;\n",
                            SampleCount);
   else
     length = std::snprintf(text, sizeof text,
                            "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
-                           "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
-                           "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
+                           "samples each (\"*\": one rests on fewer than 390, \"~\": on none, its median stands in), sd\n"
+                           "their standard deviation, the 95 %% interval of that mean, the median of the medians, the\n"
+                           "smallest minimum; ns = cycles / GHz;\n",
                            run.repetitions, SampleCount);
   return heading + std::string(text, length) +
          "correct: the share of the row's texts with the right digits, worst: its largest error in\n"
@@ -59,10 +59,10 @@ void PrintGroupHeading(const Run& run, std::FILE* out, Group group) {
 
 void PrintRow(const Run& run, std::FILE* out, InputSet set, uint32_t row) {
   const Summary summary = Summarise(run, set, row);
-  const char mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? '*' : ' ';
+  const char* mark = FigureMark(summary);
   std::fprintf(out, "  %-40s", run.row(row).routine);
-  if (run.repetitions == 1) std::fprintf(out, " %7.0f%c", summary.cycles, mark);
-  else std::fprintf(out, " %7.1f%c %6.1f %8.1f-%-8.1f", summary.cycles, mark, summary.deviation, summary.low, summary.high);
+  if (run.repetitions == 1) std::fprintf(out, " %7.0f%-1s", summary.cycles, mark);
+  else std::fprintf(out, " %7.1f%-1s %6.1f %8.1f-%-8.1f", summary.cycles, mark, summary.deviation, summary.low, summary.high);
   const Accuracy& accuracy = run.checked[set][row];
   std::fprintf(out, " %8d %8d %9.1f  %5.1f %%  ", summary.median, summary.minimum,
                Nanoseconds(run, summary.cycles), 100 * CorrectShare(accuracy));
@@ -92,6 +92,9 @@ void PrintTable(std::FILE* out, const Run& run) {
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);
       if (count == 0) continue;
+      if (SetInfo(set).perGroup)
+        std::fprintf(out, "\n  values: %s",
+                     GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
       PrintGroupHeading(run, out, group);
       for (uint32_t k = 0; k < count; ++k) PrintRow(run, out, set, order[k]);
     }

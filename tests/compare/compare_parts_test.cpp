@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "compare/accuracy.h"
 #include "compare/inputs.h"
+#include "compare/measurement.h"
 #include "compare/output.h"
 #include "compare/results.h"
 #include "compare/rows.h"
@@ -49,8 +51,11 @@ const Build AtRunTime =
 // Every count of each type, as --digits 1,2,...,19 asks for them (REAL4's up to 9).
 constexpr uint32_t EveryCount = ((uint32_t{1} << (GroupDigitsMax + 1)) - 1) & ~uint32_t{1};
 const Build AllCounts = BuildOf({EveryCount, EveryCount, EveryCount & (CountBit(Real4DigitsMax + 1) - 1)});
+const std::vector<GroupInfo> EveryGroup(AllCounts.groups.groups.begin(),
+                                        AllCounts.groups.groups.begin() + AllCounts.groups.count);
 
 constexpr InputSet BuiltInSets[] = {PiInputs, RandomInputs, MagnitudeInputs, DecimalInputs, ExtendedInputs};
+constexpr InputSet PerGroupSets[] = {TieInputs, NearTieInputs};
 
 bool Feeds(InputSet set, const GroupTable& groups, const Row& row) {
   return compare::Feeds(SetInfo(set), groups[row.group].values);
@@ -99,6 +104,99 @@ TEST(CompareInputs, TheSetsSpanTheirRanges) {
   }
   EXPECT_GT(below, 400);
   EXPECT_GT(above, 400);
+}
+
+// The significant digits of the value's exact decimal expansion, without the zeros after the
+// last (glibc's printf writes the exact expansion; 60 digits hold every one these sets make).
+std::string ExactDigits(long double value) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.59Le", value);
+  std::string digits;
+  for (const char* c = text; *c != 'e'; ++c)
+    if (*c >= '0' && *c <= '9') digits += *c;
+  return digits.substr(0, digits.find_last_not_of('0') + 1);
+}
+// Value i of the group's type, exactly.
+long double ValueOf(ValueType values, uint32_t i) {
+  return values == ValueType::Real10 ? InputLongDouble[i] : values == ValueType::Real4 ? InputReal4[i] : InputReal8[i];
+}
+
+// The next value of the type away from zero.
+long double Successor(ValueType values, long double magnitude) {
+  if (values == ValueType::Real4) return std::nextafter(static_cast<float>(magnitude), HUGE_VALF);
+  if (values == ValueType::Real8) return std::nextafter(static_cast<double>(magnitude), HUGE_VAL);
+  return std::nextafter(magnitude, HUGE_VALL);
+}
+
+// The sets drawn per group feed every group that writes a count of digits, and no other (every
+// count of every type here, and in the tests of their values below).
+TEST(CompareInputs, TheTieSetsFeedEveryGroupThatWritesACount) {
+  for (const InputSet set : PerGroupSets) {
+    SCOPED_TRACE(SetInfo(set).name);
+    EXPECT_TRUE(SetInfo(set).perGroup);
+    int fed = 0, without = 0;
+    for (const GroupInfo& group : EveryGroup) {
+      EXPECT_EQ(FeedsGroup(set, group.values, group.digits), group.digits > 0) << group.name;
+      fed += group.digits > 0;
+      without += group.digits == 0;
+    }
+    EXPECT_GT(fed, 0);
+    EXPECT_GT(without, 0);  // shortest and integers
+  }
+  for (const InputSet set : BuiltInSets) EXPECT_FALSE(SetInfo(set).perGroup) << SetInfo(set).name;
+}
+
+// Each group's ties have exact expansions of one digit more than its count, the last a 5, in
+// the array of its type; a REAL8 group's are in the REAL10 array widened exactly, as the other
+// sets hold them; the other arrays hold zeros; the array repeats the distinct ones.
+TEST(CompareInputs, EachGroupGetsTheExactTiesOfItsCount) {
+  int types = 0;
+  for (const GroupInfo& group : EveryGroup) {
+    if (!FeedsGroup(TieInputs, group.values, group.digits)) continue;
+    SCOPED_TRACE(group.name);
+    types |= 1 << static_cast<int>(group.values);
+    LoadGroupInputs(TieInputs, group.values, group.digits);
+    EXPECT_GT(InputDistinct, 1u);
+    EXPECT_LE(InputDistinct, InputCount);
+    EXPECT_EQ(InputIndex, 0u);
+    for (uint32_t i = 0; i < InputCount; ++i) {
+      const std::string digits = ExactDigits(ValueOf(group.values, i));
+      ASSERT_EQ(digits.size(), static_cast<size_t>(group.digits) + 1) << i << ": " << digits;
+      EXPECT_EQ(digits.back(), '5') << i;
+      EXPECT_EQ(std::memcmp(&InputLongDouble[i], &InputReal10[i], sizeof InputReal10[i]), 0) << i;
+      if (group.values != ValueType::Real10) {
+        const long double widened = InputReal8[i];
+        EXPECT_EQ(std::memcmp(&widened, &InputReal10[i], sizeof InputReal10[i]), 0) << i;
+      }
+      if (group.values != ValueType::Real8) EXPECT_EQ(InputReal8[i], 0) << i;
+      if (group.values != ValueType::Real4) EXPECT_EQ(InputReal4[i], 0) << i;
+      if (i >= InputDistinct) {
+        EXPECT_EQ(ValueOf(group.values, i), ValueOf(group.values, i % InputDistinct)) << i;
+      }
+    }
+  }
+  EXPECT_EQ(types, 1 << static_cast<int>(ValueType::Real8) | 1 << static_cast<int>(ValueType::Real10) |
+                       1 << static_cast<int>(ValueType::Real4));
+}
+
+// Each group's near-ties come in pairs of neighbours of its type whose correctly rounded texts
+// of the group's count differ: a halfway point of that count lies between them.
+TEST(CompareInputs, EachGroupGetsNeighboursOnBothSidesOfHalfwayPoints) {
+  for (const GroupInfo& group : EveryGroup) {
+    if (!FeedsGroup(NearTieInputs, group.values, group.digits)) continue;
+    SCOPED_TRACE(group.name);
+    LoadGroupInputs(NearTieInputs, group.values, group.digits);
+    EXPECT_EQ(InputDistinct, InputCount);
+    for (uint32_t i = 0; i + 1 < InputCount; i += 2) {
+      const long double lower = std::fabs(ValueOf(group.values, i)), upper = std::fabs(ValueOf(group.values, i + 1));
+      EXPECT_EQ(Successor(group.values, lower), upper) << i;
+      // The exact values' texts, correctly rounded.
+      char low[48], high[48];
+      std::snprintf(low, sizeof low, "%.*Le", group.digits - 1, lower);
+      std::snprintf(high, sizeof high, "%.*Le", group.digits - 1, upper);
+      EXPECT_STRNE(low, high) << i;
+    }
+  }
 }
 
 // The REAL4 values of the sets that feed the REAL4 groups hold what the descriptions say; the
@@ -237,6 +335,29 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
           << accuracy.worstReference << " for " << accuracy.worstInput;
     }
   }
+  // On the ties and near-ties too, at every count of every type, where the judge's references
+  // round halfway to even, as the peers do; but double-conversion's ToPrecision rounds an exact
+  // tie away from zero, so that it is wrong on about half the ties, and only there.
+  for (const InputSet set : PerGroupSets)
+    for (uint32_t g = 0; g < AllCounts.groups.count; ++g) {
+      const GroupInfo& group = AllCounts.groups[g];
+      if (!FeedsGroup(set, group.values, group.digits)) continue;
+      LoadGroupInputs(set, group.values, group.digits);
+      for (uint32_t r = 0; r < AllCounts.rows.count; ++r) {
+        const Row& row = AllCounts.rows.rows[r];
+        if (row.group != g || !IsPeer(row)) continue;
+        SCOPED_TRACE(std::string(SetInfo(set).name) + ", " + group.name + ": " + row.routine);
+        const Accuracy accuracy = CheckRow(row);
+        EXPECT_EQ(accuracy.texts, InputDistinct);
+        if (set == TieInputs && std::strstr(row.routine, "ToPrecision") != nullptr) {
+          EXPECT_GT(CorrectShare(accuracy), 0.4);
+          EXPECT_LT(CorrectShare(accuracy), 0.6);
+          continue;
+        }
+        EXPECT_EQ(accuracy.correct, accuracy.texts) << " worst " << accuracy.worstText << " against "
+                                                    << accuracy.worstReference << " for " << accuracy.worstInput;
+      }
+    }
 }
 
 // Each wrong text of Str$ and of double-conversion's precision entry on REAL4 values is one unit
@@ -639,6 +760,49 @@ TEST(CompareStatistics, RepetitionsGiveTheirMeanDeviationAndInterval) {
   EXPECT_DOUBLE_EQ(one.cycles, 100);
   EXPECT_EQ(one.median, 104);
   EXPECT_EQ(one.minimum, 90);
+}
+
+// Samples whose eleventh smallest is below zero (a calibration loop stretched by other work)
+// leave the robust figure nothing to accept: the median stands in, and every table marks it "~"
+// where one that rests on few samples gets "*" (the chart marks it by the same rule).
+TEST(CompareStatistics, AFigureWithNoAcceptedSampleIsTheMedianMarked) {
+  int32_t samples[SampleCount];
+  for (uint32_t k = 0; k < SampleCount; ++k) samples[k] = k < 20 ? -40 : 300 + int32_t(k % 7);
+  const Figures none = Reduce(samples);
+  EXPECT_EQ(none.accepted, 0u);
+  EXPECT_EQ(none.cycles, none.median);
+  EXPECT_GT(none.cycles, 0);
+  for (uint32_t k = 0; k < SampleCount; ++k) samples[k] = 300 + int32_t(k % 7);
+  const Figures all = Reduce(samples);
+  EXPECT_EQ(all.accepted, SampleCount - 10);
+  EXPECT_EQ(all.cycles, 303);
+
+  static compare::Run run;
+  run.measured[RandomInputs] = true;
+  run.selected[RandomInputs][0] = run.selected[RandomInputs][1] = true;
+  ASSERT_EQ(run.row(0).group, run.row(1).group);
+  run.figures[0][RandomInputs][0] = none;
+  run.figures[0][RandomInputs][1] = {500, 500, 480, 200};
+  const auto written = [&](void (*write)(std::FILE*, const compare::Run&)) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&text, &size);
+    write(stream, run);
+    std::fclose(stream);
+    const std::string said = text;
+    std::free(text);
+    return said;
+  };
+  const std::string table = written(PrintTable);
+  const std::string markdown = written(WriteMarkdown);
+  const std::string median = std::to_string(none.median);
+  char line[96];
+  std::snprintf(line, sizeof line, "  %-40s %7d~ ", run.row(0).routine, none.median);
+  EXPECT_NE(table.find(line), std::string::npos) << table;
+  std::snprintf(line, sizeof line, "  %-40s     500* ", run.row(1).routine);
+  EXPECT_NE(table.find(line), std::string::npos) << table;
+  EXPECT_NE(markdown.find("| " + median + "~ |"), std::string::npos) << markdown;
+  EXPECT_NE(markdown.find("| 500\\* |"), std::string::npos) << markdown;  // "*" escaped
 }
 
 // A row whose figures vary across the repetitions by more than 5 % of their mean is named with

@@ -119,6 +119,10 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
     const Json& group = groups.items[g];
     SCOPED_TRACE(expected[g].name);
     EXPECT_EQ(group["group"].text, expected[g].name);
+    // A set drawn per group adds the description of its values; the others' groups stay as they were.
+    std::vector<std::string> keys;
+    for (const auto& member : group.members) keys.push_back(member.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"group", "digits", "reference", "rows"}));
     if (expected[g].digits == 0) {
       EXPECT_EQ(group["digits"].kind, Json::Null);
     } else {
@@ -182,7 +186,7 @@ TEST(ComparePiRun, MarkdownHoldsATablePerGroupWithTheFigures) {
     for (const Json& row : group["rows"].items) {
       char figures[128];
       std::snprintf(figures, sizeof figures, " | %.0f%s | %.0f | %.0f | ", row["cycles"].number,
-                    row["accepted"].number >= 1 && row["accepted"].number < 390 ? "\\*" : "", row["median"].number, row["minimum"].number);
+                    row["accepted"].number == 0 ? "~" : row["accepted"].number < 390 ? "\\*" : "", row["median"].number, row["minimum"].number);
       const std::string line = "\n| " + escaped(row["routine"].text) + figures;
       EXPECT_NE(run.markdown.find(line), std::string::npos) << line << "\n" << run.markdown;
     }
@@ -366,7 +370,7 @@ TEST(ComparePiRun, SvgIsWellFormedWithOneBarPerRow) {
   for (const JsonRow& row : rows) {
     const std::string cycles = std::to_string(static_cast<long>((*row.row)["cycles"].number));
     EXPECT_TRUE(std::regex_match(barTitles[row.routine],
-                                 std::regex(cycles + R"(\*? cycles, [0-9.]+ ns, ratio ([0-9.]+|-), 100\.0 % correct, worst 0)")))
+                                 std::regex(cycles + R"([*~]? cycles, [0-9.]+ ns, ratio ([0-9.]+|-), 100\.0 % correct, worst 0)")))
         << row.routine << ": " << barTitles[row.routine];
   }
   // Each group's heading says what the bars show and what the ratios are taken against.

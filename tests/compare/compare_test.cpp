@@ -327,18 +327,26 @@ TEST(Compare, TheReal4RowsAreJudgedOnTheReal4Sets) {
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--filter", exact, "--json", "-"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const Json document = ParsedJson(result.output);
-  std::vector<std::string> expected;
+  // Every REAL4 row on the sets of REAL4 values; on the ties and near-ties, drawn per group, the
+  // rows of the groups that write a count.
+  std::vector<std::string> expected, ofACount;
   for (const BuildGroup& group : GroupsOfThisBuild())
     if (group.operand == "REAL4")
       for (const std::string& routine : group.routines)
-        if (std::regex_search(routine, std::regex(exact))) expected.push_back(routine);
+        if (std::regex_search(routine, std::regex(exact))) {
+          expected.push_back(routine);
+          if (group.digits > 0) ofACount.push_back(routine);
+        }
   if (FLOATBENCH_HAVE_DRAGONBOX) {
     EXPECT_NE(std::find(expected.begin(), expected.end(), "Dragonbox to_chars float"), expected.end());
   }
+  EXPECT_GT(ofACount.size(), 0u);
+  EXPECT_LT(ofACount.size(), expected.size());
   for (const Json& set : document["inputSets"].items) {
     const std::string name = set["inputs"].text;
     SCOPED_TRACE(name);
     const bool real4 = name == "random" || name == "magnitudes" || name == "decimals";
+    const bool perGroup = name == "ties" || name == "near-ties";
     std::vector<std::string> judged;
     for (const Json& group : set["groups"].items)
       for (const Json& row : group["rows"].items) {
@@ -347,12 +355,12 @@ TEST(Compare, TheReal4RowsAreJudgedOnTheReal4Sets) {
         EXPECT_EQ(row["correct"].number, 1024) << row["routine"].text;
         // The table's line: the row, four figures (masked here), every text right.
         const std::regex line("\n  " + std::regex_replace(row["routine"].text, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)") +
-                              R"( +-?[0-9]+\*? +-?[0-9]+ +-?[0-9]+ +[0-9.]+  100\.0 %             0 )");
+                              R"( +-?[0-9]+[*~]? +-?[0-9]+ +-?[0-9]+ +[0-9.]+  100\.0 %             0 )");
         EXPECT_TRUE(std::regex_search(result.errorOutput, line)) << row["routine"].text;
       }
-    EXPECT_EQ(judged.size(), real4 ? expected.size() : 0u);
+    EXPECT_EQ(judged.size(), real4 ? expected.size() : perGroup ? ofACount.size() : 0u);
   }
-  EXPECT_EQ(document["inputSets"].items.size(), 5u);
+  EXPECT_EQ(document["inputSets"].items.size(), 7u);
 }
 
 TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
@@ -416,8 +424,8 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--inputs"}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", ""}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", "everything"},
-       "floatbench compare: --inputs takes pi, random, magnitudes, decimals, extended, all or a file, "
-       "not 'everything': no such set or file\n"},
+       "floatbench compare: --inputs takes pi, random, magnitudes, decimals, extended, ties, near-ties, all or "
+       "a file, not 'everything': no such set or file\n"},
       {{"--json"}, "floatbench compare: missing value after '--json'\n"},
       {{"--inputs", "pi", "--svg"}, "floatbench compare: missing value after '--svg'\n"},
       // A value that is an option itself: the file would have been called "--csv".
@@ -543,8 +551,11 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
         "\n  --repetitions N  ", "\n  --plugin PATH  ", "\n  --json FILE    ", "\n  --csv FILE     ", "\n  --svg FILE     ",
         "\n  -h, --help     ", "\n  pi         pi as in the report", "\n  random     1024 seeded values",
         "\n  magnitudes 1024 seeded values", "\n  decimals   1024 seeded decimals",
-        "\n  extended   1024 seeded REAL10 values", "\n  d digits, REAL4            REAL4 values, for the counts up to 9",
-        "\n  shortest, REAL4            the fewest digits that read back as the same REAL4:", "\n  cycles   ", "\n  median   ", "\n  minimum  ",
+        "\n  extended   1024 seeded REAL10 values", "\n  ties       per group, 1024 seeded exact decimal ties",
+        "\n  near-ties  per group, the two nearest values", "not for the shortest and integer groups",
+        "\n  d digits, REAL4            REAL4 values, for the counts up to 9",
+        "\n  shortest, REAL4            the fewest digits that read back as the same REAL4:", "\n  cycles   ",
+        "\n  median   ", "\n  minimum  ",
         "below\n           zero: that is the calibration's spread", "\n  ns       ", "\n  correct  ",
         "\n  worst    ", "\n  ratio    ", "index step", "\"-\" is standard output",
         "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"

@@ -191,6 +191,27 @@ TEST(CompareWithAPlugin, AConverterOfACountNotNamedAddsItsGroup) {
   EXPECT_EQ(routines, (std::vector<std::string>{"plugin test/seventeen", "snprintf \"%.16e\""}));
 }
 
+// A converter that takes its count joins every count group of its type that --digits names,
+// and no other.
+TEST(CompareWithAPlugin, AConverterThatTakesACountJoinsEveryGroupOfTheDigits) {
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--digits", "4,11", "--plugin", PLUGIN_other_kinds});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::vector<std::string> joined;
+  std::string group;
+  for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = result.output.substr(start, end - start);
+    if (!line.empty() && line[0] != ' ') group = line;
+    else if (line == "  plugin test/scientific" || line == "  plugin test/scientific-real10")
+      joined.push_back(group + ":" + line.substr(1));
+  }
+  EXPECT_EQ(joined, (std::vector<std::string>{
+                        "4 digits (REAL8 values): plugin test/scientific",
+                        "11 digits (REAL8 values): plugin test/scientific",
+                        "4 digits, x87 extended (REAL10 values): plugin test/scientific-real10",
+                        "11 digits, x87 extended (REAL10 values): plugin test/scientific-real10"}));
+}
+
 // The shortest judge says which rule a wrong shortest text breaks: fewer digits would read back
 // ("not shortest"), or a text of as many lies closer ("not closest"); the table shows it as the
 // row's worst. The built-in shortest rows, Dragonbox's among them, are judged right throughout.
@@ -231,6 +252,54 @@ TEST(CompareWithAPlugin, AWrongShortestTextIsJudgedByTheRuleItBreaks) {
   // The table names the same words in the worst column.
   EXPECT_NE(result.errorOutput.find("not shortest"), std::string::npos) << result.errorOutput;
   EXPECT_NE(result.errorOutput.find("not closest"), std::string::npos) << result.errorOutput;
+}
+
+// The ties show a converter's rounding of halfway cases, which no other set holds: one that
+// rounds every exact tie up is right on about half of them (where the even digit lies above),
+// on every near-tie and on every value of the random set; one that cuts 15 digits off instead of
+// rounding them is wrong in its own group on all three. The table shows the JSON's shares.
+TEST(CompareWithAPlugin, TheTiesShowAConverterThatRoundsThemUp) {
+  TempFolder folder;
+  const std::vector<std::string> countGroups = {"7 digits", "15 digits", "17 digits", "18 digits", "19 digits"};
+  for (const std::string set : {"ties", "near-ties", "random"}) {
+    SCOPED_TRACE(set);
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", set, "--filter", "plugin",
+                                             "--plugin", PLUGIN_wrong_rounding, "--json", folder / "r.json"});
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    Json document;
+    ASSERT_TRUE(JsonReader(ReadFile(folder / "r.json")).Read(&document));
+    std::vector<std::string> groups, truncated;
+    for (const Json& group : document["inputSets"].items.at(0)["groups"].items) {
+      const std::string& name = group["group"].text;
+      groups.push_back(name);
+      for (const Json& row : group["rows"].items) {
+        const std::string& routine = row["routine"].text;
+        if (routine.rfind("plugin ", 0) != 0) continue;
+        SCOPED_TRACE(name + ": " + routine);
+        ASSERT_GT(row["texts"].number, 100);
+        const double share = row["correct"].number / row["texts"].number;
+        EXPECT_NEAR(row["correctShare"].number, share, 0.00005);
+        if (routine == "plugin test/truncated") {
+          truncated.push_back(name);
+          EXPECT_LT(share, 0.9);
+        } else if (set == "ties") {
+          EXPECT_GT(share, 0.4);
+          EXPECT_LT(share, 0.6);
+          EXPECT_EQ(row["worst"]["units"].number, 1);
+        } else {
+          EXPECT_EQ(share, 1.0);
+        }
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%5.1f %%", 100 * share);
+        const size_t line = result.output.find("\n  " + routine + " ", result.output.find("\n  " + name + " "));
+        ASSERT_NE(line, std::string::npos) << result.output;
+        EXPECT_NE(result.output.substr(line, result.output.find('\n', line + 1) - line).find(shown), std::string::npos)
+            << shown << " in " << result.output;
+      }
+    }
+    EXPECT_EQ(groups, countGroups);
+    EXPECT_EQ(truncated, std::vector<std::string>{"15 digits"});
+  }
 }
 
 // Wrong REAL4 converters are judged wrong in the REAL4 groups beside rows that are right: one
