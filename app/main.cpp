@@ -52,9 +52,9 @@ constexpr Command Commands[] = {
      "                         [--markdown FILE] [--shard K/N | --merge PART.json...]",
      "how often each routine gives the correctly rounded digits, over many inputs"},
     {"compare", RunCompareOfThisBuild,
-     "[--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-     "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-     "                          [--markdown FILE]",
+     "[--inputs SET|FILE] [--type TYPE] [--digits LIST]\n"
+     "                          [--filter REGEX] [--repetitions N] [--plugin PATH] [--json FILE]\n"
+     "                          [--csv FILE] [--svg FILE] [--markdown FILE]",
      "cycles per call of every routine beside snprintf, std::to_chars and other peers writing\n"
      "the same digits, each row's texts checked"},
     {"diff", RunDiff, "OLD.json NEW.json [--json FILE] [--markdown FILE]\n"

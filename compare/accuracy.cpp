@@ -2,9 +2,9 @@
 #include "compare/accuracy.h"
 
 #include <bit>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "compare/inputs.h"
 #include "strexact/strexact.h"
@@ -19,23 +19,6 @@ namespace {
 // The most significant digits the judge's reference writes.
 constexpr int ReferenceDigitsMax = 30;
 
-bool ReadsBackExactly(const char* text, double value) {
-  double back = 0;
-  const char* end = text + std::strlen(text);
-  const auto read = std::from_chars(text, end, back);
-  return read.ec == std::errc() && read.ptr == end &&
-         std::bit_cast<uint64_t>(back) == std::bit_cast<uint64_t>(value);
-}
-
-// The correctly rounded text of the fewest digits (17 always suffice) that reads back.
-void ShortestText(double value, char* reference) {
-  for (int count = 1; count < 17; ++count) {
-    ReferenceText(value, count, reference);
-    if (ReadsBackExactly(reference, value)) return;
-  }
-  ReferenceText(value, 17, reference);
-}
-
 // All the integer's digits, as the references write them ("1.2345678e+07").
 void IntegerText(int32_t value, char* reference) {
   int count = 1;
@@ -48,6 +31,7 @@ bool IsZero(const Row& row, uint32_t index) {
     case ValueType::Real8: return InputReal8[index] == 0;
     case ValueType::Real10:
       return BiasedExponent(InputReal10[index]) == 0 && InputReal10[index].significand == 0;
+    case ValueType::Real4: return InputReal4[index] == 0;
     case ValueType::Int32: return InputInteger[index] == 0;
     default: break;  // no row of this command takes the others
   }
@@ -55,7 +39,8 @@ bool IsZero(const Row& row, uint32_t index) {
 }
 
 // A shortest text's error: none, or which of the three conditions it breaks.
-uint64_t ShortestError(double value, const char* text) {
+template <typename Value>
+uint64_t ShortestError(const Value& value, const char* text) {
   switch (JudgeShortest(value, text)) {
     case ShortestVerdict::Right: return 0;
     case ShortestVerdict::NotReadBack: return NotReadBack;
@@ -64,6 +49,16 @@ uint64_t ShortestError(double value, const char* text) {
     case ShortestVerdict::Unreadable: break;
   }
   return Unreadable;
+}
+
+// A right text is the correctly rounded one of its own count; only for a wrong one is the
+// count searched for (which costs a REAL10 some twenty exact judgements).
+template <typename Value>
+void ShortestRightText(const Value& value, const char* text, char* reference) {
+  DecimalText decimal;
+  if (ReadDecimalText(text, &decimal) && decimal.significant > 0 && JudgeShortest(value, text) == ShortestVerdict::Right)
+    return ReferenceText(value, decimal.significant, reference);
+  ShortestReference(value, reference);
 }
 
 }  // namespace
@@ -78,6 +73,9 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) 
       std::snprintf(text, sizeof text, "0x%04X%016llX", unsigned{InputReal10[index].signExponent},
                     static_cast<unsigned long long>(InputReal10[index].significand));
       return;
+    case ValueType::Real4:
+      std::snprintf(text, sizeof text, "0x%08X", unsigned{std::bit_cast<uint32_t>(InputReal4[index])});
+      return;
     case ValueType::Int32:
       std::snprintf(text, sizeof text, "%d", InputInteger[index]);
       return;
@@ -86,21 +84,30 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]) 
 }
 
 void RightText(const Row& row, uint32_t index, const char* text, char* reference) {
-  const int digits = Groups[row.group].digits;
-  if (row.group == Integers) return IntegerText(InputInteger[index], reference);
-  if (row.group == Shortest) return ShortestText(InputReal8[index], reference);
+  const int digits = row.digits;
+  if (row.writes == FLOATBENCH_INTEGER) return IntegerText(InputInteger[index], reference);
+  if (row.writes == FLOATBENCH_SHORTEST) {
+    if (row.operand == ValueType::Real10) return ShortestRightText(InputReal10[index], text, reference);
+    if (row.operand == ValueType::Real4) return ShortestRightText(InputReal4[index], text, reference);
+    return ShortestRightText(InputReal8[index], text, reference);
+  }
   int count = digits;
   DecimalText decimal;
   if (ReadDecimalText(text, &decimal)) count = CompareCount(decimal, digits);
   if (count > ReferenceDigitsMax) count = ReferenceDigitsMax;
   if (row.operand == ValueType::Real10) ReferenceText(InputReal10[index], count, reference);
+  else if (row.operand == ValueType::Real4) ReferenceText(InputReal4[index], count, reference);
   else ReferenceText(InputReal8[index], count, reference);
 }
 
 uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* reference) {
   RightText(row, index, text, reference);
-  if (!IsZero(row, index))
-    return row.group == Shortest ? ShortestError(InputReal8[index], text) : StepsApart(text, reference);
+  if (!IsZero(row, index)) {
+    if (row.writes != FLOATBENCH_SHORTEST) return StepsApart(text, reference);
+    if (row.operand == ValueType::Real10) return ShortestError(InputReal10[index], text);
+    if (row.operand == ValueType::Real4) return ShortestError(InputReal4[index], text);
+    return ShortestError(InputReal8[index], text);
+  }
   DecimalText decimal;
   if (!ReadDecimalText(text, &decimal)) return Unreadable;
   return decimal.written == 0 ? 0 : FarOff;
@@ -111,7 +118,7 @@ Accuracy CheckRow(const Row& row) {
   for (uint32_t i = 0; i < InputDistinct; ++i) {
     ClearTexts();
     const uint64_t fallbacksBefore = ExactFallbackCount;
-    const char* text = row.text(i);
+    const char* text = row.text(row, i);
     accuracy.fallbacks += static_cast<uint32_t>(ExactFallbackCount - fallbacksBefore);
     char reference[sizeof accuracy.worstReference];
     if (CountText(accuracy, JudgeText(row, i, text, reference), i, text, reference))

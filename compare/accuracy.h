@@ -23,9 +23,10 @@ void ValueText(ValueType operand, uint32_t index, char (&text)[WorstInputSize]);
 
 // The right text for value `index` of the loaded set, as the row's group asks for it: its
 // digit count correctly rounded (ties to even) as "d.ddde+XX", a routine that writes more
-// digits (FloatToStr's whole numbers) judged at its count; for the shortest group the
-// correctly rounded text of the fewest digits that reads back as the same REAL8; an integer's
-// digits. `text` is the row's text of that value; the reference takes 48 bytes.
+// digits (FloatToStr's whole numbers) judged at its count; for a shortest group the
+// correctly rounded text of the fewest digits that reads back as the same value of the row's
+// type; an integer's digits. `text` is the row's text of that value; the reference takes 48
+// bytes.
 void RightText(const Row& row, uint32_t index, const char* text, char* reference);
 
 // How far the row's text of value `index` is from the right text (written into reference):

@@ -15,6 +15,7 @@
 
 #include "measure/counter_clock.h"
 #include "output/message.h"
+#include "cli/digit_list.h"
 #include "cli/options.h"
 #include "output/result_file.h"
 #include "output/result_outputs.h"
@@ -29,10 +30,10 @@ namespace floatbench::compare {
 namespace {
 
 #define COMPARE_USAGE_LINE                                                                         \
-  "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n" \
-  "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"              \
-  "                          [--markdown FILE]\n"                                                   \
-  "       floatbench compare --list [--plugin PATH]\n"
+  "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--digits LIST]\n"                  \
+  "                          [--filter REGEX] [--repetitions N] [--plugin PATH] [--json FILE]\n"  \
+  "                          [--csv FILE] [--svg FILE] [--markdown FILE]\n"                         \
+  "       floatbench compare --list [--digits LIST] [--plugin PATH]\n"
 constexpr const char* UsageLine = COMPARE_USAGE_LINE;
 constexpr const char* UsageText = COMPARE_USAGE_LINE "(floatbench compare --help tells more)\n";
 #undef COMPARE_USAGE_LINE
@@ -64,42 +65,64 @@ void PrintHelp() {
       "samples of %d calls, one call per value of the set, taken in rounds over all rows so that\n"
       "every row meets the same slow and fast spells of the processor.\n"
       "\n"
-      "groups (each row writes as many significant digits as its group says):\n"
-      "  7, 15, 17, 18, 19 digits   REAL8 values: Str$ and StrExact \"%%7f\", \"%%Ff\", \"%%Hf\",\n"
-      "                             \"%%If\", \"%%Jf\" (their REAL10 rows, at 7 and 15 digits, take\n"
-      "                             the same values widened), StrExact fast (its typed entries\n"
-      "                             StrExactReal8, StrExactReal10), FloatToStr (7), R8ToStr\n"
-      "                             (15), snprintf \"%%.{d-1}e\", std::to_chars scientific d-1,\n"
-      "                             {fmt} \"{:.{d-1}e}\", double-conversion ToPrecision(d),\n"
-      "                             absl::SNPrintF \"%%.{d-1}e\"\n"
+      "groups (each row writes as many significant digits as its group says; d digits for each\n"
+      "count d of --digits, by default 7, 15, 17, 18, 19 on REAL8 and 18, 19 on REAL10):\n"
+      "  d digits                   REAL8 values: Str$ and StrExact with the format of d (\"%%7f\",\n"
+      "                             \"%%Ff\": 1 to 9 as digits, 10 to 19 as A to J; their REAL10\n"
+      "                             rows, up to 15 digits, take the same values widened),\n"
+      "                             StrExact fast (its typed entries StrExactReal8,\n"
+      "                             StrExactReal10), FloatToStr (7), R8ToStr (15), snprintf\n"
+      "                             \"%%.{d-1}e\", std::to_chars scientific d-1, {fmt}\n"
+      "                             \"{:.{d-1}e}\", double-conversion ToPrecision(d),\n"
+      "                             absl::SNPrintF \"%%.{d-1}e\", absl::StrCat (6)\n"
       "  shortest                   the fewest digits that read back as the same REAL8:\n"
       "                             StrShortest, std::to_chars, {fmt} \"{}\",\n"
       "                             double-conversion ToShortest, Dragonbox to_chars\n"
       "  integers                   int32 values: dwtoa, snprintf \"%%d\", std::to_chars\n"
-      "  18, 19 digits, x87 extended  REAL10 values: Str$ and StrExact \"%%If\", \"%%Jf\",\n"
-      "                             StrExact fast, against the peers that take a long double:\n"
-      "                             snprintf \"%%.17Le\", \"%%.18Le\", std::to_chars, {fmt},\n"
-      "                             absl::SNPrintF \"%%.17Le\", \"%%.18Le\"\n"
+      "  d digits, x87 extended     REAL10 values: Str$, StrExact and StrExact fast with the\n"
+      "                             format of d, against the peers that take a long double:\n"
+      "                             snprintf \"%%.{d-1}Le\", std::to_chars, {fmt},\n"
+      "                             absl::SNPrintF \"%%.{d-1}Le\"\n"
+      "  shortest, x87 extended     the fewest digits that read back as the same REAL10:\n"
+      "                             StrShortest, std::to_chars, {fmt} \"{}\" on a long double\n"
+      "  d digits, REAL4            REAL4 values, for the counts up to 9 (by default 6 and 9):\n"
+      "                             Str$, StrExact and StrExact fast (StrExactReal4) with the\n"
+      "                             format of d, std::to_chars scientific d-1 and {fmt}\n"
+      "                             \"{:.{d-1}e}\" on the float, snprintf \"%%.{d-1}e\",\n"
+      "                             double-conversion ToPrecision(d) and absl::StrCat (6) on it\n"
+      "                             widened to a double\n"
+      "  shortest, REAL4            the fewest digits that read back as the same REAL4:\n"
+      "                             StrShortest, std::to_chars, {fmt} \"{}\",\n"
+      "                             double-conversion ToShortestSingle, Dragonbox to_chars\n"
       "\n"
       "options:\n"
-      "  --inputs SET   pi, random, magnitudes, decimals or extended, or all (the default): each\n"
-      "                 set in turn; any other value is a FILE of your own values\n"
+      "  --inputs SET   pi, random, magnitudes, decimals, extended, ties or near-ties, or all (the\n"
+      "                 default): each set in turn; any other value is a FILE of your own values\n"
       "  --inputs FILE  one value per line (LF or CR LF), as floatbench convert reads them: a\n"
       "                 decimal number rounded to the type, or exact bits as 0x and hex digits;\n"
       "                 finite values only, at most %u, repeated to fill the set; ./pi reads a\n"
       "                 file called pi\n"
       "  --type TYPE    what each line of the FILE is: real8 (the default; the REAL8 groups, and\n"
-      "                 the x87 groups on the same values), real10 (the x87 groups) or int32 (the\n"
-      "                 integers)\n"
+      "                 the x87 groups on the same values), real10 (the x87 groups), real4 (the\n"
+      "                 REAL4 groups) or int32 (the integers)\n"
+      "  --digits LIST  the digit counts of the groups: 1 to 19, separated by commas, each once,\n"
+      "                 such as 7,10,12; the REAL8 and the REAL10 groups of those counts, and the\n"
+      "                 REAL4 groups of those up to 9, stand in place of the default ones, in\n"
+      "                 increasing count. Rows at the default counts (7, 15, 17, 18, 19; 18 and\n"
+      "                 19 for the long double peers; 6 and 9 for REAL4) time loops made for\n"
+      "                 their count; at any other count the count is passed to the routine at\n"
+      "                 run time, read from the row once before the timed loop\n"
       "  --filter REGEX only the rows whose name the regular expression (ECMAScript) finds in;\n"
       "                 each group's snprintf row is timed with them, for the ratios\n"
       "  --repetitions N  repeat the whole measurement N times (1 to %u, default 1) and show per\n"
       "                 row the mean of the robust figures, their standard deviation and the 95 %%\n"
       "                 interval of that mean (Student's t)\n"
       "  --plugin PATH  also time the converters of the plugin (a shared library; see floatbench\n"
-      "                 plugins), each in every group whose job it does: REAL8 or REAL10 values\n"
-      "                 at the group's digit count (one that takes the count joins each such\n"
-      "                 group), REAL8 shortest texts, int32 digits; rows \"plugin NAME/CONVERTER\".\n"
+      "                 plugins), each in every group whose job it does: REAL8, REAL10 or REAL4\n"
+      "                 values at the group's digit count (one that writes a count --digits did\n"
+      "                 not name adds that group; one that takes the count joins each such\n"
+      "                 group), REAL8, REAL10 or REAL4 shortest texts, int32 digits; rows\n"
+      "                 \"plugin NAME/CONVERTER\".\n"
       "                 Before anything is timed, each converts the set's values once in a child\n"
       "                 process, every call checked (its buffer's bounds, its length, the x87\n"
       "                 and SSE state); one that breaks that or crashes ends the command. Given\n"
@@ -110,7 +133,9 @@ void PrintHelp() {
       "  --json FILE    also write the figures and the run's context (date, version and commit,\n"
       "                 compiler and flags, processor, counter frequency, kernel, whether the\n"
       "                 raised priority was granted, the options) to FILE as JSON\n"
-      "  --csv FILE     also write them to FILE as CSV, a record per set and row (CR LF ends)\n"
+      "  --csv FILE     also write them to FILE as CSV, a record per set and row (CR LF ends); a\n"
+      "                 run of ties or near-ties adds the column group_inputs, the values of the\n"
+      "                 record's group\n"
       "  --svg FILE     also draw them in FILE as an SVG chart, a bar per row and set\n"
       "  --markdown FILE  also write the tables to FILE as GitHub-flavoured Markdown, a table per\n"
       "                 set and group, ready to paste into a pull request\n"
@@ -123,10 +148,12 @@ void PrintHelp() {
       "                 FILE that has other hard links gets a new file of its own, the other\n"
       "                 names keep the old one. With --plugin no FILE may be standard output.\n"
       "  --list         print every row of this build (with --plugin, the plugins' rows too) under\n"
-      "                 its group, and measure nothing: the names --filter matches\n"
+      "                 its group, the groups of --digits, and measure nothing: the names\n"
+      "                 --filter matches\n"
       "  -h, --help     this help\n"
       "\n"
-      "input sets, the same values for every row:\n",
+      "input sets, the same values for every row (of a group, for ties and near-ties, whose values\n"
+      "are drawn for each group's type and digit count, judged and timed group by group):\n",
       SampleCount, CallsPerSample, InputCount, RepetitionsMax);
   for (uint32_t s = 0; s < BuiltInSetCount; ++s) {
     const InputSetInfo& set = SetInfo(static_cast<InputSet>(s));
@@ -137,7 +164,8 @@ void PrintHelp() {
       "\n"
       "figures, per call:\n"
       "  cycles   time-stamp counter ticks: the robust figure of the samples, as in the report\n"
-      "           (\"*\": it rests on fewer than 390 accepted samples)\n"
+      "           (\"*\": it rests on fewer than 390 accepted samples; \"~\": none was accepted, as\n"
+      "           on a host too busy to time, and the median stands in)\n"
       "  median   the median sample\n"
       "  minimum  the smallest sample. Each sample is the ticks of the calls less those of an\n"
       "           empty calibration loop, whose own time varies from sample to sample, so a\n"
@@ -165,7 +193,7 @@ void PrintHelp() {
       "crash there ends it with the exception's code (0xC0000005 an access violation).\n");
 }
 
-const char* const SetNames = "pi, random, magnitudes, decimals, extended, all";
+const char* const SetNames = "pi, random, magnitudes, decimals, extended, ties, near-ties, all";
 
 bool ReadCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* count) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -176,13 +204,13 @@ bool ReadCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* c
 }
 
 // --list: each group, then the names of its rows; a group without rows is left out.
-int PrintRowList(const RowTable& table) {
+int PrintRowList(const GroupTable& groups, const RowTable& table) {
   std::fputs("the rows of this build under their groups (--filter REGEX matches the row names):\n", stdout);
-  for (uint32_t g = 0; g < GroupCount; ++g) {
+  for (uint32_t g = 0; g < groups.count; ++g) {
     bool named = false;
     for (uint32_t row = 0; row < table.count; ++row) {
       if (table.rows[row].group != g) continue;
-      if (!named) std::printf("\n%s (%s values)\n", Groups[g].name, ValueTypeName(Groups[g].values));
+      if (!named) std::printf("\n%s (%s values)\n", groups[g].name, ValueTypeName(groups[g].values));
       named = true;
       std::printf("  %s\n", table.rows[row].routine);
     }
@@ -212,9 +240,10 @@ int ChooseSets(const CommandLineSpec& spec, const RunOptions& options, bool* wan
     }
   ValueType type = ValueType::Real8;
   if (options.type == "real10") type = ValueType::Real10;
+  else if (options.type == "real4") type = ValueType::Real4;
   else if (options.type == "int32") type = ValueType::Int32;
   else if (!options.type.empty() && options.type != "real8")
-    return UsageError(spec, "--type takes real8, real10 or int32, not", options.type.c_str());
+    return UsageError(spec, "--type takes real8, real10, real4 or int32, not", options.type.c_str());
   // A name that is no set and no file is most likely a set misspelt.
   struct stat file;
   if (stat(options.inputs.c_str(), &file) != 0 && errno == ENOENT) {
@@ -243,7 +272,7 @@ int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::st
     return UsageError(spec, "--filter takes a regular expression, not", filter.c_str(), detail.c_str());
   }
   bool any = false;
-  bool groupChosen[GroupCount] = {};
+  bool groupChosen[GroupsMax] = {};
   for (uint32_t row = 0; row < table.count; ++row) {
     chosen[row] = std::regex_search(table.rows[row].routine, pattern);
     any |= chosen[row];
@@ -255,20 +284,10 @@ int ChooseRows(const CommandLineSpec& spec, const RowTable& table, const std::st
     const std::string detail = missing == nullptr ? std::string() : std::string("; ") + missing + " of this build";
     return UsageError(spec, "--filter finds no row name in", filter.c_str(), detail.c_str());
   }
-  for (uint32_t g = 0; g < GroupCount; ++g)
+  for (uint32_t g = 0; g < GroupsMax; ++g)
     if (groupChosen[g] && ReferenceRow(table, static_cast<Group>(g)) != table.count)
       chosen[ReferenceRow(table, static_cast<Group>(g))] = true;
   return Proceed;
-}
-
-bool Feeds(const InputSetInfo& set, ValueType values) {
-  switch (values) {
-    case ValueType::Real8: return set.real8;
-    case ValueType::Real10: return set.real10;
-    case ValueType::Int32: return set.integers;
-    default: break;  // no row of this command takes the others
-  }
-  return false;
 }
 
 // run.selected[set][row] for the wanted sets: the chosen rows whose group takes the set's values.
@@ -277,7 +296,8 @@ bool SelectRows(Run& run, const bool* wanted, const bool* chosen) {
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     if (!wanted[s]) continue;
     for (uint32_t row = 0; row < run.table.count; ++row) {
-      run.selected[s][row] = chosen[row] && Feeds(SetInfo(static_cast<InputSet>(s)), Groups[run.row(row).group].values);
+      const GroupInfo& group = run.group(run.row(row).group);
+      run.selected[s][row] = chosen[row] && FeedsGroup(static_cast<InputSet>(s), group.values, group.digits);
       any |= run.selected[s][row];
     }
   }
@@ -301,6 +321,7 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   void (*const writers[])(std::FILE*, const Run&) = {WriteJson, WriteCsv, WriteSvg, WriteMarkdown};
   const OptionSpec optionSpecs[] = {
       ValueOption("--inputs", &options.inputs), ValueOption("--type", &options.type),
+      ValueOption("--digits", &options.digits),
       ValueOption("--filter", &options.filter), ValueOption("--repetitions", &repetitions),
       ListOption("--plugin", &options.plugins), ValueOption("--time-limit", &timeLimit),
       ValueOption("--json", &outputs[0].path),  ValueOption("--csv", &outputs[1].path),
@@ -311,13 +332,22 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   std::vector<std::string> arguments;
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;
+  DigitCounts counts = DefaultCounts;
+  if (!options.digits.empty()) {
+    DigitList named;
+    if (const int status = ParseDigitList(spec, options.digits, named); status != Proceed) return status;
+    counts = DigitCountsOf(named);
+  }
+  run.groups = GroupsOf(counts);
+  run.table = RowsOf(run.groups);
   if (list) {
     const bool alone = options.inputs.empty() && options.type.empty() && options.filter.empty() &&
                        repetitions.empty() && timeLimit.empty() && outputs[0].path.empty() &&
                        outputs[1].path.empty() && outputs[2].path.empty() && outputs[3].path.empty();
-    if (!alone) return UsageError(spec, "--list takes no other option but --plugin: it measures nothing");
-    if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
-    return PrintRowList(run.table);
+    if (!alone) return UsageError(spec, "--list takes no other option but --digits and --plugin: it measures nothing");
+    if (const int status = AddPluginRows(spec, options.plugins, counts, run.groups, run.table); status != Proceed)
+      return status;
+    return PrintRowList(run.groups, run.table);
   }
   if (!repetitions.empty() && !ReadCount(repetitions, 1, RepetitionsMax, &options.repetitions)) {
     const std::string problem = "--repetitions takes a count from 1 to " + std::to_string(RepetitionsMax) + ", not";
@@ -331,7 +361,8 @@ int RunCompare(int argc, char** argv, const BuildInfo& build) {
   const bool toStandardOutput = ResultsOnStandardOutput(outputs);
   if (!KeepResultsFromPlugins("compare", outputs, options.plugins)) return 1;
   if (const int status = SetTimeLimit(spec, timeLimit); status != Proceed) return status;
-  if (const int status = AddPluginRows(spec, options.plugins, run.table); status != Proceed) return status;
+  if (const int status = AddPluginRows(spec, options.plugins, counts, run.groups, run.table); status != Proceed)
+    return status;
   bool chosen[RowsMax];
   if (const int status = ChooseRows(spec, run.table, options.filter, chosen); status != Proceed) return status;
   if (options.inputs.empty()) options.inputs = "all";

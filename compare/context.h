@@ -13,6 +13,7 @@ namespace floatbench::compare {
 struct RunOptions {
   std::string inputs;  // as given; "all" when not given
   std::string type;    // of a FILE's values
+  std::string digits;  // the --digits list
   std::string filter;
   uint32_t repetitions = 1;
   std::vector<std::string> plugins;

@@ -14,11 +14,17 @@ void WriteCsv(std::FILE* stream, const Run& run) {
                             "interval95_high", "texts", "correct", "correct_share", "worst_units",
                             "worst_kind", "fallbacks", "digits_written", "first_text"})
     csv.Word(field);
+  // A column of its own for the values of the sets drawn per group, only where the run has one,
+  // so that the file of any other run stays as it was.
+  bool groupInputs = false;
+  for (uint32_t s = 0; s < InputSetCount; ++s)
+    groupInputs |= run.measured[s] && SetInfo(static_cast<InputSet>(s)).perGroup;
+  if (groupInputs) csv.Word("group_inputs");
   csv.EndRecord();
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
     if (!run.measured[set]) continue;
-    for (uint32_t g = 0; g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < run.groups.count; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);
@@ -27,7 +33,7 @@ void WriteCsv(std::FILE* stream, const Run& run) {
         const Summary summary = Summarise(run, set, row);
         const Accuracy& accuracy = run.checked[set][row];
         csv.Text(SetInfo(set).name);
-        csv.Text(Groups[group].name);
+        csv.Text(run.group(group).name);
         csv.Text(run.row(row).routine);
         if (run.repetitions == 1) csv.Number(run.figures[0][set][row].cycles);
         else csv.Fixed(summary.cycles, 2);
@@ -64,6 +70,12 @@ void WriteCsv(std::FILE* stream, const Run& run) {
         else csv.Empty();
         csv.Number(accuracy.digitsWritten);
         csv.Text(accuracy.firstText);
+        if (groupInputs) {
+          if (SetInfo(set).perGroup)
+            csv.Text(GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
+          else
+            csv.Empty();
+        }
         csv.EndRecord();
       }
     }

@@ -3,20 +3,23 @@
 
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "output/message.h"
 #include "values/splitmix64.h"
-#include "values/value_reader.h"
 #include "values/test_constants.h"
+#include "values/ties.h"
+#include "values/value_reader.h"
 
 namespace floatbench::compare {
 
 double InputReal8[InputCount];
 Real10 InputReal10[InputCount];
 long double InputLongDouble[InputCount];
+float InputReal4[InputCount];
 int32_t InputInteger[InputCount];
 uint32_t InputDistinct;
 uint32_t InputIndex;
@@ -70,6 +73,7 @@ void FillPi() {
   for (uint32_t i = 0; i < InputCount; ++i) {
     InputReal8[i] = MyPI_R8;
     InputReal10[i] = MyPI;
+    InputReal4[i] = 0;
     InputInteger[i] = 12345678;
   }
   InputDistinct = 1;
@@ -83,6 +87,14 @@ void FillRandom() {
     const uint64_t exponent = 1023 - 20 + random.Next() % 50;
     SetReal8(i, std::bit_cast<double>((random.Next() & 0x800FFFFFFFFFFFFFu) | (exponent << 52)));
     InputInteger[i] = static_cast<int32_t>(random.Next() >> 32);
+  }
+  // REAL4: random sign and 23 significand bits over the same exponents, from a stream of their
+  // own, so that the REAL8 values stay what they were.
+  SplitMix64Stream random4{InputSeed + 4};
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    const uint64_t draw = random4.Next();
+    const uint32_t exponent = 127 - 20 + static_cast<uint32_t>(draw % 50);
+    InputReal4[i] = std::bit_cast<float>((static_cast<uint32_t>(draw >> 32) & 0x807FFFFFu) | exponent << 23);
   }
 }
 
@@ -99,20 +111,45 @@ void FillMagnitudes() {
     const int64_t magnitude = static_cast<int64_t>(low + random.Next() % (high - low + 1));
     InputInteger[i] = static_cast<int32_t>(random.Next() & 1 ? -magnitude : magnitude);
   }
+  // REAL4: each binary exponent from -149 to 127 as likely, the 23 below -126 those of the
+  // subnormals (the leading bit lower in the fraction, fewer random bits below it); random sign.
+  SplitMix64Stream random4{InputSeed + 5};
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    const uint64_t draw = random4.Next();
+    const int binade = -149 + static_cast<int>(draw % 277);
+    const uint32_t low = static_cast<uint32_t>(draw >> 32);
+    const uint32_t sign = low & 0x80000000u;
+    const uint32_t bits = binade >= -126 ? static_cast<uint32_t>(binade + 127) << 23 | (low & 0x7FFFFFu)
+                                         : (1u << (binade + 149)) | (low & ((1u << (binade + 149)) - 1));
+    InputReal4[i] = std::bit_cast<float>(sign | bits);
+  }
+}
+
+// The REAL4 nearest to significand * 10^scale, by a correctly rounding reader (a float's own
+// product or quotient of the two would be rounded twice on a target that computes in wider
+// registers).
+float NearestReal4(uint64_t significand, int32_t scale) {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(significand), scale);
+  float value = 0;
+  std::from_chars(text, text + length, value);
+  return value;
 }
 
 // Short decimals as people type them: 1 to 7 significant digits with the first digit at 10^-3
 // to 10^6, each the REAL8 nearest to the decimal (one correctly rounded product or quotient of
-// exact operands); integers: 1 to 9 digits.
+// exact operands) and the REAL4 nearest to it; integers: 1 to 9 digits.
 void FillDecimals() {
   SplitMix64Stream random{InputSeed + 1};
   for (uint32_t i = 0; i < InputCount; ++i) {
     const uint32_t digits = 1 + random.Next() % 7;
     const uint64_t low = Pow10Integer(digits - 1);
-    const double significand = static_cast<double>(low + random.Next() % (9 * low));
+    const uint64_t digitsDrawn = low + random.Next() % (9 * low);
+    const double significand = static_cast<double>(digitsDrawn);
     const int32_t firstDigit = static_cast<int32_t>(random.Next() % 10) - 3;
     const int32_t scale = firstDigit - static_cast<int32_t>(digits - 1);
     SetReal8(i, scale >= 0 ? significand * Pow10.values[scale] : significand / Pow10.values[-scale]);
+    InputReal4[i] = NearestReal4(digitsDrawn, scale);
     const uint64_t integerLow = Pow10Integer(random.Next() % 9);
     InputInteger[i] = static_cast<int32_t>(integerLow + random.Next() % (9 * integerLow));
   }
@@ -129,6 +166,7 @@ void FillExtended() {
     const uint64_t bits = random.Next();
     InputReal10[i] = MakeReal10(bits >> 63, exponent + Real10Bias, Real10IntegerBit | bits);
     InputReal8[i] = 0;
+    InputReal4[i] = 0;
     InputInteger[i] = 0;
   }
 }
@@ -137,6 +175,7 @@ void FillExtended() {
 std::string FilePath;
 double FileReal8[InputCount];
 Real10 FileReal10[InputCount];
+float FileReal4[InputCount];
 int32_t FileInteger[InputCount];
 uint32_t FileCount;
 ValueType FileValues;
@@ -148,29 +187,52 @@ void FillFile() {
     const uint32_t k = i % FileCount;
     SetReal8(i, FileValues == ValueType::Real8 ? FileReal8[k] : 0);
     if (FileValues == ValueType::Real10) InputReal10[i] = FileReal10[k];
+    InputReal4[i] = FileValues == ValueType::Real4 ? FileReal4[k] : 0;
     InputInteger[i] = FileValues == ValueType::Int32 ? FileInteger[k] : 0;
   }
   InputDistinct = FileCount;
 }
 
-void (*const Fill[InputSetCount])() = {FillPi,       FillRandom, FillMagnitudes,
-                                        FillDecimals, FillExtended, FillFile};
+// The sets drawn per group have no fill of their own (LoadGroupInputs).
+void (*const Fill[InputSetCount])() = {FillPi,       FillRandom, FillMagnitudes, FillDecimals,
+                                        FillExtended, nullptr,    nullptr,        FillFile};
+
+values::TieFormat TieFormatOf(ValueType values) {
+  return values == ValueType::Real10 ? values::TieFormat::Real10
+         : values == ValueType::Real4 ? values::TieFormat::Real4
+                                      : values::TieFormat::Real8;
+}
 
 const InputSetInfo BuiltInSets[BuiltInSetCount] = {
-    {"pi", "pi as in the report (REAL10 and REAL8), the integer 12345678", true, true, true},
-    {"random", "1024 seeded values: random sign and significand bits, 2^-20 <= |v| < 2^30; random int32",
-     true, true, true},
+    {"pi", "pi as in the report (REAL10 and REAL8), the integer 12345678", true, true, true, false},
+    {"random",
+     "1024 seeded values: random sign and significand bits, 2^-20 <= |v| < 2^30 (REAL8, and REAL4 "
+     "of their own); random int32",
+     true, true, true, true},
     {"magnitudes",
      "1024 seeded values: random sign and significand bits over every normal REAL8 exponent, "
-     "2^-1022 <= |v| < 2^1024; integers of 1 to 10 digits, each count as likely",
-     true, true, true},
-    {"decimals", "1024 seeded decimals of 1 to 7 digits, 1e-3 <= v < 1e7; integers of 1 to 9 digits",
-     true, true, true},
+     "2^-1022 <= |v| < 2^1024, and over every REAL4 exponent, subnormals included, 2^-149 <= |v| < "
+     "2^128; integers of 1 to 10 digits, each count as likely",
+     true, true, true, true},
+    {"decimals",
+     "1024 seeded decimals of 1 to 7 digits, 1e-3 <= v < 1e7, each rounded to REAL8 and to REAL4; "
+     "integers of 1 to 9 digits",
+     true, true, true, true},
     {"extended",
      "1024 seeded REAL10 values beyond the range of REAL8: random sign and 64-bit significand, "
      "2^1024 <= |v| < 2^2048 or 2^-2048 <= |v| < 2^-1074 (about 1.8e308 to 3.2e616, 3.1e-617 to "
      "4.9e-324); the x87 groups only",
-     false, true, false},
+     false, true, false, false},
+    {"ties",
+     "per group, 1024 seeded exact decimal ties of its digit count as its type: values whose exact "
+     "decimal expansion ends in a 5 right after the group's last digit (all there are, repeated, "
+     "where the type holds fewer); not for the shortest and integer groups, which write no count",
+     true, true, false, true, true},
+    {"near-ties",
+     "per group, the two nearest values of its type on both sides of each of 512 seeded halfway "
+     "points of its digit count that the type cannot hold, over the type's whole range; not for "
+     "the shortest and integer groups, which write no count",
+     true, true, false, true, true},
 };
 
 const char* const FileTypeNames[] = {"real10", "real8", "real4", "int32", "int64", "uint64"};  // by ValueType
@@ -187,6 +249,8 @@ const char* Unfit(ValueType type, const Value& value) {
         return "an encoding the x87 unit refuses (no integer bit)";
       return nullptr;
     }
+    case ValueType::Real4:
+      return std::isfinite(value.real4) ? nullptr : "not finite: the rows time digits";
     case ValueType::Int32:
       return nullptr;
     default: break;  // no row of this command takes the others
@@ -226,6 +290,7 @@ bool TakeLine(const char* path, long line, const char* text, std::size_t length,
   }
   FileReal8[FileCount] = value.real8;
   FileReal10[FileCount] = value.real10;
+  FileReal4[FileCount] = value.real4;
   FileInteger[FileCount] = value.int32;
   ++FileCount;
   return true;
@@ -240,6 +305,44 @@ void LoadInputSet(InputSet set) {
   Fill[set]();
   FillLongDoubles();
   InputIndex = 0;
+}
+
+bool FeedsGroup(InputSet set, ValueType values, int digits) {
+  const InputSetInfo& info = SetInfo(set);
+  if (!Feeds(info, values)) return false;
+  return !info.perGroup || (IsReal(values) && digits >= 1 && digits <= values::TieDigitsMax(TieFormatOf(values)));
+}
+
+void LoadGroupInputs(InputSet set, ValueType values, int digits) {
+  // Seeds of their own, apart from those of the other sets' streams.
+  const uint64_t seed = InputSeed + (set == TieInputs ? 0x10 : 0x11);
+  const auto draw = [&](auto* into) {
+    if (set == TieInputs) return values::DrawTies(seed, digits, into, InputCount);
+    values::DrawNearTies(seed, digits, into, InputCount);
+    return InputCount;
+  };
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    SetReal8(i, 0);
+    InputReal4[i] = 0;
+    InputInteger[i] = 0;
+  }
+  static double drawn[InputCount];
+  switch (values) {
+    case ValueType::Real8:
+      InputDistinct = draw(drawn);
+      for (uint32_t i = 0; i < InputCount; ++i) SetReal8(i, drawn[i]);
+      break;
+    case ValueType::Real10: InputDistinct = draw(InputReal10); break;
+    case ValueType::Real4: InputDistinct = draw(InputReal4); break;
+    default: break;  // no set drawn per group feeds the others
+  }
+  FillLongDoubles();
+  InputIndex = 0;
+}
+
+std::string GroupInputsDescription(InputSet set, ValueType values, int digits) {
+  return set == TieInputs ? values::TiesDescription(TieFormatOf(values), digits, InputCount)
+                          : values::NearTiesDescription(TieFormatOf(values), digits, InputCount);
 }
 
 bool ReadInputFile(const char* path, ValueType type) {
@@ -285,8 +388,9 @@ bool ReadInputFile(const char* path, ValueType type) {
   static std::string description;
   description = std::to_string(FileCount) + " values from the file, one per line, read as " +
                 FileTypeNames[static_cast<int>(type)];
-  FileSet = {FilePath.c_str(), description.c_str(), type == ValueType::Real8, type != ValueType::Int32,
-             type == ValueType::Int32};
+  FileSet = {FilePath.c_str(), description.c_str(), type == ValueType::Real8,
+             type == ValueType::Real8 || type == ValueType::Real10, type == ValueType::Int32,
+             type == ValueType::Real4};
   return good;
 }
 

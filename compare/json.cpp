@@ -23,6 +23,7 @@ void WriteContext(const Run& run, JsonWriter& json) {
   const RunOptions& options = run.context.options;
   json.Key("inputs").String(options.inputs.c_str());
   OptionalString(json, "type", options.type);
+  OptionalString(json, "digits", options.digits);
   OptionalString(json, "filter", options.filter);
   json.Key("repetitions").Number(options.repetitions);
   json.Key("plugins").BeginArray(JsonLayout::Inline);
@@ -93,19 +94,22 @@ void WriteJson(std::FILE* stream, const Run& run) {
     json.Key("callsPerSample").Number(CallsPerSample);
     json.Key("indexStepCycles").Number(run.indexStep[set].cycles);
     json.Key("groups").BeginArray();
-    for (uint32_t g = 0; g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < run.groups.count; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);
       if (count == 0) continue;
       json.BeginObject();
-      json.Key("group").String(Groups[group].name);
+      json.Key("group").String(run.group(group).name);
       json.Key("digits");
-      if (Groups[group].digits == 0) json.Null();
-      else json.Number(Groups[group].digits);
+      if (run.group(group).digits == 0) json.Null();
+      else json.Number(run.group(group).digits);
       json.Key("reference");
       if (ReferenceRow(run.table, group) == run.table.count) json.Null();
       else json.String(run.row(ReferenceRow(run.table, group)).routine);
+      if (SetInfo(set).perGroup)
+        json.Key("description").String(
+            GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
       json.Key("rows").BeginArray();
       for (uint32_t k = 0; k < count; ++k) WriteRow(run, json, set, order[k]);
       json.EndArray();

@@ -8,7 +8,6 @@
 #include "compare/results.h"
 #include "judge/tally.h"
 #include "output/markdown_writer.h"
-#include "measure/timing.h"
 
 namespace floatbench::compare {
 
@@ -24,8 +23,13 @@ void WriteGroup(std::FILE* out, const Run& run, InputSet set, Group group, const
   std::fputs("### inputs ", out);
   WriteMarkdownText(out, SetInfo(set).name);
   std::fputs(", ", out);
-  WriteMarkdownText(out, Groups[group].name);
+  WriteMarkdownText(out, run.group(group).name);
   std::fputs("\n\n", out);
+  if (SetInfo(set).perGroup) {
+    std::fputs("values: ", out);
+    WriteMarkdownText(out, GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
+    std::fputs("\n\n", out);
+  }
   const uint32_t reference = ReferenceRow(run.table, group);
   const std::string ratio = reference == run.table.count ? "ratio" : std::string("ratio to ") + run.row(reference).routine;
   std::vector<MarkdownColumn> columns = {{"routine", Align::Left}, {"cycles", Align::Right}};
@@ -38,7 +42,7 @@ void WriteGroup(std::FILE* out, const Run& run, InputSet set, Group group, const
     const uint32_t row = order[k];
     const Summary summary = Summarise(run, set, row);
     const Accuracy& accuracy = run.checked[set][row];
-    const char* mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? "*" : "";
+    const char* mark = FigureMark(summary);
     std::vector<std::string> cells = {run.row(row).routine,
                                       Printed(run.repetitions == 1 ? "%.0f" : "%.1f", summary.cycles) + mark};
     if (run.repetitions > 1) {
@@ -77,7 +81,7 @@ void WriteMarkdown(std::FILE* out, const Run& run) {
     WriteMarkdownText(out, SetInfo(set).description);
     std::fprintf(out, "; %d calls per sample; the index step, paid in every row: %d cycles\n\n", CallsPerSample,
                  run.indexStep[set].cycles);
-    for (uint32_t g = 0; g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < run.groups.count; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);

@@ -13,9 +13,12 @@ namespace floatbench::compare {
 
 // Loads the plugins (at most PluginsMax) and adds to the table a row for each of their
 // converters in each group that does its job; a converter that fits no group is named in a notice and left out.
+// A converter that writes a count of REAL8 or REAL10 digits that `counts` lacks adds that
+// group: the groups and the built-in rows are then made anew from the counts with its count.
 // Returns Proceed; 1 after the message when a plugin cannot be loaded; 2 after a usage error
 // (too many plugins or rows, two plugins of one name, a plugin with no converter for any group).
-int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, RowTable& table);
+int AddPluginRows(const CommandLineSpec& spec, const std::vector<std::string>& paths, DigitCounts counts,
+                  GroupTable& groups, RowTable& table);
 
 // Calls the converter of every plugin row selected for a wanted set once on each of that set's
 // values in a child process, each call checked as plugin/loader.h says. False after the message

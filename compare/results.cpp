@@ -6,6 +6,8 @@
 
 #include <boost/math/distributions/students_t.hpp>
 
+#include "measure/timing.h"
+
 namespace floatbench::compare {
 
 Summary Summarise(const Run& run, InputSet set, uint32_t row) {
@@ -63,6 +65,11 @@ bool Ratio(const Run& run, InputSet set, uint32_t row, double* ratio) {
 
 // With at most InputCount texts a share with one text wrong shows as 99.9 %, never 100.0 %.
 static_assert(InputCount < 2000);
+
+const char* FigureMark(const Summary& summary) {
+  if (summary.accepted == 0) return "~";
+  return RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? "*" : "";
+}
 
 double CorrectShare(const Accuracy& accuracy) {
   return accuracy.texts == 0 ? 0 : double(accuracy.correct) / accuracy.texts;

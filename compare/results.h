@@ -34,7 +34,8 @@ struct Summary {
 // and what it found. The command owns it (it is large: static storage); the measurement fills
 // it and the table and the files read it.
 struct Run {
-  RowTable table = RowsOfThisBuild();
+  GroupTable groups = GroupsOf(DefaultCounts);
+  RowTable table = RowsOf(groups);
   uint32_t repetitions = 1;
   bool measured[InputSetCount] = {};
   bool selected[InputSetCount][RowsMax] = {};  // the row was judged and timed on the set
@@ -45,9 +46,14 @@ struct Run {
   CompareContext context = {};
 
   const Row& row(uint32_t r) const { return table.rows[r]; }
+  const GroupInfo& group(uint32_t g) const { return groups[g]; }
 };
 
 Summary Summarise(const Run& run, InputSet set, uint32_t row);
+
+// The mark beside a summary's cycles: "~" when a repetition accepted no sample (its median
+// stands in), "*" when one rests on fewer than 390, else "".
+const char* FigureMark(const Summary& summary);
 
 // The rows of a group measured on the set, fastest first by the summary's cycles (ties in
 // table order), into order; returns how many.

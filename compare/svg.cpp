@@ -8,7 +8,6 @@
 #include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
-#include "measure/timing.h"
 
 namespace floatbench::compare {
 
@@ -26,7 +25,8 @@ constexpr int HeadingHeight = 24;
 constexpr int ScaleHeight = 30;  // the tick labels under a group, and the gap to the next
 // The right ends of the figure columns beside the bars.
 constexpr int CyclesRight = 805, RatioRight = 860, CorrectRight = 930, WorstRight = 1015;
-const char* const SetColours[InputSetCount] = {"#4e79a7", "#f28e2b", "#76b7b2", "#59a14f", "#b07aa1", "#e15759"};
+const char* const SetColours[InputSetCount] = {"#4e79a7", "#f28e2b", "#76b7b2", "#59a14f",
+                                               "#b07aa1", "#9c755f", "#edc948", "#e15759"};
 
 // A tick step of 1, 2 or 5 times a power of ten that divides [0, largest] into at most 5 steps.
 double TickStep(double largest) {
@@ -87,7 +87,7 @@ void WriteHead(const Run& run, std::FILE* out, int height, const InputSet* sets,
                "cycles per call, lower is better</text>\n",
                ChartWidth, height, ChartWidth, height);
   std::fprintf(out, "<text x=\"10\" y=\"42\">Each bar: the ");
-  if (run.repetitions == 1) std::fprintf(out, "robust figure of %u samples (\"*\": fewer than 390 accepted)", SampleCount);
+  if (run.repetitions == 1) std::fprintf(out, "robust figure of %u samples (\"*\": fewer than 390 accepted, \"~\": none, the median stands in)", SampleCount);
   else std::fprintf(out, "mean of %u repetitions' robust figures (the line: its 95 %% interval)", run.repetitions);
   std::fprintf(out, " of %d calls, one bar per input set; each group on its own scale.</text>\n"
                "<text x=\"10\" y=\"58\">Beside it: cycles, the ratio to the group's snprintf row, "
@@ -108,7 +108,7 @@ void WriteHead(const Run& run, std::FILE* out, int height, const InputSet* sets,
 // The group's name, what its bars show, and the titles of the figure columns.
 void WriteGroupHeading(const Run& run, std::FILE* out, Group group, int y) {
   std::fprintf(out, "<text x=\"10\" y=\"%d\"><tspan font-weight=\"bold\">", y + 16);
-  Text(out, Groups[group].name);
+  Text(out, run.group(group).name);
   std::fputs("</tspan>: cycles per call; ", out);
   const uint32_t reference = ReferenceRow(run.table, group);
   if (reference == run.table.count) {
@@ -135,7 +135,7 @@ void WriteBar(const Run& run, std::FILE* out, InputSet set, uint32_t row, int y,
   };
   const int width = x(summary.cycles) - BarLeft;
   char cycles[24], ratioText[24], worst[24];
-  const char* mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? "*" : "";
+  const char* mark = FigureMark(summary);
   std::snprintf(cycles, sizeof cycles, run.repetitions == 1 ? "%.0f%s" : "%.1f%s", summary.cycles, mark);
   double ratio;
   if (Ratio(run, set, row, &ratio)) std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
@@ -216,7 +216,7 @@ void WriteSvg(std::FILE* out, const Run& run) {
   InputSet sets[InputSetCount];
   const uint32_t setCount = MeasuredSets(run, sets);
   int height = 110;
-  for (uint32_t g = 0; g < GroupCount; ++g) {
+  for (uint32_t g = 0; g < run.groups.count; ++g) {
     const GroupLayout layout = LayOut(run, static_cast<Group>(g), sets, setCount);
     if (layout.count > 0) height += HeadingHeight + static_cast<int>(layout.count) * layout.rowHeight + ScaleHeight;
   }
@@ -224,7 +224,7 @@ void WriteSvg(std::FILE* out, const Run& run) {
   WriteHead(run, out, height, sets, setCount);
 
   int y = 110;
-  for (uint32_t g = 0; g < GroupCount; ++g) {
+  for (uint32_t g = 0; g < run.groups.count; ++g) {
     const Group group = static_cast<Group>(g);
     const GroupLayout layout = LayOut(run, group, sets, setCount);
     if (layout.count == 0) continue;

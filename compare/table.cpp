@@ -6,7 +6,6 @@
 #include "compare/context.h"
 #include "compare/output.h"
 #include "compare/results.h"
-#include "measure/timing.h"
 #include "judge/tally.h"
 
 namespace floatbench::compare {
@@ -30,13 +29,14 @@ std::string HeadingText(const Run& run) {
   if (run.repetitions == 1)
     length = std::snprintf(text, sizeof text,
                            "cycles are counter ticks per call: the robust figure of %u samples (\"*\": fewer than 390\n"
-                           "accepted), their median and minimum; ns = cycles / GHz;\n",
+                           "accepted, \"~\": none, the median stands in), their median and minimum; ns = cycles / GHz;\n",
                            SampleCount);
   else
     length = std::snprintf(text, sizeof text,
                            "cycles are counter ticks per call: the mean of %u repetitions' robust figures of %u\n"
-                           "samples each (\"*\": one rests on fewer than 390), sd their standard deviation, the 95 %%\n"
-                           "interval of that mean, the median of the medians, the smallest minimum; ns = cycles / GHz;\n",
+                           "samples each (\"*\": one rests on fewer than 390, \"~\": on none, its median stands in), sd\n"
+                           "their standard deviation, the 95 %% interval of that mean, the median of the medians, the\n"
+                           "smallest minimum; ns = cycles / GHz;\n",
                            run.repetitions, SampleCount);
   return heading + std::string(text, length) +
          "correct: the share of the row's texts with the right digits, worst: its largest error in\n"
@@ -49,7 +49,7 @@ namespace {
 void PrintHeading(const Run& run, std::FILE* out) { std::fputs(HeadingText(run).c_str(), out); }
 
 void PrintGroupHeading(const Run& run, std::FILE* out, Group group) {
-  std::fprintf(out, "\n  %-40s %8s", Groups[group].name, "cycles");
+  std::fprintf(out, "\n  %-40s %8s", run.group(group).name, "cycles");
   if (run.repetitions > 1) std::fprintf(out, " %6s %17s", "sd", "95 % interval");
   std::fprintf(out, " %8s %8s %9s  %7s  %12s  %9s  ", "median", "minimum", "ns", "correct", "worst", "fallbacks");
   const uint32_t reference = ReferenceRow(run.table, group);
@@ -59,10 +59,10 @@ void PrintGroupHeading(const Run& run, std::FILE* out, Group group) {
 
 void PrintRow(const Run& run, std::FILE* out, InputSet set, uint32_t row) {
   const Summary summary = Summarise(run, set, row);
-  const char mark = RestsOnFewSamples({static_cast<int32_t>(summary.cycles), summary.accepted}) ? '*' : ' ';
+  const char* mark = FigureMark(summary);
   std::fprintf(out, "  %-40s", run.row(row).routine);
-  if (run.repetitions == 1) std::fprintf(out, " %7.0f%c", summary.cycles, mark);
-  else std::fprintf(out, " %7.1f%c %6.1f %8.1f-%-8.1f", summary.cycles, mark, summary.deviation, summary.low, summary.high);
+  if (run.repetitions == 1) std::fprintf(out, " %7.0f%-1s", summary.cycles, mark);
+  else std::fprintf(out, " %7.1f%-1s %6.1f %8.1f-%-8.1f", summary.cycles, mark, summary.deviation, summary.low, summary.high);
   const Accuracy& accuracy = run.checked[set][row];
   std::fprintf(out, " %8d %8d %9.1f  %5.1f %%  ", summary.median, summary.minimum,
                Nanoseconds(run, summary.cycles), 100 * CorrectShare(accuracy));
@@ -87,11 +87,14 @@ void PrintTable(std::FILE* out, const Run& run) {
     WriteEscaped(out, Escaping::Message, SetInfo(set).name);
     std::fprintf(out, ": %s\n%d calls per sample; the index step, paid in every row: %d cycles\n",
                  SetInfo(set).description, CallsPerSample, run.indexStep[set].cycles);
-    for (uint32_t g = 0; g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < run.groups.count; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);
       if (count == 0) continue;
+      if (SetInfo(set).perGroup)
+        std::fprintf(out, "\n  values: %s",
+                     GroupInputsDescription(set, run.group(group).values, run.group(group).digits).c_str());
       PrintGroupHeading(run, out, group);
       for (uint32_t k = 0; k < count; ++k) PrintRow(run, out, set, order[k]);
     }
@@ -110,7 +113,7 @@ bool WarnOfVariation(std::FILE* out, const Run& run) {
   for (uint32_t s = 0; s < InputSetCount; ++s) {
     const InputSet set = static_cast<InputSet>(s);
     if (!run.measured[set]) continue;
-    for (uint32_t g = 0; g < GroupCount; ++g) {
+    for (uint32_t g = 0; g < run.groups.count; ++g) {
       const Group group = static_cast<Group>(g);
       uint32_t order[RowsMax];
       const uint32_t count = SortedGroup(run, set, group, order);
@@ -129,7 +132,7 @@ bool WarnOfVariation(std::FILE* out, const Run& run) {
       any = true;
       std::fputs("floatbench compare: inputs ", out);
       WriteEscaped(out, Escaping::Message, SetInfo(set).name);
-      std::fprintf(out, ", group %s: the figures of '", Groups[group].name);
+      std::fprintf(out, ", group %s: the figures of '", run.group(group).name);
       WriteEscaped(out, Escaping::Message, varies);
       std::fprintf(out,
                    "' vary by %.1f %% of their mean across the %u repetitions (more than %.0f %%): read its "

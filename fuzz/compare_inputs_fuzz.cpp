@@ -1,5 +1,5 @@
 // libFuzzer target over compare's --inputs FILE reader: the first byte picks the type (real8,
-// real10, int32), the rest is the file, read back through a memory file's /proc name as the
+// real10, int32, real4), the rest is the file, read back through a memory file's /proc name as the
 // command reads any file. Run with -close_fd_mask=2: the reader's messages about bad lines are
 // not the fuzzer's report.
 #include <sys/mman.h>
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  constexpr ValueType Types[] = {ValueType::Real8, ValueType::Real10, ValueType::Int32};
-  const ValueType type = Types[data[0] % 3];
+  constexpr ValueType Types[] = {ValueType::Real8, ValueType::Real10, ValueType::Int32, ValueType::Real4};
+  const ValueType type = Types[data[0] % (sizeof Types / sizeof Types[0])];
   if (ftruncate(MemoryFile, 0) != 0 ||
       pwrite(MemoryFile, data + 1, size - 1, 0) != static_cast<ssize_t>(size - 1)) {
     std::perror("compare_inputs_fuzz: cannot write the memory file");

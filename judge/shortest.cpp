@@ -8,6 +8,7 @@
 #include "common/big_integer.h"
 #include "common/int128.h"
 #include "judge/digits.h"
+#include "judge/reference.h"
 
 namespace floatbench {
 
@@ -156,6 +157,15 @@ ShortestVerdict Judge(const Format& format, const Binary& value, const char* tex
   return ShortestVerdict::NotShortest;  // not reached: `width` digits always read back
 }
 
+template <typename Value>
+void FewestThatReadBack(const Value& value, char* reference) {
+  for (int count = 1; count < 21; ++count) {
+    ReferenceText(value, count, reference);
+    if (JudgeShortest(value, reference) != ShortestVerdict::NotReadBack) return;
+  }
+  ReferenceText(value, 21, reference);
+}
+
 // The limbs that hold 5^(tens) x 2^(twos) of the widest scalings a type meets.
 constexpr int Real4Limbs = 8, Real8Limbs = 24, Real10Limbs = 200;
 
@@ -183,5 +193,9 @@ ShortestVerdict JudgeShortest(const Real10& value, const char* text) {
   const Binary binary{IsNegative(value), value.significand, (biased == 0 ? 1 : biased) - Real10Bias - 63};
   return Judge<Real10Limbs>(Real10Format, binary, text);
 }
+
+void ShortestReference(float value, char* reference) { FewestThatReadBack(value, reference); }
+void ShortestReference(double value, char* reference) { FewestThatReadBack(value, reference); }
+void ShortestReference(const Real10& value, char* reference) { FewestThatReadBack(value, reference); }
 
 }  // namespace floatbench

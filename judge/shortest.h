@@ -25,4 +25,11 @@ ShortestVerdict JudgeShortest(float value, const char* text);
 ShortestVerdict JudgeShortest(double value, const char* text);
 ShortestVerdict JudgeShortest(const Real10& value, const char* text);
 
+// The right text a wrong one is shown beside: the value's correctly rounded text of the fewest
+// significant digits that reads back, as ReferenceText writes it ("d.ddde+XX"). `reference`
+// takes 40 bytes.
+void ShortestReference(float value, char* reference);
+void ShortestReference(double value, char* reference);
+void ShortestReference(const Real10& value, char* reference);
+
 }  // namespace floatbench

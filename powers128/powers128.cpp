@@ -14,7 +14,7 @@
 #include "common/big_integer.h"
 #include "powers128/powers128.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 namespace {
 
@@ -143,4 +143,4 @@ consteval std::array<Power128, PowerCount> BuildPowers() {
 
 constexpr std::array<Power128, PowerCount> Powers128 = BuildPowers();
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

@@ -9,7 +9,7 @@
 #include "common/int128.h"
 #include "common/real10.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 // A finite non-zero magnitude as significand x 2^(binade - 63), the significand's top bit set:
 // binade = floor(log2 |v|).
@@ -72,4 +72,4 @@ inline int DecimalExponentOf(Binary v) {
 // products) and 2^11648 (the table build's numerator for the reciprocals).
 inline constexpr int ExactLimbs = 183;
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

@@ -55,19 +55,21 @@ char* StrExact(const char* format, uint32_t descriptor) {
   return FormatCall(format, descriptor, [] {}, WriteExactNumber);
 }
 
-char* StrExactReal10(const Real10& value, const char* format) {
+// Each fast entry is one function: format, decoding and layout inlined around the core, so that
+// no call saves and restores registers between them.
+[[gnu::flatten]] char* StrExactReal10(const Real10& value, const char* format) {
   return FormatText(format, [&value](char* at, int digits, bool integerMode) {
     return WriteExactNumber(at, value, digits, integerMode);
   });
 }
 
-char* StrExactReal8(Real8 value, const char* format) {
+[[gnu::flatten]] char* StrExactReal8(Real8 value, const char* format) {
   return FormatText(format, [value](char* at, int digits, bool integerMode) {
     return WriteExactBits<52, 1023>(at, value.bits, digits, integerMode);
   });
 }
 
-char* StrExactReal4(Real4 value, const char* format) {
+[[gnu::flatten]] char* StrExactReal4(Real4 value, const char* format) {
   return FormatText(format, [value](char* at, int digits, bool integerMode) {
     return WriteExactBits<23, 127>(at, value.bits, digits, integerMode);
   });

@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "common/real10.h"
 #include "common/wide_multiply.h"
 #include "strfmt/strfmt.h"
 
-namespace floatbench::str_parts {
+namespace floatbench::detail::str_parts {
 
 // --- literal texts and the specifier ------------------------------------------------------------
 
@@ -180,12 +183,16 @@ inline char* FormatText(const char* format, WriteNumber writeNumber) {
   char* at = ResultBuf;
   Specifier specifier{nullptr, nullptr, 7, format == FormatInteger};
   if (!IsSpecialFormat(format)) {
-    const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
-    at = leading.to;
-    specifier = ReadSpecifier(leading.from);
+    const char* percent = format;
+    if (*format != '%') {  // a leading text
+      const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
+      at = leading.to;
+      percent = leading.from;
+    }
+    specifier = ReadSpecifier(percent);
   }
   at = writeNumber(at, specifier.digits, specifier.integerMode);
-  if (specifier.trailing != nullptr)
+  if (specifier.trailing != nullptr && *specifier.trailing != 0)
     at = CopyLiteral(specifier.trailing, at, ResultBuf + ResultBufSize - 1, '\0').to;
   *at = 0;
   return ResultBuf;
@@ -264,6 +271,33 @@ inline uint64_t EightDigits(uint32_t v) {
   return PairOf(a) | PairOf(high - a * 100) << 16 | PairOf(c) << 32 | PairOf(low - c * 100) << 48;
 }
 
+// The sixteen digits of a and b < 10^8, a's first, as two such words. On x86-64 (SSE2) both go
+// through the same steps side by side in the lanes of one register: the halves by 10^4, each
+// half split by 100 (x x 5243 / 2^19) into two 16-bit lanes, each of those by 10 (x x 6554 / 2^16,
+// exact below 16384) into two bytes.
+struct DigitWords {
+  uint64_t first;
+  uint64_t second;
+};
+inline DigitWords SixteenDigits(uint32_t a, uint32_t b) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  const __m128i v = _mm_set_epi64x(b, a);
+  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+  const __m128i low = _mm_sub_epi32(v, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+  const __m128i halves = _mm_or_si128(high, _mm_slli_epi64(low, 32));  // 32-bit lanes below 10^4
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(halves, _mm_set1_epi32(5243)), 3);
+  const __m128i remainders = _mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi32(100)));
+  const __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(remainders, 16));  // 16-bit lanes below 100
+  const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+  const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+  const __m128i digits = _mm_add_epi8(_mm_or_si128(tens, _mm_slli_epi16(ones, 8)), _mm_set1_epi8('0'));
+  return {static_cast<uint64_t>(_mm_cvtsi128_si64(digits)),
+          static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)))};
+#else
+  return {EightDigits(a), EightDigits(b)};
+#endif
+}
+
 // The last `count` (1 to 8) digits of such a word at to[0 .. count-1], nothing written beyond:
 // two stores that overlap where count is no power of two.
 inline void StoreLast(char* to, uint64_t word, int count) {
@@ -299,16 +333,18 @@ inline uint64_t DivideBy1e16(uint64_t n) { return MulHigh64(n, Reciprocal1e16) >
 inline void PutDigits(char* to, uint64_t n, int count) {
   if (count <= 8) return StoreLast(to, EightDigits(static_cast<uint32_t>(n)), count);
   const uint64_t high = DivideBy1e8(n);
-  const uint64_t low = EightDigits(static_cast<uint32_t>(n - high * 100000000u));
+  const auto low = static_cast<uint32_t>(n - high * 100000000u);
   if (count <= 16) {
-    StoreLast(to, EightDigits(static_cast<uint32_t>(high)), count - 8);
+    const DigitWords words = SixteenDigits(static_cast<uint32_t>(high), low);
+    StoreLast(to, words.first, count - 8);
+    std::memcpy(to + count - 8, &words.second, 8);
   } else {
     const uint64_t top = DivideBy1e16(n);
     StoreLast(to, EightDigits(static_cast<uint32_t>(top)), count - 16);
-    const uint64_t middle = EightDigits(static_cast<uint32_t>(high - top * 100000000u));
-    std::memcpy(to + count - 16, &middle, 8);
+    const DigitWords words = SixteenDigits(static_cast<uint32_t>(high - top * 100000000u), low);
+    std::memcpy(to + count - 16, &words.first, 8);
+    std::memcpy(to + count - 8, &words.second, 8);
   }
-  std::memcpy(to + count - 8, &low, 8);
 }
 
 // The same for a wider n < 10^count, count up to 21, n below 2^72: the lowest eight digits and
@@ -473,4 +509,4 @@ inline Real10 LoadedReal10(uint64_t bits) {
   return MakeReal10(negative, Real10Bias + 1 - ExponentBias - lead, aligned << lead);
 }
 
-}  // namespace floatbench::str_parts
+}  // namespace floatbench::detail::str_parts

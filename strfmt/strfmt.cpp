@@ -83,15 +83,22 @@ int detail::EstimateExponent(const Real10& v) {
 
 namespace {
 
-// A finite non-zero magnitude as one ordered number without gaps between binades: the binade
-// (offset so that every key is at least 2^63) above the 63 fraction bits, so that a difference of
-// 2^24 is 2^-40 to 2^-39 of the value.
-UInt128 KeyOf(int binade, uint64_t significand) {
-  return (static_cast<UInt128>(binade - BinadeMin + 1) << 63) + (significand & ~Real10IntegerBit);
+// Finite non-zero magnitudes in the order of one number without gaps between binades, the key:
+// the binade above the 63 fraction bits, so that a difference of 2^24 is 2^-40 to 2^-39 of the
+// value. Whether `above` lies at least 2^24 above `below` in that order, in machine words: keys
+// two or more binades apart differ by more than 2^63; one apart, by 2^63 plus the difference of
+// the significands, which is below 2^64; in one binade, by that difference alone, which may be
+// negative (so it is compared with 2^63 added on both sides).
+bool ClearlyAbove(Binary above, Binary below) {
+  constexpr uint64_t Half = uint64_t{1} << 63;
+  constexpr uint64_t Margin = uint64_t{1} << 24;
+  const int apart = above.binade - below.binade;
+  const uint64_t difference = (above.significand - below.significand) ^ Half;  // + 2^63, modulo 2^64
+  return apart >= 2 || (apart >= 0 && difference >= Margin + (apart == 0 ? Half : 0));
 }
 
-// 10^p's key from its 128-bit entry: at most one unit above the exact power's.
-UInt128 PowerKey(int p) { return KeyOf(BinadeOfPowerOfTen(p), PowerOfTen(p).high); }
+// 10^p from its 128-bit entry: its leading 64 bits, at most one unit above the exact power's.
+Binary PowerOfTenBinary(int p) { return {PowerOfTen(p).high, BinadeOfPowerOfTen(p)}; }
 
 }  // namespace
 
@@ -104,10 +111,8 @@ UInt128 PowerKey(int p) { return KeyOf(BinadeOfPowerOfTen(p), PowerOfTen(p).high
 int detail::ExponentOf(const Real10& v) {
   const Binary binary = BinaryOf(v);
   const int k = DecimalExponentOf(binary);
-  const UInt128 key = KeyOf(binary.binade, binary.significand);
-  const UInt128 margin = uint64_t{1} << 24;
-  if (key - margin < PowerKey(k) || key + margin > PowerKey(k + 1)) return EstimateExponent(v);
-  return k;
+  if (ClearlyAbove(binary, PowerOfTenBinary(k)) && ClearlyAbove(PowerOfTenBinary(k + 1), binary)) return k;
+  return EstimateExponent(v);
 }
 
 namespace {

@@ -9,7 +9,7 @@
 #include "powers128/powers128.h"
 #include "strshortest/strshortest_internal.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 uint64_t ShortestExactCount = 0;
 
@@ -153,4 +153,4 @@ ShortestDecimal ShortestOf(uint64_t c, int q, bool lowerCloser) {
   }
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

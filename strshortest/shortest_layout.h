@@ -8,7 +8,7 @@
 
 #include "strfmt/str_parts.h"
 
-namespace floatbench::shortest_layout {
+namespace floatbench::detail::shortest_layout {
 
 inline constexpr uint64_t Zeros = 0x3030303030303030;  // "00000000"
 
@@ -169,4 +169,4 @@ template <int Places>
   return ResultBuf;
 }
 
-}  // namespace floatbench::shortest_layout
+}  // namespace floatbench::detail::shortest_layout

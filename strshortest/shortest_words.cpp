@@ -14,7 +14,7 @@
 #include "strshortest/strshortest.h"
 #include "strshortest/strshortest_internal.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 namespace {
 
@@ -266,7 +266,11 @@ inline char* ShortestText(uint64_t bits) {
 
 }  // namespace
 
-char* StrShortestReal8(Real8 value) { return ShortestText<Real8Form>(value.bits); }
-char* StrShortestReal4(Real4 value) { return ShortestText<Real4Form>(value.bits); }
+}  // namespace floatbench::detail
+
+namespace floatbench {
+
+char* StrShortestReal8(Real8 value) { return detail::ShortestText<detail::Real8Form>(value.bits); }
+char* StrShortestReal4(Real4 value) { return detail::ShortestText<detail::Real4Form>(value.bits); }
 
 }  // namespace floatbench

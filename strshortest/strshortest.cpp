@@ -7,6 +7,8 @@
 
 namespace floatbench {
 
+using namespace detail;
+
 namespace {
 
 using namespace str_parts;

@@ -5,7 +5,7 @@
 #include "common/int128.h"
 #include "powers128/powers128.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 // `count` significant digits (1 to 21), the first standing for 10^exponent: digits x
 // 10^(exponent - count + 1), with no trailing zero.
@@ -49,4 +49,4 @@ constexpr int DecimalExponentOfThreeQuarters(int q) {
 // not); random inputs almost never need it.
 extern uint64_t ShortestExactCount;
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

@@ -180,6 +180,24 @@ bool LowerNeighbour(const Format& format, UInt128 n, int s, UInt128& m, int& e) 
   return !(e == format.maxExponent && m + 1 == UInt128{1} << format.precision);
 }
 
+// Whether m x 2^e (m > 0) is itself an exact tie at the scale 10^s: m x 2^e / 10^s an integer
+// that ends in 5, that is, odd and a multiple of 5. With m = r x 2^t x 5^u (r prime to 10) the
+// quotient is r x 2^(t + e - s) x 5^(u - s).
+bool ExactTieAt(UInt128 m, int e, int s) {
+  int twos = 0, fives = 0;
+  for (; m % 2 == 0; m /= 2) ++twos;
+  for (; m % 5 == 0; m /= 5) ++fives;
+  return twos + e == s && fives > s;
+}
+
+// A neighbour of a halfway point that is a tie of the same count itself, of that point's
+// decade or, across a power of ten, of the one below.
+bool EitherIsATie(UInt128 m, int e, int s) {
+  for (const UInt128 neighbour : {m, m + 1})
+    if (ExactTieAt(neighbour, e, s) || ExactTieAt(neighbour, e, s - 1)) return true;
+  return false;
+}
+
 template <typename Value>
 void DrawNearTiesOf(uint64_t seed, int digits, Value* values, uint32_t count) {
   const Format& format = FormatOf(values);
@@ -195,7 +213,7 @@ void DrawNearTiesOf(uint64_t seed, int digits, Value* values, uint32_t count) {
     do {
       n = 10 * static_cast<UInt128>(tens + Below(random, 9 * tens)) + 5;
       s = firstDecade + static_cast<int>(Below(random, decades));
-    } while (!LowerNeighbour<LimbsFor<Value>>(format, n, s, m, e));
+    } while (!LowerNeighbour<LimbsFor<Value>>(format, n, s, m, e) || EitherIsATie(m, e, s));
     const bool negative = random.Next() >> 63;
     Store(values[i], negative, m, e);
     Store(values[i + 1], negative, m + 1, e);

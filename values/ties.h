@@ -31,7 +31,8 @@ uint32_t DrawTies(uint64_t seed, int digits, Real10* values, uint32_t count);
 // Fills values[0..count) (count even) with count / 2 pairs: the nearest value of the format
 // nearer to zero than a halfway point, then the nearest farther from it. The halfway points are
 // seeded draws over the format's whole range, subnormals included: a power of ten, digits + 1
-// significant digits ending in 5, a sign; a point the format holds exactly is drawn again.
+// significant digits ending in 5, a sign; a point the format holds exactly, or one of whose
+// neighbours is an exact tie of `digits` digits itself, is drawn again.
 void DrawNearTies(uint64_t seed, int digits, float* values, uint32_t count);
 void DrawNearTies(uint64_t seed, int digits, double* values, uint32_t count);
 void DrawNearTies(uint64_t seed, int digits, Real10* values, uint32_t count);

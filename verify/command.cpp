@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/message.h"
+#include "cli/digit_list.h"
 #include "cli/options.h"
 #include "cli/plugin_loading.h"
 #include "output/result_file.h"
@@ -26,10 +27,10 @@ namespace {
 #define FLOATBENCH_VERIFY_USAGE                                                             \
   "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"        \
   "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"      \
-  "                         [--markdown FILE] [--shard K/N]\n"                              \
+  "                         [--markdown FILE] [--shard K/N] [--digits LIST]\n"              \
   "usage: floatbench verify --merge PART.json... [--json FILE] [--csv FILE] [--svg FILE]\n" \
   "                         [--markdown FILE]\n"                                             \
-  "usage: floatbench verify --list [--plugin PATH]\n"
+  "usage: floatbench verify --list [--plugin PATH] [--digits LIST]\n"
 constexpr const char* UsageLine = FLOATBENCH_VERIFY_USAGE;
 constexpr const char* UsageText = FLOATBENCH_VERIFY_USAGE "(floatbench verify --help tells more)\n";
 #undef FLOATBENCH_VERIFY_USAGE
@@ -150,12 +151,18 @@ void PrintHelp() {
       "                  StrShortest's, StrExact's 7, 15, 18 and 19 digit rows on REAL10 and REAL8,\n"
       "                  and StrShortest's on REAL8 and REAL4. The plugins' rows run as well, all\n"
       "                  of them unless a NAME is plugin or plugin:CONVERTER\n"
+      "  --digits LIST   the digit counts of the rows that take one, 1 to 19 separated by commas\n"
+      "                  (default 7,15,18,19): Str$'s rows stand at these counts, StrExact's only\n"
+      "                  at these (without --digits at every count 1 to 19) and run by default on\n"
+      "                  REAL10 and REAL8, a plugin's converter that takes the count has a row at\n"
+      "                  each; R8ToStr, FloatToStr, the printf control, StrShortest and the\n"
+      "                  converters of a count of their own keep their one row\n"
       "  --workers W     worker processes, 1 to 1024 (default: one per usable processor);\n"
       "                  the table does not depend on it\n"
       "  --plugin PATH   also judge the converters of the plugin at PATH (given again, it adds\n"
       "                  one, at most 16) that write significant digits of a REAL10, REAL8 or\n"
       "                  REAL4: a row \"plugin NAME/CONVERTER\" at the converter's digit count,\n"
-      "                  or at 7, 15, 18 and 19 digits for one that takes the count. Each call\n"
+      "                  or at each count of --digits for one that takes the count. Each call\n"
       "                  is checked as floatbench convert checks it; the converters left out are\n"
       "                  named on standard error\n"
       "  --shard K/N     judge only shard K of N (1 <= K <= N <= 10000) of the run with the same\n"
@@ -187,7 +194,7 @@ void PrintHelp() {
       "                  has other hard links gets a new file of its own, the other names keep\n"
       "                  the old one. With --plugin no FILE may be standard output.\n"
       "  --list          print each name --routine takes (with --plugin, the plugins' too) and\n"
-      "                  the rows it selects, and convert nothing\n"
+      "                  the rows it selects (at the counts of --digits), and convert nothing\n"
       "  -h, --help      this help\n"
       "\n"
       "rows and the ranges drawn; values: table, what Str$ scales by one entry of its power table\n"
@@ -252,11 +259,21 @@ bool ParseShard(const std::string& text, RunPlan& plan) {
 }
 
 struct Options {
-  std::string count, seed, workers, timeLimit, shard;
+  std::string count, seed, workers, timeLimit, shard, digits;
   bool merge = false, list = false;
   std::vector<std::string> routines, plugins;
   ResultOutput outputs[4] = {{"--json", {}, {}}, {"--csv", {}, {}}, {"--svg", {}, {}}, {"--markdown", {}, {}}};
 };
+
+// The rows at the counts of --digits when it is given; Proceed, or 2 after a usage error.
+int UseDigitList(const CommandLineSpec& spec, const std::string& digits, RunPlan& plan) {
+  if (digits.empty()) return Proceed;
+  static_assert(DigitListMax == DigitCountMax);
+  DigitList list;
+  if (const int status = ParseDigitList(spec, digits, list); status != Proceed) return status;
+  UseListedCounts(CountsOf(list.counts, list.size), plan);
+  return Proceed;
+}
 
 // The plan and the worker count of the options, the rows to come; returns Proceed, or 2 after a
 // usage error.
@@ -276,6 +293,7 @@ int MakePlan(const CommandLineSpec& spec, const Options& options, RunPlan& plan,
   if (!options.shard.empty() && !ParseShard(options.shard, plan))
     return UsageError(spec, "--shard takes K/N, two whole numbers with 1 <= K <= N <= 10000, not",
                       options.shard.c_str());
+  if (const int status = UseDigitList(spec, options.digits, plan); status != Proceed) return status;
   for (const std::string& name : options.routines) {
     if (!RoutineNamed(name.c_str()))
       return UsageError(spec,
@@ -328,6 +346,7 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
       ValueOption("--workers", &options.workers),
       ListOption("--plugin", &options.plugins),
       ValueOption("--shard", &options.shard),
+      ValueOption("--digits", &options.digits),
       FlagOption("--merge", &options.merge),
       FlagOption("--list", &options.list),
       ValueOption("--time-limit", &options.timeLimit),
@@ -351,7 +370,9 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
                        options.timeLimit.empty() && arguments.empty();
     bool noFile = true;
     for (const ResultOutput& output : options.outputs) noFile = noFile && output.path.empty();
-    if (!alone || !noFile) return UsageError(spec, "--list takes no other option but --plugin: it converts nothing");
+    if (!alone || !noFile)
+      return UsageError(spec, "--list takes no other option but --digits and --plugin: it converts nothing");
+    if (const int status = UseDigitList(spec, options.digits, plan); status != Proceed) return status;
     if (const int status = AddPluginRows(spec, options.plugins, plan); status != Proceed) return status;
     return PrintRoutineList(plan);
   }
@@ -361,6 +382,7 @@ int RunVerify(int argc, char** argv, const BuildInfo& build) {
     for (const char* given : {options.count.empty() ? nullptr : "--count", options.seed.empty() ? nullptr : "--seed",
                               options.workers.empty() ? nullptr : "--workers",
                               options.shard.empty() ? nullptr : "--shard",
+                              options.digits.empty() ? nullptr : "--digits",
                               options.routines.empty() ? nullptr : "--routine",
                               options.plugins.empty() ? nullptr : "--plugin",
                               options.timeLimit.empty() ? nullptr : "--time-limit"})

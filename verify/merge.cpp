@@ -121,15 +121,20 @@ std::string Difference(const Part& part, const Part& first) {
   return "";
 }
 
+// Every built-in row a run makes at some --digits list.
+constexpr BuiltInRowSet EveryBuiltInRow = MakeBuiltInRows(EveryCount, true);
+
 // The run's row of a key: a built-in row, or a plugin's row made from the part's texts (the
 // table and files show only its names and digits).
 Row RowOf(const Json& row) {
   const std::string routine = Text(row, "routine"), operand = Text(row, "operand"), values = Text(row, "values");
   const int digits = int(Whole(row, "digits"));
-  for (const Row& builtIn : BuiltInRows)
+  for (int r = 0; r < EveryBuiltInRow.count; ++r) {
+    const Row& builtIn = EveryBuiltInRow.rows[r];
     if (routine == builtIn.routine && operand == builtIn.operand && values == ValuesNames[int(builtIn.values)] &&
         digits == builtIn.digits)
       return builtIn;
+  }
   if (routine.rfind("plugin ", 0) != 0) throw Missing("a row of this program's or a plugin's: " + routine);
   static std::deque<std::string> names;  // the plugin rows' texts, for as long as the program runs
   Row made{};

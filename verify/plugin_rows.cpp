@@ -11,7 +11,6 @@ namespace floatbench::verify {
 
 namespace {
 
-constexpr int TakenCounts[] = {7, 15, 18, 19};
 constexpr uint32_t FirstSalt = 1000;  // past the built-in rows' salts
 Plugin Plugins[PluginsMax];
 char RoutineTexts[PluginRowsMax][PluginRowNameSize];  // by the row's position among the plugins'
@@ -32,22 +31,27 @@ int AddConverterRows(const CommandLineSpec& spec, const Plugin& plugin, const fl
                      RunPlan& plan) {
   char text[PluginRowNameSize];
   NamePluginRow(plugin, converter, text);
-  for (int r = BuiltInRowCount; r < plan.rowCount; ++r)
+  for (int r = plan.builtInRowCount; r < plan.rowCount; ++r)
     if (plan.rows[r].plugin != &plugin && std::strcmp(plan.rows[r].routine, text) == 0)
       return UsageError(spec, "two plugins offer the rows of", text);
   static_assert(PluginRowsMax == 128, "the message names the limit");
-  for (const int taken : TakenCounts) {
-    if (plan.rowCount == RowsMax)
+  // Its own count, or each of the plan's.
+  int counts[DigitCountMax];
+  int countCount = 0;
+  if (!converter.takes_digits) counts[countCount++] = converter.digits;
+  for (int digits = 1; converter.takes_digits && digits <= DigitCountMax; ++digits)
+    if (HasCount(plan.counts, digits)) counts[countCount++] = digits;
+  for (int c = 0; c < countCount; ++c) {
+    const int digits = counts[c];
+    if (plan.rowCount - plan.builtInRowCount == PluginRowsMax)
       return UsageError(spec, (std::string("plugin ") + plugin.path +
                                ": with it the plugins' converters make more rows than verify holds (128)")
                                   .c_str());
-    const int position = plan.rowCount - BuiltInRowCount;
+    const int position = plan.rowCount - plan.builtInRowCount;
     std::memcpy(RoutineTexts[position], text, sizeof text);
     plan.rows[plan.rowCount++] =
-        Row{RoutineTexts[position], OperandText(converter.operand), Values::Every,
-            converter.takes_digits ? taken : converter.digits, RowKind::Plugin, nullptr, converter.name,
-            FirstSalt + uint32_t(position), true, &plugin, &converter};
-    if (!converter.takes_digits) break;
+        Row{RoutineTexts[position], OperandText(converter.operand), Values::Every, digits, RowKind::Plugin, nullptr,
+            converter.name, FirstSalt + uint32_t(position), true, &plugin, &converter};
   }
   return Proceed;
 }

@@ -11,8 +11,8 @@ namespace floatbench::verify {
 
 // Loads the plugins of --plugin and appends to plan.rows a row for each of their converters that
 // verify can judge, those writing significant digits of a REAL10, REAL8 or REAL4: one at the
-// converter's own count, or, for one that takes the count, one each at 7, 15, 18 and 19 digits
-// (the other routines' default counts). A row draws every finite value of its operand, as
+// converter's own count, or, for one that takes the count, one at each of the plan's counts
+// (7, 15, 18 and 19 digits unless --digits lists others). A row draws every finite value of its operand, as
 // StrExact's rows do, with a salt of its own (its position among the plugins' rows, so that its
 // inputs do not depend on what else runs), and runs by default. Each converter left out is named
 // on standard error in a notice of its own. Returns Proceed; 1 after the message of a plugin that

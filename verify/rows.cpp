@@ -101,6 +101,14 @@ InputRange RangeOf(const Row& row) {
   return {operand, digits, {normals, {}}, 1, true, false, false};
 }
 
+void UseListedCounts(uint32_t counts, RunPlan& plan) {
+  const BuiltInRowSet made = MakeBuiltInRows(counts, true);
+  for (int r = 0; r < made.count; ++r) plan.rows[r] = made.rows[r];
+  plan.counts = counts;
+  plan.countsListed = true;
+  plan.builtInRowCount = plan.rowCount = made.count;
+}
+
 void Convert(const Row& row, const VerifyInput& input, char* text) {
   if (row.kind == RowKind::Plugin) return ConvertWithPlugin(row, input, text);
   ClearRoutineTexts(TextSize);

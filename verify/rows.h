@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "catalogue/catalogue.h"
 #include "plugin/loader.h"
@@ -59,38 +60,57 @@ inline ValueType OperandOf(const Row& row) {
   return row.kind == RowKind::Plugin ? ValueTypeOf(row.converter->operand) : OperandOf(row.kind);
 }
 
-// The built-in rows: Str$'s and StrExact's, then the other routines'; the last, printf, is the
-// control of the exact references. StrExact has a row at every digit count on each of its real
-// operands, over the whole range of the operand; a run without --routine takes its 7, 15, 18 and
-// 19 digit rows on REAL10 and REAL8, the rest only when named, as they take long (the exact
-// references of REAL10 values far from 1). StrShortest's rows, one per real operand over its
-// whole range, are judged by the shortest judge; a run without --routine takes the REAL8 and REAL4
-// ones, the REAL10 one only when named (its exact judgements far from 1 take long).
+// The digit counts of the rows that take one (Str$'s, StrExact's default ones, the plugins'
+// converters that take the count) when --digits names none.
+inline constexpr int DefaultDigitCounts[] = {7, 15, 18, 19};
+inline constexpr int DigitCountMax = 19;
+
+// A set of digit counts 1 to 19: a bit per count.
+constexpr uint32_t CountBit(int digits) { return uint32_t{1} << digits; }
+constexpr bool HasCount(uint32_t counts, int digits) { return (counts & CountBit(digits)) != 0; }
+constexpr uint32_t CountsOf(const int* list, int size) {
+  uint32_t counts = 0;
+  for (int i = 0; i < size; ++i) counts |= CountBit(list[i]);
+  return counts;
+}
+inline constexpr uint32_t DefaultCounts = CountsOf(DefaultDigitCounts, int(std::size(DefaultDigitCounts)));
+inline constexpr uint32_t EveryCount = CountBit(DigitCountMax + 1) - CountBit(1);  // 1 to 19
+
+// The built-in rows at a set of counts: Str$'s rows (each of its ranges on REAL10 and REAL8) at
+// those counts; StrExact's, over the whole range of each real operand, at every count 1 to 19 or,
+// where --digits listed the counts, at those alone; a run without --routine takes StrExact's rows
+// at the counts on REAL10 and REAL8, the rest only when named, as they take long (the exact
+// references of REAL10 values far from 1). Then StrShortest's rows, one per real operand over its
+// whole range, judged by the shortest judge (a run without --routine takes the REAL8 and REAL4
+// ones, the REAL10 one only when named: its exact judgements far from 1 take long), and the
+// routines of a count of their own; the last, printf, is the control of the exact references.
 namespace rows_detail {
 
 inline constexpr const char* CountFormats[] = {
     nullptr, "%1f", "%2f", "%3f", "%4f", "%5f", "%6f", "%7f", "%8f", "%9f", "%Af",
     "%Bf",   "%Cf", "%Df", "%Ef", "%Ff", "%Gf", "%Hf", "%If", "%Jf"};
 
-inline constexpr Row FixedRows[] = {
-    {"Str$", "REAL10", Values::Table, 7, RowKind::StrReal10, "%7f", "str-real10", 0, true},
-    {"Str$", "REAL10", Values::Table, 15, RowKind::StrReal10, "%Ff", "str-real10", 1, true},
-    {"Str$", "REAL10", Values::Table, 18, RowKind::StrReal10, "%If", "str-real10", 2, true},
-    {"Str$", "REAL10", Values::Table, 19, RowKind::StrReal10, "%Jf", "str-real10", 3, true},
-    {"Str$", "REAL10", Values::Beyond, 7, RowKind::StrReal10, "%7f", "str-beyond", 11, true},
-    {"Str$", "REAL10", Values::Beyond, 15, RowKind::StrReal10, "%Ff", "str-beyond", 12, true},
-    {"Str$", "REAL10", Values::Beyond, 18, RowKind::StrReal10, "%If", "str-beyond", 13, true},
-    {"Str$", "REAL10", Values::Beyond, 19, RowKind::StrReal10, "%Jf", "str-beyond", 14, true},
-    {"Str$", "REAL8", Values::Table, 7, RowKind::StrReal8, "%7f", "str-real8", 4, true},
-    {"Str$", "REAL8", Values::Table, 15, RowKind::StrReal8, "%Ff", "str-real8", 5, true},
-    {"Str$", "REAL8", Values::Table, 18, RowKind::StrReal8, "%If", "str-real8", 6, true},
-    {"Str$", "REAL8", Values::Table, 19, RowKind::StrReal8, "%Jf", "str-real8", 7, true},
-    {"R8ToStr", "REAL8", Values::Every, 15, RowKind::R8ToStr, nullptr, "r8tostr", 8, true},
-    {"FloatToStr", "REAL8", Values::Every, 7, RowKind::FloatToStr, nullptr, "floattostr", 9, true},
-    {"printf \"%.16e\"", "REAL8", Values::Every, 17, RowKind::Printf, "%.16e", "printf", 10, true},
+// Str$'s rows of one range. At the default counts a row keeps the salt it always had, so that
+// its inputs stay as they were; at the others it has one of its own.
+struct StrRange {
+  const char* operand;
+  Values values;
+  RowKind kind;
+  const char* name;
+  uint32_t defaultSalts[std::size(DefaultDigitCounts)];
+  uint32_t otherSalts;  // plus the count
 };
-inline constexpr int StrRowCount = 12;  // FixedRows begins with Str$'s rows
-inline constexpr int ExactDigitCounts = 19;
+inline constexpr StrRange StrRanges[] = {
+    {"REAL10", Values::Table, RowKind::StrReal10, "str-real10", {0, 1, 2, 3}, 300},
+    {"REAL10", Values::Beyond, RowKind::StrReal10, "str-beyond", {11, 12, 13, 14}, 320},
+    {"REAL8", Values::Table, RowKind::StrReal8, "str-real8", {4, 5, 6, 7}, 340},
+};
+
+constexpr uint32_t SaltOf(const StrRange& range, int digits) {
+  for (std::size_t i = 0; i < std::size(DefaultDigitCounts); ++i)
+    if (DefaultDigitCounts[i] == digits) return range.defaultSalts[i];
+  return range.otherSalts + uint32_t(digits);
+}
 
 struct ExactOperand {
   RowKind kind;
@@ -107,41 +127,73 @@ inline constexpr Row ShortestRows[] = {
     {"StrShortest", "REAL8", Values::Every, 0, RowKind::StrShortestReal8, nullptr, "strshortest-real8", 201, true},
     {"StrShortest", "REAL4", Values::Every, 0, RowKind::StrShortestReal4, nullptr, "strshortest-real4", 202, true},
 };
-inline constexpr int FixedRowCount = sizeof FixedRows / sizeof FixedRows[0];
-inline constexpr int ExactRowCount = ExactDigitCounts * int(sizeof ExactOperands / sizeof ExactOperands[0]);
+inline constexpr Row OwnCountRows[] = {
+    {"R8ToStr", "REAL8", Values::Every, 15, RowKind::R8ToStr, nullptr, "r8tostr", 8, true},
+    {"FloatToStr", "REAL8", Values::Every, 7, RowKind::FloatToStr, nullptr, "floattostr", 9, true},
+    {"printf \"%.16e\"", "REAL8", Values::Every, 17, RowKind::Printf, "%.16e", "printf", 10, true},
+};
+inline constexpr int StrRangeCount = sizeof StrRanges / sizeof StrRanges[0];
+inline constexpr int ExactOperandCount = sizeof ExactOperands / sizeof ExactOperands[0];
 inline constexpr int ShortestRowCount = sizeof ShortestRows / sizeof ShortestRows[0];
+inline constexpr int OwnCountRowCount = sizeof OwnCountRows / sizeof OwnCountRows[0];
 
-constexpr std::array<Row, FixedRowCount + ExactRowCount + ShortestRowCount> MakeRows() {
-  std::array<Row, FixedRowCount + ExactRowCount + ShortestRowCount> rows{};
-  int n = 0;
-  for (int i = 0; i < StrRowCount; ++i) rows[n++] = FixedRows[i];
+}  // namespace rows_detail
+
+inline constexpr int BuiltInRowsMax = (rows_detail::StrRangeCount + rows_detail::ExactOperandCount) * DigitCountMax +
+                                      rows_detail::ShortestRowCount + rows_detail::OwnCountRowCount;
+
+struct BuiltInRowSet {
+  std::array<Row, BuiltInRowsMax> rows{};
+  int count = 0;
+};
+
+// The built-in rows at `counts`; `listed`: --digits named them.
+constexpr BuiltInRowSet MakeBuiltInRows(uint32_t counts, bool listed) {
+  using namespace rows_detail;
+  BuiltInRowSet set;
+  for (const StrRange& range : StrRanges)
+    for (int digits = 1; digits <= DigitCountMax; ++digits)
+      if (HasCount(counts, digits))
+        set.rows[set.count++] = Row{"Str$",     range.operand,        range.values, digits,
+                                    range.kind, CountFormats[digits], range.name,   SaltOf(range, digits),
+                                    true};
   uint32_t salt = 100;
   for (const ExactOperand& operand : ExactOperands) {
-    for (int digits = 1; digits <= ExactDigitCounts; ++digits) {
-      const bool byDefault = operand.kind != RowKind::StrExactReal4 &&
-                             (digits == 7 || digits == 15 || digits == 18 || digits == 19);
-      rows[n++] = Row{"StrExact",          operand.operand, Values::Every, digits, operand.kind,
-                      CountFormats[digits], operand.name,    salt++,        byDefault};
+    for (int digits = 1; digits <= DigitCountMax; ++digits, ++salt) {
+      if (listed && !HasCount(counts, digits)) continue;
+      const bool byDefault = operand.kind != RowKind::StrExactReal4 && HasCount(counts, digits);
+      set.rows[set.count++] = Row{"StrExact",          operand.operand, Values::Every, digits, operand.kind,
+                                  CountFormats[digits], operand.name,    salt,          byDefault};
     }
   }
-  for (const Row& row : ShortestRows) rows[n++] = row;
-  for (int i = StrRowCount; i < FixedRowCount; ++i) rows[n++] = FixedRows[i];
+  for (const Row& row : ShortestRows) set.rows[set.count++] = row;
+  for (const Row& row : OwnCountRows) set.rows[set.count++] = row;
+  return set;
+}
+
+namespace rows_detail {
+
+inline constexpr BuiltInRowSet DefaultRows = MakeBuiltInRows(DefaultCounts, false);
+
+template <int Count>
+constexpr std::array<Row, Count> FirstRows(const BuiltInRowSet& set) {
+  std::array<Row, Count> rows{};
+  for (int r = 0; r < Count; ++r) rows[r] = set.rows[r];
   return rows;
 }
 
 }  // namespace rows_detail
 
-inline constexpr std::array<Row, rows_detail::FixedRowCount + rows_detail::ExactRowCount +
-                                     rows_detail::ShortestRowCount>
-    BuiltInRows =
-    rows_detail::MakeRows();
-inline constexpr int BuiltInRowCount = int(BuiltInRows.size());
+// The rows of a run without --digits.
+inline constexpr int BuiltInRowCount = rows_detail::DefaultRows.count;
+inline constexpr std::array<Row, BuiltInRowCount> BuiltInRows =
+    rows_detail::FirstRows<BuiltInRowCount>(rows_detail::DefaultRows);
 inline constexpr int ControlRow = BuiltInRowCount - 1;
 
 // A run's rows: the built-in ones, then those of the plugins' converters (see plugin_rows.h), up
 // to PluginRowsMax of them.
 inline constexpr int PluginRowsMax = 128;
-inline constexpr int RowsMax = BuiltInRowCount + PluginRowsMax;
+inline constexpr int RowsMax = BuiltInRowsMax + PluginRowsMax;
 
 namespace rows_detail {
 
@@ -160,10 +212,18 @@ struct RunPlan {
   uint64_t seed = 1;
   uint32_t shard = 0, shards = 0;  // K - 1 and N; 0 shards: the whole run
   const char* version = "";        // the program's, which a part file carries
+  // The counts of the rows that take one, and whether --digits listed them (see MakeBuiltInRows).
+  uint32_t counts = DefaultCounts;
+  bool countsListed = false;
+  int builtInRowCount = BuiltInRowCount;  // the rows before the plugins'
   int rowCount = BuiltInRowCount;
   std::array<Row, RowsMax> rows = rows_detail::BuiltInRowsWithRoom();
   bool selected[RowsMax] = {};
 };
+
+// Makes the plan's built-in rows those at the counts --digits listed (a bit per count), before
+// the plugins' rows are added.
+void UseListedCounts(uint32_t counts, RunPlan& plan);
 
 // The first index of shard k (from 0) of n among `count` inputs; that of k + 1 is its end. The
 // shards are contiguous, in order, and as even as the count allows (some empty when it is

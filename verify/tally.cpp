@@ -51,17 +51,6 @@ uint64_t ShortestSteps(const Value& value, const char* text) {
   return Unreadable;
 }
 
-// The text a wrong shortest text is shown beside: the correctly rounded one of the fewest
-// digits that reads back.
-template <typename Value>
-void ShortestReference(const Value& value, char* reference) {
-  for (int count = 1; count < 21; ++count) {
-    ReferenceText(value, count, reference);
-    if (JudgeShortest(value, reference) != ShortestVerdict::NotReadBack) return;
-  }
-  ReferenceText(value, 21, reference);
-}
-
 template <typename Value>
 void JudgeShortestText(const Row& row, const VerifyInput& input, const Value& value, uint64_t index,
                        const char* text, Tally& tally) {

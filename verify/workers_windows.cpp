@@ -22,9 +22,10 @@ namespace floatbench::verify {
 
 namespace {
 
-// "floatbench.exe --verify-worker SEED BEGIN END ROWS LIMIT PLUGIN...", ROWS one '0' or '1' per
-// row (the plugins' rows among them), LIMIT the plugins' time limit in seconds, each PLUGIN a
-// path of --plugin, in order.
+// "floatbench.exe --verify-worker SEED BEGIN END ROWS LIMIT COUNTS PLUGIN...", ROWS one '0' or
+// '1' per row (the plugins' rows among them), LIMIT the plugins' time limit in seconds, COUNTS
+// the counts --digits listed (a bit per count; 0 without --digits), each PLUGIN a path of
+// --plugin, in order.
 constexpr wchar_t WorkerOption[] = L"--verify-worker";
 
 bool WriteMessage(const WorkerMessage& message, void* context) {
@@ -43,7 +44,7 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (arguments == nullptr) return;
-  if (count < 7 || std::wcscmp(arguments[1], WorkerOption) != 0) {
+  if (count < 8 || std::wcscmp(arguments[1], WorkerOption) != 0) {
     LocalFree(arguments);
     return;
   }
@@ -56,10 +57,13 @@ bool WriteMessage(const WorkerMessage& message, void* context) {
     ExitProcess(1);
   std::fflush(stdout);
   if (_dup2(2, 1) != 0 || !SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE))) ExitProcess(1);
-  // The plugins' rows as the parent made them: the same plugins loaded in the same order.
+  // The rows as the parent made them: at the same counts, the same plugins loaded in the same
+  // order.
   static RunPlan plan;
+  if (const auto counts = static_cast<uint32_t>(std::wcstoul(arguments[7], nullptr, 10)); counts != 0)
+    UseListedCounts(counts, plan);
   static std::vector<std::string> plugins;  // the rows keep pointers into them
-  for (int a = 7; a < count; ++a) {
+  for (int a = 8; a < count; ++a) {
     char path[MAX_PATH * 3];
     if (WideCharToMultiByte(CP_ACP, 0, arguments[a], -1, path, sizeof path, nullptr, nullptr) == 0)
       ExitProcess(1);
@@ -92,11 +96,12 @@ std::wstring WorkerCommandLine(const wchar_t* program, const RunPlan& plan, uint
   for (bool selected : plan.selected) rows += selected ? L'1' : L'0';
   std::wstring line = L"\"" + std::wstring(program) + L"\" " + WorkerOption + L" " +
                       std::to_wstring(plan.seed) + L" " + std::to_wstring(begin) + L" " +
-                      std::to_wstring(end) + L" " + rows + L" " + std::to_wstring(PluginTimeLimit());
+                      std::to_wstring(end) + L" " + rows + L" " + std::to_wstring(PluginTimeLimit()) + L" " +
+                      std::to_wstring(plan.countsListed ? plan.counts : 0);
   // Each plugin once, in the order of its rows, which is that of --plugin (every plugin has
   // rows). Quoted: a file's path holds no quote and ends in no backslash.
   const Plugin* last = nullptr;
-  for (int r = BuiltInRowCount; r < plan.rowCount; ++r) {
+  for (int r = plan.builtInRowCount; r < plan.rowCount; ++r) {
     if (plan.rows[r].plugin == last) continue;
     last = plan.rows[r].plugin;
     wchar_t path[MAX_PATH * 3];

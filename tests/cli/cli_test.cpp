@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/digit_list.h"
 #include "cli/options.h"
 
 using namespace floatbench;
@@ -105,6 +107,91 @@ TEST(CommandLine, TheProgramsLineEndsAtItsCommand) {
   EXPECT_TRUE(parsed.raw);
   EXPECT_EQ(parsed.json, "");
   EXPECT_EQ(parsed.arguments, (std::vector<std::string>{"verify", "--json", "--bogus", "-h"}));
+}
+
+// ParseDigitList on TEXT: its status, the list and what it wrote on standard error.
+struct ReadList {
+  int status;
+  DigitList list;
+  std::string message;
+};
+
+ReadList ReadDigitList(const std::string& text) {
+  const CommandLineSpec spec{"test", "usage: test\n", CountHelp, {}, Arguments::None};
+  ReadList read{};
+  read.list.size = -1;  // left as it is on a usage error
+  std::FILE* captured = std::tmpfile();
+  EXPECT_NE(captured, nullptr);
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  dup2(fileno(captured), STDERR_FILENO);
+  read.status = ParseDigitList(spec, text, read.list);
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::rewind(captured);
+  for (int c; (c = std::fgetc(captured)) != EOF;) read.message += static_cast<char>(c);
+  std::fclose(captured);
+  return read;
+}
+
+std::vector<int> CountsOf(const DigitList& list) { return {list.counts, list.counts + list.size}; }
+
+TEST(DigitList, ReadsCountsInIncreasingOrder) {
+  struct Case {
+    const char* text;
+    std::vector<int> counts;
+  };
+  const Case cases[] = {
+      {"7,15,18,19", {7, 15, 18, 19}},
+      {"19,1,9", {1, 9, 19}},
+      {"17", {17}},
+      {"07,10", {7, 10}},
+      {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+  };
+  for (const Case& c : cases) {
+    const ReadList read = ReadDigitList(c.text);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read.status, Proceed);
+    EXPECT_EQ(read.message, "");
+    EXPECT_EQ(CountsOf(read.list), c.counts);
+    for (int d = 0; d <= DigitListMax + 1; ++d)
+      EXPECT_EQ(read.list.Has(d), std::find(c.counts.begin(), c.counts.end(), d) != c.counts.end()) << d;
+  }
+}
+
+TEST(DigitList, NamesTheItemAtFaultAndHowToWriteTheList) {
+  const auto notACount = [](const std::string& item) {
+    return "floatbench test: --digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not '" +
+           item + "'\nusage: test\n";
+  };
+  const std::string howTo = ": write counts from 1 to 19 separated by commas, such as 7,15,18,19\nusage: test\n";
+  struct Case {
+    const char* text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"0", notACount("0")},
+      {"7,20", notACount("20")},
+      {"7,x,15", notACount("x")},
+      {"-3", notACount("-3")},
+      {"+3", notACount("+3")},
+      {"7, 15", notACount(" 15")},
+      {"1e1", notACount("1e1")},
+      {"99999999999", notACount("99999999999")},
+      {"7,,15", "floatbench test: --digits has an empty count in '7,,15'" + howTo},
+      {"7,", "floatbench test: --digits has an empty count in '7,'" + howTo},
+      {",7", "floatbench test: --digits has an empty count in ',7'" + howTo},
+      {"15,7,15", "floatbench test: --digits names the count '15' twice: give each count once\nusage: test\n"},
+  };
+  for (const Case& c : cases) {
+    const ReadList read = ReadDigitList(c.text);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read.status, 2);
+    EXPECT_EQ(read.message, c.message);
+    EXPECT_EQ(read.list.size, -1);
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/compare/expected_rows.h"
+#include "tests/compare/groups_of_this_build.h"
 #include "tests/support/readers.h"
 
 using namespace compare_test;
@@ -63,6 +63,13 @@ std::vector<JsonRow> RowsOf(const Json& inputSet) {
   return rows;
 }
 
+// The groups the pi run measures: pi holds no REAL4 values.
+std::vector<BuildGroup> PiGroups() {
+  std::vector<BuildGroup> groups = GroupsOfThisBuild();
+  std::erase_if(groups, [](const BuildGroup& group) { return group.operand == "REAL4"; });
+  return groups;
+}
+
 const Json& PiSet() {
   static const Json none;
   const PiRun& run = ThePiRun();
@@ -105,19 +112,23 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
   EXPECT_TRUE(pi["indexStepCycles"].integral);
   const double gigahertz = document["context"]["tscGigahertz"].number;
 
-  const std::vector<ExpectedGroup> expected = ExpectedGroups();
+  const std::vector<BuildGroup> expected = PiGroups();
   const Json& groups = pi["groups"];
   ASSERT_EQ(groups.items.size(), expected.size());
   for (size_t g = 0; g < expected.size(); ++g) {
     const Json& group = groups.items[g];
     SCOPED_TRACE(expected[g].name);
     EXPECT_EQ(group["group"].text, expected[g].name);
+    // A set drawn per group adds the description of its values; the others' groups stay as they were.
+    std::vector<std::string> keys;
+    for (const auto& member : group.members) keys.push_back(member.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"group", "digits", "reference", "rows"}));
     if (expected[g].digits == 0) {
       EXPECT_EQ(group["digits"].kind, Json::Null);
     } else {
       EXPECT_EQ(group["digits"].number, expected[g].digits);
     }
-    if (expected[g].reference == nullptr) {
+    if (expected[g].reference.empty()) {
       EXPECT_EQ(group["reference"].kind, Json::Null);
     } else {
       EXPECT_EQ(group["reference"].text, expected[g].reference);
@@ -140,7 +151,7 @@ TEST(ComparePiRun, JsonHoldsEveryRowInTableOrder) {
       EXPECT_LE(row["accepted"].number, 990);
       // ns has two decimals, computed from the frequency before it was rounded to four
       EXPECT_NEAR(row["ns"].number, cycles / gigahertz, 0.005 + std::abs(cycles) * 1e-4);
-      if (expected[g].reference == nullptr) {
+      if (expected[g].reference.empty()) {
         EXPECT_EQ(row["ratio"].kind, Json::Null);
       } else if (row["routine"].text == expected[g].reference) {
         EXPECT_EQ(row["ratio"].number, 1.0);
@@ -175,7 +186,7 @@ TEST(ComparePiRun, MarkdownHoldsATablePerGroupWithTheFigures) {
     for (const Json& row : group["rows"].items) {
       char figures[128];
       std::snprintf(figures, sizeof figures, " | %.0f%s | %.0f | %.0f | ", row["cycles"].number,
-                    row["accepted"].number >= 1 && row["accepted"].number < 390 ? "\\*" : "", row["median"].number, row["minimum"].number);
+                    row["accepted"].number == 0 ? "~" : row["accepted"].number < 390 ? "\\*" : "", row["median"].number, row["minimum"].number);
       const std::string line = "\n| " + escaped(row["routine"].text) + figures;
       EXPECT_NE(run.markdown.find(line), std::string::npos) << line << "\n" << run.markdown;
     }
@@ -231,7 +242,7 @@ TEST(ComparePiRun, TableHeadNamesTheCounterTheProcessorAndThePriority) {
 // the most any of its texts holds.
 TEST(ComparePiRun, EveryRowOfAGroupWritesTheSameDigits) {
   ASSERT_TRUE(ThePiRun().jsonParsed);
-  const std::map<std::string, int> otherCounts = {{"shortest", 16}, {"integers", 8}};
+  const std::map<std::string, int> otherCounts = {{"shortest", 16}, {"integers", 8}, {"shortest, x87 extended", 20}};
   for (const Json& group : PiSet()["groups"].items) {
     SCOPED_TRACE(group["group"].text);
     const int digits = group["digits"].kind == Json::Null ? otherCounts.at(group["group"].text)
@@ -359,14 +370,14 @@ TEST(ComparePiRun, SvgIsWellFormedWithOneBarPerRow) {
   for (const JsonRow& row : rows) {
     const std::string cycles = std::to_string(static_cast<long>((*row.row)["cycles"].number));
     EXPECT_TRUE(std::regex_match(barTitles[row.routine],
-                                 std::regex(cycles + R"(\*? cycles, [0-9.]+ ns, ratio ([0-9.]+|-), 100\.0 % correct, worst 0)")))
+                                 std::regex(cycles + R"([*~]? cycles, [0-9.]+ ns, ratio ([0-9.]+|-), 100\.0 % correct, worst 0)")))
         << row.routine << ": " << barTitles[row.routine];
   }
   // Each group's heading says what the bars show and what the ratios are taken against.
-  for (const ExpectedGroup& group : ExpectedGroups()) {
+  for (const BuildGroup& group : PiGroups()) {
     const std::string heading =
         std::string(group.name) + ": cycles per call; " +
-        (group.reference == nullptr ? std::string("no ratio (snprintf writes no shortest text)")
+        (group.reference.empty() ? std::string("no ratio (snprintf writes no shortest text)")
                                     : std::string("ratio to ") + group.reference + " (the dashed line)");
     EXPECT_NE(texts.find(heading + "\n"), std::string::npos) << heading;
   }
@@ -403,13 +414,13 @@ TEST(ComparePiRun, TableShowsEveryRowWithItsAccuracyAndRatio) {
   const PiRun& run = ThePiRun();
   const std::string& table = run.table;
   EXPECT_NE(table.find("\ninputs pi: "), std::string::npos) << table;
-  for (const ExpectedGroup& group : ExpectedGroups()) {
+  for (const BuildGroup& group : PiGroups()) {
     const size_t heading = table.find(std::string("\n  ") + group.name + " ");
     ASSERT_NE(heading, std::string::npos) << group.name;
     const std::string headingLine = table.substr(heading + 1, table.find('\n', heading + 1) - heading - 1);
     EXPECT_NE(headingLine.find(" correct "), std::string::npos) << headingLine;
     EXPECT_NE(headingLine.find(" worst  fallbacks  "), std::string::npos) << headingLine;
-    if (group.reference != nullptr) {
+    if (!group.reference.empty()) {
       EXPECT_NE(headingLine.find(std::string("ratio to ") + group.reference), std::string::npos) << headingLine;
     }
     for (const std::string& routine : group.routines) {
@@ -419,7 +430,7 @@ TEST(ComparePiRun, TableShowsEveryRowWithItsAccuracyAndRatio) {
       // StrExact's count of fallbacks, "-" in the other rows.
       const std::string fallbacks = routine.rfind("StrExact ", 0) == 0 ? "          0  " : "          -  ";
       EXPECT_NE(line.find("  100.0 %             0" + fallbacks), std::string::npos) << line;
-      if (group.reference == nullptr) {
+      if (group.reference.empty()) {
         EXPECT_EQ(line.substr(line.size() - 7), "      -") << line;
       } else if (routine == group.reference) {
         EXPECT_EQ(line.substr(line.size() - 6), "  1.00") << line;

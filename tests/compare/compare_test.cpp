@@ -14,11 +14,12 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/compare/expected_rows.h"
+#include "tests/compare/groups_of_this_build.h"
 #include "tests/support/readers.h"
 #include "tests/support/measured_loops.h"
 #include "tests/support/program_runner.h"
@@ -29,21 +30,29 @@ using namespace readers;
 
 namespace {
 
-// One instantiation of the measurement block per row and one for the index step: both loop heads
-// at 16 bytes, the calibration loop empty, the routine called right in the measured loop. The
-// index step calls nothing, so only its count is checked.
+// One instantiation of the measurement block per row of the default groups (and per row of a
+// fixed count that they lack) and one for the index step; one per kind of row that takes its count at run time (for the other counts), and one
+// for the plugins' rows: each with both loop heads at 16 bytes, the calibration loop empty, the
+// routine called right in the measured loop. The index step calls nothing, so only its count is
+// checked.
 TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
-  const std::vector<MeasuredFunction> functions =
-      MeasuredFunctions("floatbench::compare::(anonymous namespace)::SampleRow<");
+  const std::string loops = "floatbench::compare::(anonymous namespace)::";
+  const std::vector<MeasuredFunction> fixed = MeasuredFunctions(loops + "SampleRow<");
   size_t rows = 0;
-  for (const ExpectedGroup& group : ExpectedGroups()) rows += group.routines.size();
-  // Beside the built-in rows and the index step, a loop of its own for each of the 16 rows a
-  // plugin's converters can take.
-  const size_t pluginSlots = std::count_if(functions.begin(), functions.end(), [](const MeasuredFunction& function) {
-    return function.name.find("::PluginRowText<") != std::string::npos;
-  });
-  EXPECT_EQ(pluginSlots, 16u);
-  EXPECT_EQ(functions.size(), rows + 1 + pluginSlots);
+  for (const BuildGroup& group : GroupsOfThisBuild()) rows += group.routines.size();
+  // Beside them abseil's StrCat, whose six digits no default group has.
+  EXPECT_EQ(fixed.size(), rows + 1 + FLOATBENCH_HAVE_ABSL);
+  const std::vector<MeasuredFunction> atCount = MeasuredFunctions(loops + "SampleAtCount<");
+  // Str$, StrExact and StrExact's fast entry on REAL10, REAL8 and REAL4, the REAL8, long double
+  // and float peers.
+  const size_t countKinds = 9 + 2 + 2 + 2 + 3 * FLOATBENCH_HAVE_FMT + 2 * FLOATBENCH_HAVE_DOUBLE_CONVERSION +
+                            2 * FLOATBENCH_HAVE_ABSL;
+  EXPECT_EQ(atCount.size(), countKinds);
+  const std::vector<MeasuredFunction> plugin = MeasuredFunctions(loops + "SampleRowCall<");
+  EXPECT_EQ(plugin.size(), 1u);
+  std::vector<MeasuredFunction> functions = fixed;
+  functions.insert(functions.end(), atCount.begin(), atCount.end());
+  functions.insert(functions.end(), plugin.begin(), plugin.end());
   for (const MeasuredFunction& function : functions) {
     if (function.name.find("::IndexOnly>") != std::string::npos) continue;
     ASSERT_EQ(function.loops.size(), 2u) << function.name;
@@ -95,6 +104,60 @@ TEST(Compare, ChoosesTheInputSetAndTheRows) {
   EXPECT_EQ(result.errorOutput.find("\ninputs pi: "), std::string::npos);
 }
 
+// --digits names the groups of both real types, in increasing count whatever the list's order;
+// their rows pass the count at run time, and Str$'s and StrExact's texts are all right there.
+TEST(Compare, DigitsMakeTheGroupsOfTheirCounts) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--digits", "12,10", "--inputs", "random",
+                                           "--filter", "^Str(\\$|Exact) ", "--json", "-"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const Json document = ParsedJson(result.output);
+  EXPECT_EQ(document["context"]["options"]["digits"].text, "12,10");
+  ASSERT_EQ(document["inputSets"].items.size(), 1u);
+  std::vector<std::string> groups, routines;
+  for (const Json& group : document["inputSets"].items[0]["groups"].items) {
+    groups.push_back(group["group"].text);
+    const int digits = static_cast<int>(group["digits"].number);
+    const char letter = digits == 10 ? 'A' : 'C';
+    for (const Json& row : group["rows"].items) {
+      const std::string& routine = row["routine"].text;
+      routines.push_back(group["group"].text + ": " + routine);
+      EXPECT_EQ(row["texts"].number, 1024) << routine;
+      EXPECT_EQ(row["correct"].number, 1024) << routine;
+      EXPECT_EQ(row["digitsWritten"].number, digits) << routine;
+      if (routine.rfind("snprintf", 0) == 0) continue;
+      EXPECT_NE(routine.find(std::string("\"%") + letter + "f\""), std::string::npos) << routine;
+    }
+  }
+  EXPECT_EQ(groups, (std::vector<std::string>{"10 digits", "12 digits", "10 digits, x87 extended", "12 digits, x87 extended"}));
+  for (const char* row : {"10 digits: Str$ \"%Af\" REAL8", "10 digits: StrExact fast \"%Af\" REAL10",
+                          "12 digits: snprintf \"%.11e\"", "12 digits, x87 extended: StrExact \"%Cf\" REAL10",
+                          "12 digits, x87 extended: snprintf \"%.11Le\""})
+    EXPECT_NE(std::find(routines.begin(), routines.end(), row), routines.end()) << row;
+}
+
+// --list follows --digits: the groups of the counts and the shortest and integer groups.
+TEST(Compare, ListFollowsTheDigits) {
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--digits", "3"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::vector<std::string> headings;
+  for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)
+    if (start > 0 && end > start && result.output[start] != ' ') headings.push_back(result.output.substr(start, end - start));
+  EXPECT_EQ(headings, (std::vector<std::string>{"3 digits (REAL8 values)", "shortest (REAL8 values)", "integers (int32 values)",
+                                                "3 digits, x87 extended (REAL10 values)",
+                                                "shortest, x87 extended (REAL10 values)",
+                                                "3 digits, REAL4 (REAL4 values)", "shortest, REAL4 (REAL4 values)"}));
+  EXPECT_NE(result.output.find("\n  Str$ \"%3f\" REAL8\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n  std::to_chars scientific 2 long double\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n  StrExact fast \"%3f\" REAL4\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n  std::to_chars scientific 2 float\n"), std::string::npos) << result.output;
+  // Nine digits always read back as the same REAL4: its groups stop there.
+  const ProgramResult beyond = RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--digits", "9,10"});
+  EXPECT_EQ(beyond.exitCode, 0) << beyond.errorOutput;
+  EXPECT_NE(beyond.output.find("\n9 digits, REAL4 (REAL4 values)\n"), std::string::npos) << beyond.output;
+  EXPECT_NE(beyond.output.find("\n10 digits (REAL8 values)\n"), std::string::npos) << beyond.output;
+  EXPECT_EQ(beyond.output.find("\n10 digits, REAL4"), std::string::npos) << beyond.output;
+}
+
 // StrExact beside Str$ in every group where Str$ is, every text correctly rounded, its fallbacks
 // counted; on the random set, whose REAL10 values Str$ gets wrong now and then at 18 and 19 digits.
 // What a usage error adds when the build left peers out: "; A, B and C were not found ...".
@@ -141,7 +204,7 @@ TEST(Compare, StrExactStandsBesideStrAndIsExact) {
       EXPECT_TRUE(row["fallbacks"].integral);
     }
   }
-  EXPECT_EQ(exactRows, 18);  // the format's rows and the typed entries' ("StrExact fast")
+  EXPECT_EQ(exactRows, 22);  // the format's rows and the typed entries' ("StrExact fast")
 }
 
 // --list names every row of this build under its group, as --filter matches them, and
@@ -150,7 +213,7 @@ TEST(Compare, ListNamesEveryRowUnderItsGroup) {
   const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--list"});
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   std::string expected = "the rows of this build under their groups (--filter REGEX matches the row names):\n";
-  for (const ExpectedGroup& group : ExpectedGroups()) {
+  for (const BuildGroup& group : GroupsOfThisBuild()) {
     expected += std::string("\n") + group.name + " (" + group.operand + " values)\n";
     for (const std::string& routine : group.routines) expected += "  " + routine + "\n";
   }
@@ -217,9 +280,13 @@ TEST(Compare, InputsFromAFileOfEachType) {
        {"7 digits"}, "1.500000", 3},
       {"real8", "0\n", "^Str\\$ \"%Jf\" REAL8", {"19 digits"}, "0.0", 1},
       // The REAL10 rows of the REAL8 groups ("%7f", "%Ff") take no REAL10 of their own.
-      {"real10", "0x4000C90FDAA22168C235\n1e100\n", "^Str", {"18 digits, x87 extended", "19 digits, x87 extended"},
+      {"real10", "0x4000C90FDAA22168C235\n1e100\n", "^Str",
+       {"18 digits, x87 extended", "19 digits, x87 extended", "shortest, x87 extended"},
        "3.14159265358979324", 2},
       {"int32", "-2147483648\n7", "^dwtoa$", {"integers"}, "-2147483648", 2},
+      // The least subnormal and a value a REAL8 would keep more of.
+      {"real4", "1.5\n0x00000001\n-0.1\n", "^StrExact \"%6f\" REAL4$|^StrShortest REAL4$",
+       {"6 digits, REAL4", "shortest, REAL4"}, "1.50000", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -251,6 +318,51 @@ TEST(Compare, InputsFromAFileOfEachType) {
   }
 }
 
+// The REAL4 groups on the sets that hold REAL4 values, and on no other: every row but those that
+// round an exact tie away from zero (Str$ "rounds half up", double-conversion's precision
+// entry) judged right on every text, in the table as in the file.
+TEST(Compare, TheReal4RowsAreJudgedOnTheReal4Sets) {
+  const std::string exact = R"(^StrExact (fast )?"%[69]f" REAL4$|^StrShortest REAL4$|^snprintf .* float$|)"
+                            R"(^std::to_chars .* float$|^\{fmt\} .* float$|^absl::StrCat float$|ToShortestSingle|Dragonbox to_chars float)";
+  const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--filter", exact, "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const Json document = ParsedJson(result.output);
+  // Every REAL4 row on the sets of REAL4 values; on the ties and near-ties, drawn per group, the
+  // rows of the groups that write a count.
+  std::vector<std::string> expected, ofACount;
+  for (const BuildGroup& group : GroupsOfThisBuild())
+    if (group.operand == "REAL4")
+      for (const std::string& routine : group.routines)
+        if (std::regex_search(routine, std::regex(exact))) {
+          expected.push_back(routine);
+          if (group.digits > 0) ofACount.push_back(routine);
+        }
+  if (FLOATBENCH_HAVE_DRAGONBOX) {
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "Dragonbox to_chars float"), expected.end());
+  }
+  EXPECT_GT(ofACount.size(), 0u);
+  EXPECT_LT(ofACount.size(), expected.size());
+  for (const Json& set : document["inputSets"].items) {
+    const std::string name = set["inputs"].text;
+    SCOPED_TRACE(name);
+    const bool real4 = name == "random" || name == "magnitudes" || name == "decimals";
+    const bool perGroup = name == "ties" || name == "near-ties";
+    std::vector<std::string> judged;
+    for (const Json& group : set["groups"].items)
+      for (const Json& row : group["rows"].items) {
+        judged.push_back(row["routine"].text);
+        EXPECT_EQ(row["texts"].number, 1024) << row["routine"].text;
+        EXPECT_EQ(row["correct"].number, 1024) << row["routine"].text;
+        // The table's line: the row, four figures (masked here), every text right.
+        const std::regex line("\n  " + std::regex_replace(row["routine"].text, std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)") +
+                              R"( +-?[0-9]+[*~]? +-?[0-9]+ +-?[0-9]+ +[0-9.]+  100\.0 %             0 )");
+        EXPECT_TRUE(std::regex_search(result.errorOutput, line)) << row["routine"].text;
+      }
+    EXPECT_EQ(judged.size(), real4 ? expected.size() : perGroup ? ofACount.size() : 0u);
+  }
+  EXPECT_EQ(document["inputSets"].items.size(), 7u);
+}
+
 TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
   const TempFolder folder;
   const std::string path = folder / "values.txt";
@@ -272,6 +384,9 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
       {"0x40000000000000000000\n", "real10",
        "'" + path + "' line 1: '0x40000000000000000000': an encoding the x87 unit refuses (no integer bit)\n"},
       {"1.5\n", "int32", "'" + path + "' line 1: '1.5': "},
+      {"1.5\n1e39\n", "real4", "'" + path + "' line 2: '1e39': "},
+      {"0x7FC00000\n", "real4", "'" + path + "' line 1: '0x7FC00000': not finite: the rows time digits\n"},
+      {"-inf\n", "real4", "'" + path + "' line 1: '-inf': not finite: the rows time digits\n"},
       {"", "real8", "'" + path + "' holds no values\n"},
       {tooMany, "int32", "'" + path + "' holds more than 1024 values, the most a set cycles through\n"},
   };
@@ -292,10 +407,10 @@ TEST(Compare, AFileWithABadLineIsRefusedBeforeMeasuring) {
 }
 
 const char* const UsageLines =
-    "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] [--repetitions N]\n"
-    "                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-    "                          [--markdown FILE]\n"
-    "       floatbench compare --list [--plugin PATH]\n";
+    "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--digits LIST]\n"
+    "                          [--filter REGEX] [--repetitions N] [--plugin PATH] [--json FILE]\n"
+    "                          [--csv FILE] [--svg FILE] [--markdown FILE]\n"
+    "       floatbench compare --list [--digits LIST] [--plugin PATH]\n";
 
 TEST(Compare, BadCommandLinesAreUsageErrors) {
   const TempFolder folder;
@@ -309,8 +424,8 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--inputs"}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", ""}, "floatbench compare: missing value after '--inputs'\n"},
       {{"--inputs", "everything"},
-       "floatbench compare: --inputs takes pi, random, magnitudes, decimals, extended, all or a file, "
-       "not 'everything': no such set or file\n"},
+       "floatbench compare: --inputs takes pi, random, magnitudes, decimals, extended, ties, near-ties, all or "
+       "a file, not 'everything': no such set or file\n"},
       {{"--json"}, "floatbench compare: missing value after '--json'\n"},
       {{"--inputs", "pi", "--svg"}, "floatbench compare: missing value after '--svg'\n"},
       // A value that is an option itself: the file would have been called "--csv".
@@ -322,7 +437,7 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
       {{"--inputs", "random", "--type", "real8"}, "floatbench compare: --type applies to --inputs FILE only\n"},
       {{"--inputs", "/dev/null", "--type", "real16"},
-       "floatbench compare: --type takes real8, real10 or int32, not 'real16'\n"},
+       "floatbench compare: --type takes real8, real10, real4 or int32, not 'real16'\n"},
       {{"--repetitions", "0"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '0'\n"},
       {{"--repetitions", "101"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '101'\n"},
       {{"--repetitions", "3x"}, "floatbench compare: --repetitions takes a count from 1 to 100, not '3x'\n"},
@@ -335,8 +450,25 @@ TEST(Compare, BadCommandLinesAreUsageErrors) {
       {{"--json", folder / "a", "--svg", folder.path() + "/./a"},
        "floatbench compare: --json and --svg name the same file '" + folder.path() + "/./a'\n"},
       {{"--csv", "/dev/stdout", "--svg", "-"}, "floatbench compare: --csv and --svg name the same file '-'\n"},
-      {{"--list", "--inputs", "pi"}, "floatbench compare: --list takes no other option but --plugin: it measures nothing\n"},
-      {{"--filter", "Str", "--list"}, "floatbench compare: --list takes no other option but --plugin: it measures nothing\n"},
+      {{"--list", "--inputs", "pi"},
+       "floatbench compare: --list takes no other option but --digits and --plugin: it measures nothing\n"},
+      {{"--filter", "Str", "--list"},
+       "floatbench compare: --list takes no other option but --digits and --plugin: it measures nothing\n"},
+      // A bad --digits list names the item at fault, before anything is measured or listed.
+      {{"--digits", "7,20"},
+       "floatbench compare: --digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not "
+       "'20'\n"},
+      {{"--digits", "0", "--list"},
+       "floatbench compare: --digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not "
+       "'0'\n"},
+      {{"--digits", "7,,9"},
+       "floatbench compare: --digits has an empty count in '7,,9': write counts from 1 to 19 separated by commas, "
+       "such as 7,15,18,19\n"},
+      {{"--digits", "12,x"},
+       "floatbench compare: --digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not "
+       "'x'\n"},
+      {{"--digits", "9,12,9"}, "floatbench compare: --digits names the count '9' twice: give each count once\n"},
+      {{"--digits", ""}, "floatbench compare: missing value after '--digits'\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {FLOATBENCH_BINARY, "compare"};
@@ -415,11 +547,15 @@ TEST(Compare, HelpExplainsEveryOptionSetAndFigure) {
   EXPECT_EQ(result.errorOutput, "");
   EXPECT_EQ(result.output.rfind(UsageLines, 0), 0u) << result.output;
   for (const char* line :
-       {"\n  --inputs SET   ", "\n  --inputs FILE  ", "\n  --type TYPE    ", "\n  --filter REGEX ",
+       {"\n  --inputs SET   ", "\n  --inputs FILE  ", "\n  --type TYPE    ", "\n  --digits LIST  ", "\n  --filter REGEX ",
         "\n  --repetitions N  ", "\n  --plugin PATH  ", "\n  --json FILE    ", "\n  --csv FILE     ", "\n  --svg FILE     ",
         "\n  -h, --help     ", "\n  pi         pi as in the report", "\n  random     1024 seeded values",
         "\n  magnitudes 1024 seeded values", "\n  decimals   1024 seeded decimals",
-        "\n  extended   1024 seeded REAL10 values", "\n  cycles   ", "\n  median   ", "\n  minimum  ",
+        "\n  extended   1024 seeded REAL10 values", "\n  ties       per group, 1024 seeded exact decimal ties",
+        "\n  near-ties  per group, the two nearest values", "not for the shortest and integer groups",
+        "\n  d digits, REAL4            REAL4 values, for the counts up to 9",
+        "\n  shortest, REAL4            the fewest digits that read back as the same REAL4:", "\n  cycles   ",
+        "\n  median   ", "\n  minimum  ",
         "below\n           zero: that is the calibration's spread", "\n  ns       ", "\n  correct  ",
         "\n  worst    ", "\n  ratio    ", "index step", "\"-\" is standard output",
         "\nexit status: 0 done; 1 the FILE of --inputs could not be read or holds a bad line, a plugin\n"

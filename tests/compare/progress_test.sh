@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `floatbench compare` in a real terminal (tmux): while it measures, standard error shows one
 # progress line that it rewrites in place, with the time gone and an estimate of the time left;
-# the line is gone before the table is printed.
+# the line is gone before the table is printed; on a set drawn per group it counts the rounds
+# of all the set's groups.
 # Argument: the floatbench program.
 set -u
 program=$1
@@ -37,5 +38,20 @@ grep -q "round [0-9]* of 10" <<<"$screen" && fail "the progress line was left on
 grep -qx "floatbench compare: time-stamp counter at [0-9.]* GHz (measured against CLOCK_MONOTONIC)" \
   <<<"$screen" || fail "the table does not begin at the start of a line"
 grep -q "^  dwtoa  " <<<"$screen" || fail "no dwtoa row"
+
+# A set drawn per group counts the rounds of all its groups: two groups of ten rounds each.
+printf '%s\n' "'$program' compare --inputs ties --filter '^snprintf \"%.(6|14)e\"\$' --repetitions 8; echo EXIT-\$?" \
+  "sleep 60" >"$work/ties.sh"
+tmux_ kill-server 2>/dev/null
+tmux_ new-session -d -s "$session" -x 160 -y 40 "sh $work/ties.sh"
+counted=
+for ((deadline = SECONDS + 20; SECONDS < deadline; )); do
+  pane | grep -Eq "compare: ties inputs, repetition [0-9]+ of 8, round [0-9]+ of 20, [0-9]+:[0-9]{2}" && counted=1 && break
+  pane | grep -q "EXIT-" && break
+  sleep 0.02
+done
+[[ -n $counted ]] || fail "the progress line on the ties does not count the rounds of both groups"
+wait_for "EXIT-" 60 || fail "the run on the ties did not end"
+grep -qx "EXIT-0" <<<"$(pane)" || fail "the run on the ties did not end well"
 ((failures == 0)) && echo "compare progress: ok"
 exit $((failures > 0))

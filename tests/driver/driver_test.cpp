@@ -228,9 +228,9 @@ TEST(Program, HelpGivesEveryCommandItsUsage) {
         "usage: floatbench verify [--count N] [--seed S] [--routine NAME] [--workers W]\n"
         "                         [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
         "                         [--markdown FILE] [--shard K/N | --merge PART.json...]\n      how often",
-        "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--filter REGEX] "
-        "[--repetitions N]\n                          [--plugin PATH] [--json FILE] [--csv FILE] [--svg FILE]\n"
-        "                          [--markdown FILE]\n      cycles per call",
+        "usage: floatbench compare [--inputs SET|FILE] [--type TYPE] [--digits LIST]\n"
+        "                          [--filter REGEX] [--repetitions N] [--plugin PATH] [--json FILE]\n"
+        "                          [--csv FILE] [--svg FILE] [--markdown FILE]\n      cycles per call",
         "usage: floatbench diff OLD.json NEW.json [--json FILE] [--markdown FILE]\n"
         "                       [--fail-on-slower PCT]\n      two result files of compare",
         "usage: floatbench -V | --version\n      the version and the commit",

@@ -110,8 +110,7 @@ TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
   // A build without some peers says so after the plugins' notices.
   const char* missingPeers = floatbench::compare::MissingPeers();
   EXPECT_EQ(result.errorOutput,
-            leftOut + "nine-real4' (real4, significant digits): no group of compare does its job; left out\n" +
-                leftOut + "fixed' (real8, digits after the point): no group of compare does its job; left out\n" +
+            leftOut + "fixed' (real8, digits after the point): no group of compare does its job; left out\n" +
                 (missingPeers == nullptr ? "" : std::string("floatbench compare: ") + missingPeers + "\n"));
   Json document;
   ASSERT_TRUE(JsonReader(ReadFile(folder / "random.json")).Read(&document));
@@ -129,7 +128,8 @@ TEST(CompareWithAPlugin, EachKindOfConverterJoinsTheGroupsOfItsJob) {
                         "19 digits: plugin test/scientific",
                         "shortest: plugin test/shortest", "integers: plugin test/decimal",
                         "18 digits, x87 extended: plugin test/scientific-real10",
-                        "19 digits, x87 extended: plugin test/scientific-real10"}));
+                        "19 digits, x87 extended: plugin test/scientific-real10",
+                        "9 digits, REAL4: plugin test/nine-real4"}));
 }
 
 // A converter that writes 17 significant digits (a double's round-trip precision) is timed and
@@ -156,6 +156,60 @@ TEST(CompareWithAPlugin, ASeventeenDigitConverterIsJudgedInTheSeventeenDigitGrou
   EXPECT_EQ(routines, (std::vector<std::string>{"plugin test/seventeen", "snprintf \"%.16e\""}));
   EXPECT_NE(result.output.find("\n  17 digits  "), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("\n  plugin test/seventeen  "), std::string::npos) << result.output;
+}
+
+// A converter that writes a count --digits did not name adds that count's group, with every
+// built-in row of it, after the named ones in order of count; the converter is judged there.
+TEST(CompareWithAPlugin, AConverterOfACountNotNamedAddsItsGroup) {
+  const ProgramResult list =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--digits", "7", "--plugin", PLUGIN_seventeen});
+  ASSERT_EQ(list.exitCode, 0) << list.errorOutput;
+  const size_t seven = list.output.find("\n7 digits (REAL8 values)\n"), seventeen = list.output.find("\n17 digits (REAL8 values)\n");
+  ASSERT_NE(seven, std::string::npos) << list.output;
+  ASSERT_NE(seventeen, std::string::npos) << list.output;
+  EXPECT_LT(seven, seventeen);
+  EXPECT_NE(list.output.find("  Str$ \"%Hf\" REAL8\n", seventeen), std::string::npos) << list.output;
+  EXPECT_NE(list.output.find("  plugin test/seventeen\n", seventeen), std::string::npos) << list.output;
+  EXPECT_EQ(list.output.find("\n15 digits"), std::string::npos) << list.output;
+  EXPECT_EQ(list.output.find("\n17 digits, x87 extended"), std::string::npos) << list.output;
+
+  const ProgramResult run = RunProgram({FLOATBENCH_BINARY, "compare", "--digits", "7", "--inputs", "random", "--filter",
+                                        "plugin", "--plugin", PLUGIN_seventeen, "--json", "-"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  Json document;
+  ASSERT_TRUE(JsonReader(run.output).Read(&document)) << run.output;
+  const std::vector<Json>& groups = document["inputSets"].items.at(0)["groups"].items;
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0]["group"].text, "17 digits");
+  EXPECT_EQ(groups[0]["reference"].text, "snprintf \"%.16e\"");
+  std::vector<std::string> routines;
+  for (const Json& row : groups[0]["rows"].items) {
+    routines.push_back(row["routine"].text);
+    EXPECT_EQ(row["correct"].number, 1024) << row["routine"].text;
+  }
+  std::sort(routines.begin(), routines.end());
+  EXPECT_EQ(routines, (std::vector<std::string>{"plugin test/seventeen", "snprintf \"%.16e\""}));
+}
+
+// A converter that takes its count joins every count group of its type that --digits names,
+// and no other.
+TEST(CompareWithAPlugin, AConverterThatTakesACountJoinsEveryGroupOfTheDigits) {
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--list", "--digits", "4,11", "--plugin", PLUGIN_other_kinds});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::vector<std::string> joined;
+  std::string group;
+  for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = result.output.substr(start, end - start);
+    if (!line.empty() && line[0] != ' ') group = line;
+    else if (line == "  plugin test/scientific" || line == "  plugin test/scientific-real10")
+      joined.push_back(group + ":" + line.substr(1));
+  }
+  EXPECT_EQ(joined, (std::vector<std::string>{
+                        "4 digits (REAL8 values): plugin test/scientific",
+                        "11 digits (REAL8 values): plugin test/scientific",
+                        "4 digits, x87 extended (REAL10 values): plugin test/scientific-real10",
+                        "11 digits, x87 extended (REAL10 values): plugin test/scientific-real10"}));
 }
 
 // The shortest judge says which rule a wrong shortest text breaks: fewer digits would read back
@@ -198,6 +252,97 @@ TEST(CompareWithAPlugin, AWrongShortestTextIsJudgedByTheRuleItBreaks) {
   // The table names the same words in the worst column.
   EXPECT_NE(result.errorOutput.find("not shortest"), std::string::npos) << result.errorOutput;
   EXPECT_NE(result.errorOutput.find("not closest"), std::string::npos) << result.errorOutput;
+}
+
+// The ties show a converter's rounding of halfway cases, which no other set holds: one that
+// rounds every exact tie up is right on about half of them (where the even digit lies above),
+// on every near-tie and on every value of the random set; one that cuts 15 digits off instead of
+// rounding them is wrong in its own group on all three. The table shows the JSON's shares.
+TEST(CompareWithAPlugin, TheTiesShowAConverterThatRoundsThemUp) {
+  TempFolder folder;
+  const std::vector<std::string> countGroups = {"7 digits", "15 digits", "17 digits", "18 digits", "19 digits"};
+  for (const std::string set : {"ties", "near-ties", "random"}) {
+    SCOPED_TRACE(set);
+    const ProgramResult result = RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", set, "--filter", "plugin",
+                                             "--plugin", PLUGIN_wrong_rounding, "--json", folder / "r.json"});
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    Json document;
+    ASSERT_TRUE(JsonReader(ReadFile(folder / "r.json")).Read(&document));
+    std::vector<std::string> groups, truncated;
+    for (const Json& group : document["inputSets"].items.at(0)["groups"].items) {
+      const std::string& name = group["group"].text;
+      groups.push_back(name);
+      for (const Json& row : group["rows"].items) {
+        const std::string& routine = row["routine"].text;
+        if (routine.rfind("plugin ", 0) != 0) continue;
+        SCOPED_TRACE(name + ": " + routine);
+        ASSERT_GT(row["texts"].number, 100);
+        const double share = row["correct"].number / row["texts"].number;
+        EXPECT_NEAR(row["correctShare"].number, share, 0.00005);
+        if (routine == "plugin test/truncated") {
+          truncated.push_back(name);
+          EXPECT_LT(share, 0.9);
+        } else if (set == "ties") {
+          EXPECT_GT(share, 0.4);
+          EXPECT_LT(share, 0.6);
+          EXPECT_EQ(row["worst"]["units"].number, 1);
+        } else {
+          EXPECT_EQ(share, 1.0);
+        }
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%5.1f %%", 100 * share);
+        const size_t line = result.output.find("\n  " + routine + " ", result.output.find("\n  " + name + " "));
+        ASSERT_NE(line, std::string::npos) << result.output;
+        EXPECT_NE(result.output.substr(line, result.output.find('\n', line + 1) - line).find(shown), std::string::npos)
+            << shown << " in " << result.output;
+      }
+    }
+    EXPECT_EQ(groups, countGroups);
+    EXPECT_EQ(truncated, std::vector<std::string>{"15 digits"});
+  }
+}
+
+// Wrong REAL4 converters are judged wrong in the REAL4 groups beside rows that are right: one
+// that cuts six digits off rather than rounding them (about half its texts wrong, a unit off at
+// worst), one that writes nine digits where fewer read back ("not shortest"). The six-digit
+// group is there for the converter's count, though --digits names only 9.
+TEST(CompareWithAPlugin, AWrongReal4ConverterIsJudgedBelowTheRightRows) {
+  const ProgramResult result =
+      RunProgram({FLOATBENCH_BINARY, "compare", "--inputs", "random", "--digits", "9", "--filter",
+                  "plugin|^StrExact \"%6f\" REAL4$|^StrShortest REAL4$", "--plugin", PLUGIN_wrong_real4, "--json", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  Json document;
+  ASSERT_TRUE(JsonReader(result.output).Read(&document)) << result.output;
+  std::vector<std::string> judged;
+  for (const Json& group : document["inputSets"].items.at(0)["groups"].items)
+    for (const Json& row : group["rows"].items) {
+      const std::string& routine = row["routine"].text;
+      SCOPED_TRACE(routine);
+      EXPECT_EQ(row["texts"].number, 1024);
+      if (routine.rfind("plugin ", 0) != 0) {
+        EXPECT_EQ(row["correct"].number, 1024);
+        judged.push_back(group["group"].text + ": " + routine);
+        continue;
+      }
+      EXPECT_LT(row["correct"].number, 1024);
+      judged.push_back(group["group"].text + ": " + routine);
+      if (group["group"].text == "6 digits, REAL4") {
+        EXPECT_GT(row["correct"].number, 0.3 * 1024);
+        EXPECT_LT(row["correct"].number, 0.7 * 1024);
+        EXPECT_EQ(row["worst"]["units"].number, 1);
+      } else {
+        EXPECT_EQ(row["worst"]["units"].kind, Json::Null);
+        EXPECT_EQ(row["worst"]["kind"].text, "not shortest");
+      }
+    }
+  std::sort(judged.begin(), judged.end());
+  EXPECT_EQ(judged, (std::vector<std::string>{
+                        "6 digits, REAL4: StrExact \"%6f\" REAL4",
+                        "6 digits, REAL4: plugin test/truncated-real4",
+                        "6 digits, REAL4: snprintf \"%.5e\" float",
+                        "shortest, REAL4: StrShortest REAL4",
+                        "shortest, REAL4: plugin test/nine-digits-real4",
+                    }));
 }
 
 // --list with a plugin names its rows under the groups they join, after the built-in rows, and

@@ -3,10 +3,14 @@
  * converters beside it (OTHER_KINDS) or instead of it (INTEGERS_ONLY), or the same converter
  * at four times its cost (SLOW: a change that made it slower, for diff), or shortest converters
  * that write too many digits or a farther text of the fewest (WRONG_SHORTEST), or one that
- * writes 17 significant digits, a double's round-trip precision, instead of it (SEVENTEEN). */
+ * writes 17 significant digits, a double's round-trip precision, instead of it (SEVENTEEN), or
+ * REAL4 converters that truncate six digits or write nine where fewer read back (WRONG_REAL4),
+ * or converters of a count that round wrongly, each in one way (WRONG_ROUNDING). */
 #include <floatbench/plugin.h>
+#include <inttypes.h>
 #include <locale.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,6 +49,8 @@
 #define SLOW 29
 #define WRONG_SHORTEST 30 /* shortest converters that break the rule, each in one way */
 #define SEVENTEEN 31
+#define WRONG_REAL4 32
+#define WRONG_ROUNDING 33 /* exact decimal ties rounded up; 15 digits cut off, not rounded */
 #ifndef FAULT
 #define FAULT NONE
 #endif
@@ -221,13 +227,41 @@ static size_t Real8Shortest(const void* operand, int digits, char* buffer, size_
 }
 #endif
 
-#if FAULT == WRONG_SHORTEST
+#if FAULT == WRONG_SHORTEST || FAULT == WRONG_REAL4
 /* The text, or nothing when it does not fit. */
 static size_t PutText(const char* text, int length, char* buffer, size_t capacity) {
   if (length < 0 || (size_t)length > capacity) return 0;
   memcpy(buffer, text, (size_t)length);
   return (size_t)length;
 }
+#endif
+
+#if FAULT == WRONG_REAL4
+/* The first `digits` significant digits of the REAL4, the rest cut off rather than rounded:
+ * wrong wherever the next digit is 5 or more. (They are cut from 21 digits, whose rounding
+ * reaches the kept ones only through a run of nines.) */
+static size_t Real4Truncated(const void* operand, int digits, char* buffer, size_t capacity) {
+  float value;
+  memcpy(&value, operand, sizeof value);
+  char longer[64];
+  snprintf(longer, sizeof longer, "%.20e", (double)value);
+  const char* exponent = strchr(longer, 'e');
+  const int kept = (int)(strchr(longer, '.') - longer) + digits;
+  char text[64];
+  return PutText(text, snprintf(text, sizeof text, "%.*s%s", kept, longer, exponent), buffer, capacity);
+}
+
+/* Always nine digits: enough for every REAL4 to read back, more than most need. */
+static size_t Real4NineAsShortest(const void* operand, int digits, char* buffer, size_t capacity) {
+  (void)digits;
+  float value;
+  memcpy(&value, operand, sizeof value);
+  char text[64];
+  return PutText(text, snprintf(text, sizeof text, "%.8e", (double)value), buffer, capacity);
+}
+#endif
+
+#if FAULT == WRONG_SHORTEST
 
 /* Always 17 digits: it reads back, but fewer digits would for most values. */
 static size_t Seventeen(const void* operand, int digits, char* buffer, size_t capacity) {
@@ -265,6 +299,102 @@ static size_t Farther(const void* operand, int digits, char* buffer, size_t capa
 }
 #endif
 
+#if FAULT == WRONG_ROUNDING
+/* The text, or nothing when it does not fit. */
+static size_t Fit(const char* text, int length, char* buffer, size_t capacity) {
+  if (length < 0 || (size_t)length > capacity) return 0;
+  memcpy(buffer, text, (size_t)length);
+  return (size_t)length;
+}
+
+/* n x factor^times (n < 2^53, below 10^40) as decimal digits into digits (48 bytes), without a
+ * leading zero; returns how many. Digit by digit: a 64-bit division would need a helper library
+ * on 32-bit Windows. */
+static int ScaledDigits(uint64_t n, int factor, int times, char* digits) {
+  int length = snprintf(digits, 48, "%" PRIu64, n);
+  for (int t = 0; t < times; ++t) {
+    int carry = 0;
+    for (int i = length - 1; i >= 0; --i) {
+      const int product = (digits[i] - '0') * factor + carry;
+      digits[i] = (char)('0' + product % 10);
+      carry = product / 10;
+    }
+    if (carry != 0) {
+      memmove(digits + 1, digits, (size_t)length + 1);
+      digits[0] = (char)('0' + carry);
+      ++length;
+    }
+  }
+  return length;
+}
+
+/* Whether the nonzero finite value's exact decimal expansion has digits + 1 significant digits,
+ * the last a 5: then its first digits go into tie and the power of ten of its first digit into
+ * *exponent. value = m x 2^e with m odd: m x 2^e, an integer, ends in a 5 only when 5 divides m
+ * more often than 2 divides the product (e <= 22); m x 2^e = m x 5^-e x 10^e otherwise, of
+ * more than 20 digits for -e > 28. */
+static int ExactTie(double value, int digits, char* tie, int* exponent) {
+  /* the bits, not the value: no floating-point arithmetic */
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  const int biased = (int)(bits >> 52 & 0x7FF);
+  uint64_t m = bits & 0xFFFFFFFFFFFFFu;
+  int e = -1074;
+  if (biased != 0) {
+    m |= (uint64_t)1 << 52;
+    e = biased - 1075;
+  }
+  while ((m & 1) == 0) {
+    m >>= 1;
+    ++e;
+  }
+  if (e > 22 || e < -28) return 0;
+  char expansion[48];
+  int length = e >= 0 ? ScaledDigits(m, 2, e, expansion) : ScaledDigits(m, 5, -e, expansion);
+  int last = e >= 0 ? 0 : e; /* the power of ten of the last digit */
+  for (; expansion[length - 1] == '0'; --length) ++last;
+  if (length != digits + 1 || expansion[length - 1] != '5') return 0;
+  memcpy(tie, expansion, (size_t)digits);
+  *exponent = last + digits;
+  return 1;
+}
+
+/* Correctly rounded, but an exact tie always rounded up in magnitude, also where the even
+ * digit lies below. */
+static size_t TiesUp(const void* operand, int digits, char* buffer, size_t capacity) {
+  double value;
+  memcpy(&value, operand, sizeof value);
+  char text[64], tie[24];
+  int exponent;
+  if (value == 0 || !ExactTie(value, digits, tie, &exponent))
+    return Fit(text, snprintf(text, sizeof text, "%.*e", digits - 1, value), buffer, capacity);
+  int at = digits - 1;
+  for (; at >= 0 && tie[at] == '9'; --at) tie[at] = '0';
+  if (at < 0) {
+    tie[0] = '1';
+    ++exponent;
+  } else {
+    ++tie[at];
+  }
+  const int length = snprintf(text, sizeof text, "%s%c%s%.*se%c%02d", value < 0 ? "-" : "", tie[0],
+                              digits > 1 ? "." : "", digits - 1, tie + 1, exponent < 0 ? '-' : '+',
+                              exponent < 0 ? -exponent : exponent);
+  return Fit(text, length, buffer, capacity);
+}
+
+/* 15 significant digits cut off after the fifteenth, not rounded. */
+static size_t Truncated(const void* operand, int digits, char* buffer, size_t capacity) {
+  (void)digits;
+  double value;
+  memcpy(&value, operand, sizeof value);
+  char longer[64], text[64];
+  snprintf(longer, sizeof longer, "%.24e", value);
+  const char* exponent = strchr(longer, 'e');
+  const int kept = (value < 0) + 16; /* the sign, the first digit, the point and 14 more */
+  return Fit(text, snprintf(text, sizeof text, "%.*s%s", kept, longer, exponent), buffer, capacity);
+}
+#endif
+
 #if FAULT == SETS_LOCALE
 /* Windows takes the user's locale from the system, not from the environment: German by name. */
 __attribute__((constructor)) static void SetLocale(void) {
@@ -280,10 +410,16 @@ static const floatbench_converter Converters[] = {
 #if FAULT == WRONG_SHORTEST
     {"seventeen", FLOATBENCH_REAL8, FLOATBENCH_SHORTEST, 0, 0, Seventeen},
     {"farther", FLOATBENCH_REAL8, FLOATBENCH_SHORTEST, 0, 0, Farther},
+#elif FAULT == WRONG_REAL4
+    {"truncated-real4", FLOATBENCH_REAL4, FLOATBENCH_SIGNIFICANT_DIGITS, 6, 0, Real4Truncated},
+    {"nine-digits-real4", FLOATBENCH_REAL4, FLOATBENCH_SHORTEST, 0, 0, Real4NineAsShortest},
 #elif FAULT == BAD_NAME_POINTER
     {(const char*)16, FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, Scientific},
 #elif FAULT == SEVENTEEN
     {"seventeen", FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 17, 0, Scientific},
+#elif FAULT == WRONG_ROUNDING
+    {"ties-up", FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, TiesUp},
+    {"truncated", FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 15, 0, Truncated},
 #elif FAULT != INTEGERS_ONLY
     {"scientific", FLOATBENCH_REAL8, FLOATBENCH_SIGNIFICANT_DIGITS, 0, 1, Scientific},
 #endif

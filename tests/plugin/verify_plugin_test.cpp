@@ -148,6 +148,37 @@ TEST(VerifyWithAPlugin, RoutineSelectsThePluginsRowsOrKeepsThemAll) {
   }
 }
 
+// --digits: a converter that takes the count has a row at each of the list's counts, in
+// increasing order, and is judged at each (snprintf is correctly rounded at every count); one of a
+// count of its own keeps its one row. --list shows the same rows.
+TEST(VerifyWithAPlugin, AConverterThatTakesTheCountFollowsTheDigitsList) {
+  const ProgramResult result = Verify({"--count", "2000", "--seed", "6", "--workers", "2", "--digits", "17,3",
+                                       "--routine", "plugin", "--plugin", PLUGIN_other_kinds});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string rows[] = {
+      "plugin test/scientific REAL8 all 3 ",         "plugin test/scientific REAL8 all 17 ",
+      "plugin test/scientific-real10 REAL10 all 3 ", "plugin test/scientific-real10 REAL10 all 17 ",
+      "plugin test/nine-real4 REAL4 all 9 ",
+  };
+  const std::vector<std::string> lines = Lines(result.output);
+  ASSERT_EQ(lines.size(), 3 + std::size(rows) + 2 + std::size(rows)) << result.output;
+  // In this order, each with every text correctly rounded.
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    std::string words;
+    for (const char c : lines[3 + i])
+      if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+    const std::string counts = rows[i] + "2000 2000 100.0000 % 0 0 0 ";
+    EXPECT_EQ(words.substr(0, counts.size()), counts) << i;
+  }
+  const ProgramResult list = Verify({"--list", "--digits", "17,3", "--plugin", PLUGIN_other_kinds});
+  ASSERT_EQ(list.exitCode, 0) << list.errorOutput;
+  EXPECT_NE(list.output.find("\n  plugin           plugin test/scientific REAL8 all 3, 17 digits\n"
+                             "                   plugin test/scientific-real10 REAL10 all 3, 17 digits\n"
+                             "                   plugin test/nine-real4 REAL4 all 9 digits\n"),
+            std::string::npos)
+      << list.output;
+}
+
 // What a plugin writes to standard output itself (here in every worker) never lands among
 // results on standard output.
 TEST(VerifyWithAPlugin, APluginsOwnOutputStaysOutOfResultsOnStandardOutput) {

@@ -47,8 +47,8 @@ run() {  # program, arguments...
 }')
 
 # What one program writes: the report without figures, each type's conversions, Str$ with 18
-# and 19 digits, and verify's table for one seed (its workers are processes of each target's
-# own kind).
+# and 19 digits, and verify's tables for one seed, at its default counts and at others (its
+# workers are processes of each target's own kind).
 texts() {  # program, output file
   run "$1" </dev/null | sed -E 's/^-?[0-9]+[*~]?\t(Str\$\(|cycles for )/#\t\1/' | grep -av '^crt' >"$2"
   for type in "${types[@]}"; do
@@ -62,6 +62,8 @@ texts() {  # program, output file
     echo "exit $?" >>"$2"
   done
   run "$1" verify --count 20000 --seed 14 >>"$2" 2>&1
+  echo "exit $?" >>"$2"
+  run "$1" verify --count 5000 --seed 14 --digits 1,9,17 >>"$2" 2>&1  # rows at other counts
   echo "exit $?" >>"$2"
 }
 

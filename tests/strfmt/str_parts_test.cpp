@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace floatbench;
-using namespace floatbench::str_parts;
+using namespace floatbench::detail::str_parts;
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "tests/support/program_runner.h"
 
 using namespace floatbench;
+using namespace floatbench::detail;
 
 namespace {
 
@@ -391,7 +392,7 @@ TEST(StrShortestCode, HasNoDivisionAndNoFloatingPointInstruction) {
       {FLOATBENCH_OBJDUMP, "-dC", "-M", "intel", "--no-show-raw-insn", STRSHORTEST_LIBRARY});
   ASSERT_EQ(listing.exitCode, 0) << listing.errorOutput;
   for (const char* routine : {"<floatbench::StrShortestReal10(", "<floatbench::StrShortestReal8(",
-                              "<floatbench::StrShortestReal4(", "<floatbench::ShortestOf("}) {
+                              "<floatbench::StrShortestReal4(", "<floatbench::detail::ShortestOf("}) {
     EXPECT_NE(listing.output.find(routine), std::string::npos) << routine;
   }
   const std::regex instruction(R"(^\s+[0-9a-f]+:\s+((?:(?:rep[a-z]*|lock|data16|cs|ds|notrack|bnd)\s+)*)([a-z0-9]+))");

@@ -181,6 +181,12 @@ void ExpectNearTies(TieFormat format, int tinyDecade, int hugeDecade) {
       Magnitude(high, highValue);
       ASSERT_TRUE(HalfwayBetween(lowValue, highValue, digits, Decade(high)))
           << digits << " digits, pair " << i / 2 << ": no halfway point between them";
+      // Near a tie, not one: neither rounds as a halfway case of the count.
+      for (const Binary& b : {low, high}) {
+        const std::string exact = ExactDigits(b);
+        EXPECT_FALSE(exact.size() == static_cast<size_t>(digits + 1) && exact.back() == '5')
+            << digits << " digits, pair " << i / 2 << " holds the exact tie " << exact;
+      }
       smallest = std::min(smallest, Decade(low));
       largest = std::max(largest, Decade(high));
     }

@@ -20,14 +20,18 @@ ProgramResult Verify(std::vector<std::string> arguments) {
   return RunProgram(arguments);
 }
 
-// The part files of every shard of the run, in folder, named part-K.json; empty after a failure.
+// The part files of every shard of the run (with the options `more`), in folder, named
+// part-K.json; empty after a failure.
 std::vector<std::string> MakeParts(const TempFolder& folder, const std::string& count, const std::string& seed,
-                                   int shards, const std::string& prefix = "part") {
+                                   int shards, const std::string& prefix = "part",
+                                   const std::vector<std::string>& more = {}) {
   std::vector<std::string> parts;
   for (int k = 1; k <= shards; ++k) {
     const std::string part = folder / (prefix + "-" + std::to_string(k) + ".json");
-    const ProgramResult run = Verify({"--count", count, "--seed", seed, "--workers", "2", "--shard",
-                                      std::to_string(k) + "/" + std::to_string(shards), "--json", part});
+    std::vector<std::string> arguments = {"--count", count, "--seed", seed, "--workers", "2", "--shard",
+                                          std::to_string(k) + "/" + std::to_string(shards), "--json", part};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    const ProgramResult run = Verify(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
     if (run.exitCode != 0) return {};
     parts.push_back(part);
@@ -65,6 +69,24 @@ TEST(VerifySharded, MergedPartsGiveTheWholeRunsTableAndFiles) {
     EXPECT_EQ(figures(ReadFile(folder / "merged.json")), figures(ReadFile(folder / "whole.json"))) << name;
     EXPECT_EQ(ReadFile(folder / "merged.csv"), ReadFile(folder / "whole.csv")) << name;
   }
+}
+
+// The parts of a run with --digits hold its rows; --merge takes them without the list.
+TEST(VerifySharded, PartsOfARunWithADigitsListMergeIntoItsWholeRun) {
+  TempFolder folder;
+  const std::vector<std::string> digits = {"--digits", "17,2", "--routine", "all"};
+  std::vector<std::string> run = {"--count", "30", "--seed", "4", "--csv", folder / "whole.csv"};
+  run.insert(run.end(), digits.begin(), digits.end());
+  const ProgramResult whole = Verify(run);
+  ASSERT_EQ(whole.exitCode, 0) << whole.errorOutput;
+  ASSERT_NE(whole.output.find("\nStr$             REAL10  beyond      2 "), std::string::npos) << whole.output;
+  ASSERT_NE(whole.output.find("\nStrExact         REAL4   all        17 "), std::string::npos) << whole.output;
+  const std::vector<std::string> parts = MakeParts(folder, "30", "4", 3, "part", digits);
+  ASSERT_EQ(parts.size(), 3u);
+  const ProgramResult merged = Verify({"--merge", parts[0], parts[1], parts[2], "--csv", folder / "merged.csv"});
+  ASSERT_EQ(merged.exitCode, 0) << merged.errorOutput;
+  EXPECT_EQ(merged.output, whole.output);
+  EXPECT_EQ(ReadFile(folder / "merged.csv"), ReadFile(folder / "whole.csv"));
 }
 
 TEST(VerifySharded, AShardsTableSaysWhichInputsItJudged) {
@@ -129,6 +151,7 @@ TEST(VerifySharded, BadShardsAndMergesAreUsageErrors) {
       {{"--merge"}, "floatbench verify: --merge takes the part files of a run; none given\n"},
       {{"--merge", "a.json", "--count", "5"}, "floatbench verify: --merge takes part files and result files only, not '--count'\n"},
       {{"--merge", "a.json", "--shard", "1/2"}, "not '--shard'\n"},
+      {{"--merge", "a.json", "--digits", "9"}, "not '--digits'\n"},
       {{"a.json"}, "floatbench verify: stray argument 'a.json': verify takes options only\n"},
   };
   for (const Case& c : cases) {

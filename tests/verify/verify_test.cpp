@@ -214,6 +214,31 @@ TEST(Rows, AreTheCataloguesRoutinesNamedAsItNamesThem) {
   }
 }
 
+// Any --digits list's rows draw inputs of their own: no two rows of all the lists can make share a
+// salt, and a row keeps its salt (its inputs) whichever list makes it, the default one too.
+TEST(Rows, EachRowOfEveryDigitsListDrawsInputsOfItsOwn) {
+  const BuiltInRowSet every = MakeBuiltInRows(EveryCount, true);
+  ASSERT_EQ(every.count, BuiltInRowsMax);
+  std::set<uint32_t> salts;
+  const auto saltIn = [&](const Row& row) {
+    for (int r = 0; r < every.count; ++r) {
+      const Row& other = every.rows[r];
+      if (std::strcmp(other.routine, row.routine) == 0 && std::strcmp(other.operand, row.operand) == 0 &&
+          other.values == row.values && other.digits == row.digits)
+        return int64_t{other.salt};
+    }
+    return int64_t{-1};
+  };
+  for (int r = 0; r < every.count; ++r)
+    EXPECT_TRUE(salts.insert(every.rows[r].salt).second) << every.rows[r].routine << " " << every.rows[r].digits;
+  for (const Row& row : BuiltInRows) EXPECT_EQ(saltIn(row), int64_t{row.salt}) << row.routine << " " << row.digits;
+  for (const uint32_t counts : {CountBit(1), CountBit(9) | CountBit(17), EveryCount}) {
+    const BuiltInRowSet made = MakeBuiltInRows(counts, true);
+    for (int r = 0; r < made.count; ++r)
+      EXPECT_EQ(saltIn(made.rows[r]), int64_t{made.rows[r].salt}) << made.rows[r].routine << " " << made.rows[r].digits;
+  }
+}
+
 TEST(Judge, CountsTheTextsThatReadBackToTheOperand) {
   struct Case {
     const Row& row;
@@ -514,6 +539,83 @@ std::vector<std::vector<std::string>> TableRows(const std::string& table) {
 
 // The JSON file carries the run's context as compare's does: the schema's version, when, with
 // what build, on what machine, with which options.
+// The line of a table's section (0: the counts, 1: the worst cases) that begins with `start`, or
+// empty.
+std::string SectionLine(const std::vector<std::string>& lines, int section, const std::string& start) {
+  int at = 0;
+  for (std::size_t k = 3; k < lines.size(); ++k) {
+    if (lines[k].empty()) ++at;
+    else if (at == section && lines[k].rfind(start, 0) == 0) return lines[k];
+  }
+  return "";
+}
+
+// --digits makes Str$'s and StrExact's rows at its counts, in increasing order, each drawing the
+// inputs it draws in any other run; the routines of a count of their own keep their rows.
+TEST(VerifyCommand, DigitsListMakesTheRowsThatTakeACount) {
+  const std::vector<std::string> run = {"--count", "1000", "--seed", "3"};
+  const auto verify = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), run.begin(), run.end());
+    const ProgramResult result = Verify(more);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput, "");
+    return Lines(result.output);
+  };
+  const std::vector<std::string> listed = verify({"--digits", "19,9"});
+  const std::string rows[] = {
+      "Str$             REAL10  table       9 ", "Str$             REAL10  table      19 ",
+      "Str$             REAL10  beyond      9 ", "Str$             REAL10  beyond     19 ",
+      "Str$             REAL8   table       9 ", "Str$             REAL8   table      19 ",
+      "StrExact         REAL10  all         9 ", "StrExact         REAL10  all        19 ",
+      "StrExact         REAL8   all         9 ", "StrExact         REAL8   all        19 ",
+      "StrShortest      REAL8   all         - ", "StrShortest      REAL4   all         - ",
+      "R8ToStr          REAL8   all        15 ", "FloatToStr       REAL8   all         7 ",
+      "printf \"%.16e\"   REAL8   all        17 ",
+  };
+  // A worst case's line begins with the row's routine, operand and values, its count narrower.
+  const auto worstStart = [](const std::string& row) { return row.substr(0, 31) + row.substr(35, 3) + "  "; };
+  const std::size_t n = std::size(rows);
+  ASSERT_EQ(listed.size(), 3 + n + 2 + n) << testing::PrintToString(listed);
+  for (std::size_t i = 0; i < n; ++i) {
+    EXPECT_EQ(listed[3 + i].substr(0, rows[i].size()), rows[i]);
+    EXPECT_EQ(listed[3 + n + 2 + i].substr(0, 36), worstStart(rows[i])) << i;
+  }
+  // A row at a default count is the default run's row; one at another count, StrExact's row of
+  // that count when --routine names it.
+  const std::vector<std::string> all = verify({});
+  const std::vector<std::string> exact = verify({"--routine", "strexact-real10", "--routine", "strexact-real8"});
+  for (int section = 0; section < 2; ++section) {
+    for (const std::size_t i : {1, 3, 5, 7, 9, 12, 13, 14}) {
+      const std::string start = section == 0 ? rows[i] : worstStart(rows[i]);
+      ASSERT_NE(SectionLine(all, section, start), "") << start;
+      EXPECT_EQ(SectionLine(listed, section, start), SectionLine(all, section, start));
+    }
+    for (const std::size_t i : {6, 8}) {
+      const std::string start = section == 0 ? rows[i] : worstStart(rows[i]);
+      ASSERT_NE(SectionLine(exact, section, start), "") << start;
+      EXPECT_EQ(SectionLine(listed, section, start), SectionLine(exact, section, start));
+    }
+  }
+  // With --digits, StrExact's rows that --routine names stand at its counts alone.
+  const std::vector<std::string> named = verify({"--digits", "9", "--routine", "strexact"});
+  ASSERT_EQ(named.size(), 3u + 3 + 2 + 3) << testing::PrintToString(named);
+  EXPECT_EQ(named[3].substr(0, 39), "StrExact         REAL10  all         9 ");
+  EXPECT_EQ(named[4].substr(0, 39), "StrExact         REAL8   all         9 ");
+  EXPECT_EQ(named[5].substr(0, 39), "StrExact         REAL4   all         9 ");
+}
+
+// --list shows the rows a --digits list makes.
+TEST(VerifyCommand, ListShowsTheRowsOfTheDigitsList) {
+  const ProgramResult result = Verify({"--list", "--digits", "17,1,2,3"});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::vector<std::string> lines = Lines(result.output);
+  for (const char* line :
+       {"  str-real10       Str$ REAL10 table 1 to 3, 17 digits", "  str-real8        Str$ REAL8 table 1 to 3, 17 digits",
+        "  strexact-real4   StrExact REAL4 all 1 to 3, 17 digits", "  r8tostr          R8ToStr REAL8 all 15 digits",
+        "  printf           printf \"%.16e\" REAL8 all 17 digits"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << result.output;
+}
+
 TEST(VerifyCommand, JsonCarriesTheSchemaVersionAndTheRunContext) {
   const TempFolder folder;
   const ProgramResult result = Verify({"--count", "100", "--seed", "7", "--routine", "printf", "--routine",
@@ -789,8 +891,16 @@ TEST(VerifyCommand, BadOptionsAreUsageErrors) {
       {{"--json", "--count", "5"}, "missing value after '--json'"},
       {{"--count", "--workers", "2"}, "missing value after '--count'"},
       {{"--routine", ""}, "missing value after '--routine'"},
-      {{"--list", "--count", "3"}, "--list takes no other option but --plugin: it converts nothing"},
-      {{"--list", "--json", "-"}, "--list takes no other option but --plugin: it converts nothing"},
+      {{"--list", "--count", "3"}, "--list takes no other option but --digits and --plugin: it converts nothing"},
+      {{"--list", "--json", "-"}, "--list takes no other option but --digits and --plugin: it converts nothing"},
+      {{"--digits", "20"},
+       "--digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not '20'\nusage: "},
+      {{"--digits", "7,x"}, "--digits takes counts from 1 to 19 separated by commas (such as 7,15,18,19), not 'x'"},
+      {{"--digits", "7,,15"},
+       "--digits has an empty count in '7,,15': write counts from 1 to 19 separated by commas, such as 7,15,18,19\n"},
+      {{"--digits", "15,7,15"}, "--digits names the count '15' twice: give each count once\n"},
+      {{"--digits"}, "missing value after '--digits'"},
+      {{"--list", "--digits", "0"}, "not '0'"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Verify(c.arguments);
