@@ -40,13 +40,15 @@ struct Run {
 };
 
 // The run of a head of up to Places - 1 digits given left-aligned (head x 10^(Places - 1 - its
-// count), below 10^(Places - 1)), and '0' in the last place.
+// count), below 10^(Places - 1)), and '0' in the last place. Sixteen digits go through the shared
+// writer's two-lane form (faster here than two EightDigits), eight through EightDigits.
 template <int Places>
 inline Run RunOf(uint64_t aligned) {
   if constexpr (Places == 17) {
     const uint64_t high = str_parts::DivideBy1e8(aligned);
-    return {EightDigits(static_cast<uint32_t>(high)),
-            EightDigits(static_cast<uint32_t>(aligned - high * 100000000u)), Zeros};
+    const uint32_t low = static_cast<uint32_t>(aligned - high * 100000000u);
+    const str_parts::DigitWords words = str_parts::SixteenDigits(static_cast<uint32_t>(high), low);
+    return {words.first, words.second, Zeros};
   } else {
     static_assert(Places == 9);
     return {EightDigits(static_cast<uint32_t>(aligned)), Zeros, Zeros};
