@@ -11,7 +11,8 @@ work=$(mktemp -d)
 tmux_() { tmux -L "$session" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
-pane() { tmux_ capture-pane -p -J -S - -t "$session" 2>/dev/null; }
+target=$session
+pane() { tmux_ capture-pane -p -J -S - -t "$target" 2>/dev/null; }
 failures=0
 fail() { echo "FAIL: $*"; pane; failures=$((failures + 1)); }
 wait_for() {  # text, seconds
@@ -40,13 +41,15 @@ grep -qx "floatbench compare: time-stamp counter at [0-9.]* GHz (measured agains
 grep -q "^  dwtoa  " <<<"$screen" || fail "no dwtoa row"
 
 # A set drawn per group counts the rounds of all its groups: two groups of ten rounds each.
-printf '%s\n' "'$program' compare --inputs ties --filter '^snprintf \"%.(6|14)e\"\$' --repetitions 8; echo EXIT-\$?" \
+printf '%s\n' "'$program' compare --inputs ties --filter '^snprintf \"%.(6|14)e\"\$' --repetitions 3; echo EXIT-\$?" \
   "sleep 60" >"$work/ties.sh"
-tmux_ kill-server 2>/dev/null
-tmux_ new-session -d -s "$session" -x 160 -y 40 "sh $work/ties.sh"
+# A session of its own beside the first (a server killed and started again at once can still be
+# on its way out).
+target=$session-ties
+tmux_ new-session -d -s "$target" -x 160 -y 40 "sh $work/ties.sh"
 counted=
 for ((deadline = SECONDS + 20; SECONDS < deadline; )); do
-  pane | grep -Eq "compare: ties inputs, repetition [0-9]+ of 8, round [0-9]+ of 20, [0-9]+:[0-9]{2}" && counted=1 && break
+  pane | grep -Eq "compare: ties inputs, repetition [0-9]+ of 3, round [0-9]+ of 20, [0-9]+:[0-9]{2}" && counted=1 && break
   pane | grep -q "EXIT-" && break
   sleep 0.02
 done
