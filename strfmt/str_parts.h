@@ -260,15 +260,23 @@ inline uint64_t PairOf(uint32_t x) {  // x < 100
   return pair;
 }
 
+// floor(v / d) for every 32-bit v as v x m / 2^s, m = ceil(2^s / d): exact since
+// m d - 2^s <= 2^(s - 32).
+template <uint64_t D, uint64_t M, int S>
+inline uint64_t Quotient(uint64_t v) {
+  static_assert(M * D - (uint64_t{1} << S) <= (uint64_t{1} << (S - 32)));
+  return (v * M) >> S;
+}
+
 // The eight digits of v < 10^8, leading zeros included, as the bytes of a word, the first digit
-// in the lowest byte: halves by 10^4 (v x ceil(2^45 / 10^4) / 2^45, exact for 32-bit v), each
-// half two pairs by 100 (x x 5243 / 2^19, exact below 43699).
+// in the lowest byte: four pairs from the table, each from a quotient of v itself, so that no
+// pair waits for another.
 inline uint64_t EightDigits(uint32_t v) {
-  const uint32_t high = MulHigh32(v, 0xD1B71759) >> 13;
-  const uint32_t low = v - high * 10000;
-  const uint32_t a = (high * 5243) >> 19;
-  const uint32_t c = (low * 5243) >> 19;
-  return PairOf(a) | PairOf(high - a * 100) << 16 | PairOf(c) << 32 | PairOf(low - c * 100) << 48;
+  const uint64_t q6 = Quotient<1000000, 0x431BDE83, 50>(v);
+  const uint64_t q4 = Quotient<10000, 0xD1B71759, 45>(v);
+  const uint64_t q2 = Quotient<100, 0x51EB851F, 37>(v);
+  return PairOf(static_cast<uint32_t>(q6)) | PairOf(static_cast<uint32_t>(q4 - q6 * 100)) << 16 |
+         PairOf(static_cast<uint32_t>(q2 - q4 * 100)) << 32 | PairOf(static_cast<uint32_t>(v - q2 * 100)) << 48;
 }
 
 // The sixteen digits of a and b < 10^8, a's first, as two such words. On x86-64 (SSE2) both go

@@ -12,27 +12,6 @@ namespace floatbench::detail::shortest_layout {
 
 inline constexpr uint64_t Zeros = 0x3030303030303030;  // "00000000"
 
-// floor(v / d) for every 32-bit v as v x m / 2^s, m = ceil(2^s / d): exact since
-// m d - 2^s <= 2^(s - 32).
-template <uint64_t D, uint64_t M, int S>
-inline uint64_t Quotient(uint64_t v) {
-  static_assert(M * D - (uint64_t{1} << S) <= (uint64_t{1} << (S - 32)));
-  return (v * M) >> S;
-}
-
-// The eight digits of v < 10^8 as a word's bytes, the first lowest: four pairs from the table,
-// each from a quotient of v itself, so that no pair waits for another; the digits end the
-// shortest path's longest chain.
-inline uint64_t EightDigits(uint32_t v) {
-  const uint64_t q6 = Quotient<1000000, 0x431BDE83, 50>(v);
-  const uint64_t q4 = Quotient<10000, 0xD1B71759, 45>(v);
-  const uint64_t q2 = Quotient<100, 0x51EB851F, 37>(v);
-  using str_parts::PairOf;
-  return PairOf(static_cast<uint32_t>(q6)) | PairOf(static_cast<uint32_t>(q4 - q6 * 100)) << 16 |
-         PairOf(static_cast<uint32_t>(q2 - q4 * 100)) << 32 |
-         PairOf(static_cast<uint32_t>(v - q2 * 100)) << 48;
-}
-
 // The digits in Places (17 or 9) places, the first in the lowest byte of word[0], then '0's:
 // places 0-7 in word[0], 8-15 in word[1], 16-23 in word[2].
 struct Run {
@@ -51,7 +30,7 @@ inline Run RunOf(uint64_t aligned) {
     return {words.first, words.second, Zeros};
   } else {
     static_assert(Places == 9);
-    return {EightDigits(static_cast<uint32_t>(aligned)), Zeros, Zeros};
+    return {str_parts::EightDigits(static_cast<uint32_t>(aligned)), Zeros, Zeros};
   }
 }
 
