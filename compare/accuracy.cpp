@@ -38,27 +38,24 @@ bool IsZero(const Row& row, uint32_t index) {
   return false;
 }
 
-// A shortest text's error: none, or which of the three conditions it breaks.
+// The shortest judge's verdict on the text, and the right text into `reference`: a right text is
+// the correctly rounded one of its own count; only for a wrong one is the count searched for
+// (which costs a REAL10 some twenty exact judgements).
 template <typename Value>
-uint64_t ShortestError(const Value& value, const char* text) {
-  switch (JudgeShortest(value, text)) {
-    case ShortestVerdict::Right: return 0;
-    case ShortestVerdict::NotReadBack: return NotReadBack;
-    case ShortestVerdict::NotShortest: return NotShortest;
-    case ShortestVerdict::NotClosest: return NotClosest;
-    case ShortestVerdict::Unreadable: break;
-  }
-  return Unreadable;
+ShortestVerdict JudgedShortest(const Value& value, const char* text, char* reference) {
+  const ShortestVerdict verdict = JudgeShortest(value, text);
+  DecimalText decimal;
+  if (verdict == ShortestVerdict::Right && ReadDecimalText(text, &decimal) && decimal.significant > 0)
+    ReferenceText(value, decimal.significant, reference);
+  else
+    ShortestReference(value, reference);
+  return verdict;
 }
 
-// A right text is the correctly rounded one of its own count; only for a wrong one is the
-// count searched for (which costs a REAL10 some twenty exact judgements).
-template <typename Value>
-void ShortestRightText(const Value& value, const char* text, char* reference) {
-  DecimalText decimal;
-  if (ReadDecimalText(text, &decimal) && decimal.significant > 0 && JudgeShortest(value, text) == ShortestVerdict::Right)
-    return ReferenceText(value, decimal.significant, reference);
-  ShortestReference(value, reference);
+ShortestVerdict JudgedShortest(const Row& row, uint32_t index, const char* text, char* reference) {
+  if (row.operand == ValueType::Real10) return JudgedShortest(InputReal10[index], text, reference);
+  if (row.operand == ValueType::Real4) return JudgedShortest(InputReal4[index], text, reference);
+  return JudgedShortest(InputReal8[index], text, reference);
 }
 
 }  // namespace
@@ -87,9 +84,8 @@ void RightText(const Row& row, uint32_t index, const char* text, char* reference
   const int digits = row.digits;
   if (row.writes == FLOATBENCH_INTEGER) return IntegerText(InputInteger[index], reference);
   if (row.writes == FLOATBENCH_SHORTEST) {
-    if (row.operand == ValueType::Real10) return ShortestRightText(InputReal10[index], text, reference);
-    if (row.operand == ValueType::Real4) return ShortestRightText(InputReal4[index], text, reference);
-    return ShortestRightText(InputReal8[index], text, reference);
+    JudgedShortest(row, index, text, reference);
+    return;
   }
   int count = digits;
   DecimalText decimal;
@@ -101,12 +97,13 @@ void RightText(const Row& row, uint32_t index, const char* text, char* reference
 }
 
 uint64_t JudgeText(const Row& row, uint32_t index, const char* text, char* reference) {
-  RightText(row, index, text, reference);
-  if (!IsZero(row, index)) {
-    if (row.writes != FLOATBENCH_SHORTEST) return StepsApart(text, reference);
-    if (row.operand == ValueType::Real10) return ShortestError(InputReal10[index], text);
-    if (row.operand == ValueType::Real4) return ShortestError(InputReal4[index], text);
-    return ShortestError(InputReal8[index], text);
+  // A shortest text is judged once, for its steps and its reference alike.
+  if (row.writes == FLOATBENCH_SHORTEST) {
+    const ShortestVerdict verdict = JudgedShortest(row, index, text, reference);
+    if (!IsZero(row, index)) return ShortestSteps(verdict);
+  } else {
+    RightText(row, index, text, reference);
+    if (!IsZero(row, index)) return StepsApart(text, reference);
   }
   DecimalText decimal;
   if (!ReadDecimalText(text, &decimal)) return Unreadable;

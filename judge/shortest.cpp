@@ -198,4 +198,15 @@ void ShortestReference(float value, char* reference) { FewestThatReadBack(value,
 void ShortestReference(double value, char* reference) { FewestThatReadBack(value, reference); }
 void ShortestReference(const Real10& value, char* reference) { FewestThatReadBack(value, reference); }
 
+uint64_t ShortestSteps(ShortestVerdict verdict) {
+  switch (verdict) {
+    case ShortestVerdict::Right: return 0;
+    case ShortestVerdict::NotReadBack: return NotReadBack;
+    case ShortestVerdict::NotShortest: return NotShortest;
+    case ShortestVerdict::NotClosest: return NotClosest;
+    case ShortestVerdict::Unreadable: break;
+  }
+  return Unreadable;
+}
+
 }  // namespace floatbench

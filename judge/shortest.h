@@ -25,6 +25,10 @@ ShortestVerdict JudgeShortest(float value, const char* text);
 ShortestVerdict JudgeShortest(double value, const char* text);
 ShortestVerdict JudgeShortest(const Real10& value, const char* text);
 
+// A verdict as the worst-case record counts it: 0 when right, else NotReadBack, NotShortest,
+// NotClosest or Unreadable (judge/digits.h).
+uint64_t ShortestSteps(ShortestVerdict verdict);
+
 // The right text a wrong one is shown beside: the value's correctly rounded text of the fewest
 // significant digits that reads back, as ReferenceText writes it ("d.ddde+XX"). `reference`
 // takes 40 bytes.

@@ -38,24 +38,11 @@ bool RoundTrips(const Row& row, const VerifyInput& input, const char* text) {
   return same && end != copy && *end == '\0';
 }
 
-// The shortest judge's verdict on the row's text, as a count of steps: 0, or the rule it breaks.
-template <typename Value>
-uint64_t ShortestSteps(const Value& value, const char* text) {
-  switch (JudgeShortest(value, text)) {
-    case ShortestVerdict::Right: return 0;
-    case ShortestVerdict::NotReadBack: return NotReadBack;
-    case ShortestVerdict::NotShortest: return NotShortest;
-    case ShortestVerdict::NotClosest: return NotClosest;
-    case ShortestVerdict::Unreadable: break;
-  }
-  return Unreadable;
-}
-
 template <typename Value>
 void JudgeShortestText(const Row& row, const VerifyInput& input, const Value& value, uint64_t index,
                        const char* text, Tally& tally) {
   char reference[40] = "";
-  const uint64_t steps = ShortestSteps(value, text);
+  const uint64_t steps = ShortestSteps(JudgeShortest(value, text));
   if (steps != 0) ShortestReference(value, reference);
   if (CountText(tally, steps, index, text, reference)) WriteBits(OperandOf(row), input, tally.worstInput);
   if (steps == NotReadBack || steps == Unreadable) ++tally.notReadBack;
