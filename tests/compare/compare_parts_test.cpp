@@ -168,8 +168,12 @@ TEST(CompareInputs, EachGroupGetsTheExactTiesOfItsCount) {
         const long double widened = InputReal8[i];
         EXPECT_EQ(std::memcmp(&widened, &InputReal10[i], sizeof InputReal10[i]), 0) << i;
       }
-      if (group.values != ValueType::Real8) EXPECT_EQ(InputReal8[i], 0) << i;
-      if (group.values != ValueType::Real4) EXPECT_EQ(InputReal4[i], 0) << i;
+      if (group.values != ValueType::Real8) {
+        EXPECT_EQ(InputReal8[i], 0) << i;
+      }
+      if (group.values != ValueType::Real4) {
+        EXPECT_EQ(InputReal4[i], 0) << i;
+      }
       if (i >= InputDistinct) {
         EXPECT_EQ(ValueOf(group.values, i), ValueOf(group.values, i % InputDistinct)) << i;
       }
@@ -796,7 +800,7 @@ TEST(CompareStatistics, AFigureWithNoAcceptedSampleIsTheMedianMarked) {
   const std::string table = written(PrintTable);
   const std::string markdown = written(WriteMarkdown);
   const std::string median = std::to_string(none.median);
-  char line[96];
+  char line[192];
   std::snprintf(line, sizeof line, "  %-40s %7d~ ", run.row(0).routine, none.median);
   EXPECT_NE(table.find(line), std::string::npos) << table;
   std::snprintf(line, sizeof line, "  %-40s     500* ", run.row(1).routine);

@@ -130,9 +130,10 @@ TEST(Escape, APlainRunEndsAtTheFirstByteToEscape) {
       const std::string text = std::string("ab") + static_cast<char>(c) + "cd";
       EXPECT_EQ(PlainRun(escaping, text.data(), text.size()), plain ? 5u : 2u)
           << static_cast<int>(escaping) << " " << c;
-      if (c != 0)
+      if (c != 0) {
         EXPECT_EQ(PlainRun(escaping, text.c_str()), plain ? 5u : 2u)
             << static_cast<int>(escaping) << " " << c;
+      }
     }
     EXPECT_EQ(PlainRun(escaping, "abcd", 3), 3u);  // no further than the length
     EXPECT_EQ(PlainRun(escaping, ""), 0u);

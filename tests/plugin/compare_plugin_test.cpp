@@ -354,8 +354,9 @@ TEST(CompareWithAPlugin, ListNamesThePluginsRowsInTheirGroups) {
                            "  Dragonbox to_chars\n  plugin test/shortest\n\nintegers (int32 values)\n",
                            "  std::to_chars int\n  plugin test/decimal\n",
                            "  plugin test/scientific-real10\n"})
-    if (FLOATBENCH_HAVE_DRAGONBOX || std::strstr(part, "Dragonbox") == nullptr)
+    if (FLOATBENCH_HAVE_DRAGONBOX || std::strstr(part, "Dragonbox") == nullptr) {
       EXPECT_NE(result.output.find(part), std::string::npos) << part << "\n" << result.output;
+    }
   EXPECT_NE(result.errorOutput.find("converter 'fixed' (real8, digits after the point): no group of compare does its job; left out"),
             std::string::npos)
       << result.errorOutput;
