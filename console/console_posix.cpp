@@ -131,14 +131,16 @@ void WaitKey() {
   tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed during the run do not count
   sigprocmask(SIG_SETMASK, &callerMask, nullptr);
 
+  // Sent to the background (bg), the wait reads nothing: keys typed to the shell would be seen
+  // waiting, and a read there stops the process, where a kill could no longer end it.
   do SleepMilliseconds(1);
-  while (!InputWaiting(0));
+  while (!(InForeground() && InputWaiting(0)));
   unsigned char key[64];
   // A cursor or function key sends its bytes in one burst: drop what follows the first byte.
   // An Esc pressed alone and another key more than the 10 ms window later are two keys; the
   // wait ends at the Esc and the other key is left for whatever reads next.
   // A hang-up also reads as input; read then returns 0 and the wait ends.
-  while (read(STDIN_FILENO, key, sizeof key) > 0 && InputWaiting(10)) {
+  while (read(STDIN_FILENO, key, sizeof key) > 0 && InputWaiting(10) && InForeground()) {
   }
   tcflush(STDIN_FILENO, TCIFLUSH);
 
