@@ -86,6 +86,27 @@ namespace {
 
 using str_parts::Pow10;
 
+// k = floor(log10 2^q) and h = q + floor(log2 10^-k) + 1 (1 .. 4) of a normal value from one
+// product: q log10 2 x 2^32 holds k above its point and below it the fraction f of q log10 2,
+// and h - 1 = floor(f log2 10), so that h does not wait for k (log2 10 x 2^16, rounded up, is
+// close enough for every binade: checked below).
+struct Scale {
+  int k;
+  int h;
+};
+constexpr Scale ScaleOfBinade(int q) {
+  const int64_t product = int64_t{q} * 1292913986;  // DecimalExponentOfBinade's
+  return {static_cast<int>(product >> 32), static_cast<int>(((product & 0xFFFFFFFF) * 217706) >> 48) + 1};
+}
+consteval bool ScalesFollowTheirRule() {
+  for (int q = 1 - 1023 - 52; q <= 0x7FE - 1023 - 52; ++q) {  // every normal REAL8's, so REAL4's too
+    const Scale scale = ScaleOfBinade(q);
+    if (scale.k != DecimalExponentOfBinade(q) || scale.h != q + BinadeOfPowerOfTen(-scale.k) + 1) return false;
+  }
+  return true;
+}
+static_assert(ScalesFollowTheirRule());
+
 // 4X and the ends 4L, 4U of the interval scaled by g, each floor(g cp / 2^B) with its last bit
 // set where the bits below it are not all zero (cp = 4c << h, (4c - 2 or 4c - 1) << h and
 // (4c + 2) << h): three independent products.
@@ -119,7 +140,9 @@ inline Ends EndsOf(const Entry& g, uint64_t cb, int h, bool lowerCloser) {
 // 40: the shortest candidate where it is there (`shorter`: tens + up, tens = floor(s / 10)); else
 // s = floor(vb / 4) or s + 1, whichever lies inside, the closer where both do (s + up). A
 // normal value's s is at least 10 (c >= 2^52 or 2^23, and a unit 2^q / 10^k at least 1); below
-// 10 the multiple of ten is not looked for.
+// 10 the multiple of ten is not looked for. A `Normal` interval (not a power of two's) reaches
+// at least 2 either side of vb, so the closer of s and s + 1 always lies inside: the nearer end
+// need not be asked.
 struct Choice {
   // 0 or 1 each, held as words: a pair of bools was packed into two bytes of one register.
   unsigned shorter;
@@ -132,9 +155,11 @@ inline Choice ChoiceOf(const Ends& x, uint64_t open, uint64_t s, uint64_t tens) 
     const bool upperIn = tens * 40 + 40 + open <= x.vbr;
     if (lowerIn != upperIn) return {true, upperIn};
   }
-  const bool lowerIn = x.vbl + open <= s * 4;
-  const bool upperIn = s * 4 + 4 + open <= x.vbr;
-  if (lowerIn != upperIn) return {false, upperIn};
+  if constexpr (!Normal) {
+    const bool lowerIn = x.vbl + open <= s * 4;
+    const bool upperIn = s * 4 + 4 + open <= x.vbr;
+    if (lowerIn != upperIn) return {false, upperIn};
+  }
   const uint64_t middle = s * 4 + 2;
   return {false, x.vb > middle || (x.vb == middle && (s & 1) != 0)};
 }
@@ -256,12 +281,11 @@ inline char* ShortestText(uint64_t bits) {
   at += bits >> Form::SignShift;
   const uint64_t c = fraction | uint64_t{1} << FractionBits;
   const int q = field - Form::ExponentBias - FractionBits;
-  const int k = DecimalExponentOfBinade(q);
-  const int h = q + BinadeOfPowerOfTen(-k) + 1;  // 1 .. 4
-  const Ends x = EndsOf(Form::Entry(-k), c << 2, h, false);
+  const Scale scale = ScaleOfBinade(q);
+  const Ends x = EndsOf(Form::Entry(-scale.k), c << 2, scale.h, false);
   const uint64_t s = x.vb >> 2;
   const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;
-  return TextByCount<Form>(at, x, c & 1, s, tens, k);
+  return TextByCount<Form>(at, x, c & 1, s, tens, scale.k);
 }
 
 }  // namespace

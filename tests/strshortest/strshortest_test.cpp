@@ -101,6 +101,11 @@ TEST(StrShortest, Real8AsToCharsShortest) {
     const uint64_t bits = std::bit_cast<uint64_t>(power);
     for (uint64_t near : {bits - 1, bits, bits + 1}) CheckReal8(near);
   }
+  // Every binade, the subnormals' included, with random significands: each has its own scale.
+  uint64_t binades = 88;
+  for (uint64_t field = 0; field < 0x7FF; ++field) {
+    for (int i = 0; i < 200; ++i) CheckReal8(field << 52 | (Next(binades) & 0x800FFFFFFFFFFFFF));
+  }
   uint64_t state = 8;
   for (int i = 0; i < 1000000; ++i) {
     const uint64_t bits = Next(state);
