@@ -160,6 +160,7 @@ inline Choice ChoiceOf(const Ends& x, uint64_t open, uint64_t s, uint64_t tens) 
     const bool upperIn = s * 4 + 4 + open <= x.vbr;
     if (lowerIn != upperIn) return {false, upperIn};
   }
+  if constexpr (Normal) return {false, (x.vb & 3) + (s & 1) > 2};  // beyond s + 1/2, or at it with s odd
   const uint64_t middle = s * 4 + 2;
   return {false, x.vb > middle || (x.vb == middle && (s & 1) != 0)};
 }
