@@ -287,8 +287,8 @@ struct DigitWords {
   uint64_t first;
   uint64_t second;
 };
-inline DigitWords SixteenDigits(uint32_t a, uint32_t b) {
 #if defined(__SSE2__) && defined(__x86_64__)
+inline __m128i SixteenDigitLanes(uint32_t a, uint32_t b) {
   const __m128i v = _mm_set_epi64x(b, a);
   const __m128i high = _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
   const __m128i low = _mm_sub_epi32(v, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
@@ -298,7 +298,12 @@ inline DigitWords SixteenDigits(uint32_t a, uint32_t b) {
   const __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(remainders, 16));  // 16-bit lanes below 100
   const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
   const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
-  const __m128i digits = _mm_add_epi8(_mm_or_si128(tens, _mm_slli_epi16(ones, 8)), _mm_set1_epi8('0'));
+  return _mm_add_epi8(_mm_or_si128(tens, _mm_slli_epi16(ones, 8)), _mm_set1_epi8('0'));
+}
+#endif
+inline DigitWords SixteenDigits(uint32_t a, uint32_t b) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  const __m128i digits = SixteenDigitLanes(a, b);
   return {static_cast<uint64_t>(_mm_cvtsi128_si64(digits)),
           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)))};
 #else
