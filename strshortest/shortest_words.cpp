@@ -255,6 +255,39 @@ template <typename Form, int Count>
   return shortest_layout::LayOut<Places>(at, run, shortest_layout::SignificantDigits<Places>(run), e);
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// TextOf for a REAL8 on a processor with vector registers: tens's digits stay in the lanes they
+// are made in, the digit after them, or the one added to tens's last, goes in by a lane shift,
+// and the count of significant digits is the last lane that does not hold '0'.
+template <int Count>
+[[gnu::always_inline]] inline char* Real8TextOf(char* at, const Choice& choice, uint64_t s, uint64_t tens,
+                                                int k) {
+  const uint64_t aligned = tens * Pow10.value[16 - Count];
+  const uint64_t high = str_parts::DivideBy1e8(aligned);
+  __m128i head = str_parts::SixteenDigitLanes(static_cast<uint32_t>(high),
+                                               static_cast<uint32_t>(aligned - high * 100000000u));
+  uint64_t tail = shortest_layout::Zeros;
+  const int e = k + Count;  // the first digit's power of ten, s's and tens + 1's alike
+  if (!choice.shorter) {  // s + up: tens's digits and one more, never a 0 (or it were shorter)
+    const uint64_t digit = s - tens * 10 + choice.up;
+    if constexpr (Count == 16) {
+      tail += digit;
+    } else {
+      head = _mm_add_epi8(head, _mm_slli_si128(_mm_cvtsi64_si128(static_cast<int64_t>(digit)), Count));
+    }
+    return shortest_layout::LayOut17(at, head, tail, Count + 1, e);
+  }
+  if (choice.up) {
+    constexpr int Last = Count - 1;
+    if (((_mm_extract_epi16(head, Last / 2) >> 8 * (Last & 1)) & 0xFF) == '9') [[unlikely]]
+      return DigitsText<17>(at, tens + 1, DigitCount(tens + 1), k + 1);
+    head = _mm_add_epi8(head, _mm_slli_si128(_mm_cvtsi32_si128(1), Last));
+  }
+  const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8('0'))));
+  return shortest_layout::LayOut17(at, head, tail, std::bit_width(~zeros & 0xFFFF), e);
+}
+#endif
+
 // TextOf for tens's count, found by branches from the most digits down: the processor runs past
 // them on the likely count, where a select would make the digits wait for the comparisons.
 template <typename Form, int Count = Form::Places - 1>
@@ -263,6 +296,9 @@ template <typename Form, int Count = Form::Places - 1>
   if constexpr (Count > Form::FewestTensDigits) {
     if (tens < Pow10.value[Count - 1]) return TextByCount<Form, Count - 1>(at, x, open, s, tens, k);
   }
+#if defined(__SSE2__) && defined(__x86_64__)
+  if constexpr (Form::Places == 17) return Real8TextOf<Count>(at, ChoiceOf<true>(x, open, s, tens), s, tens, k);
+#endif
   return TextOf<Form, Count>(at, x, open, s, tens, k);
 }
 

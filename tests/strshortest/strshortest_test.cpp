@@ -290,6 +290,10 @@ TEST(StrShortest, LayoutsAndSpecialTexts) {
   EXPECT_EQ(std::string(StrShortestReal8(1234.5678)), "1234.5678");
   EXPECT_EQ(std::string(StrShortestReal8(1e23)), "1.0e+23");
   EXPECT_EQ(std::string(StrShortestReal8(-5e-324)), "-5.0e-324");
+  // The point after the 17th and the 16th digit, and 17 digits after "0.00".
+  for (double value : {12345678901234568.0, 1234567890123456.8, 1234567890123456.0, 0.0012345678901234567}) {
+    CheckReal8(std::bit_cast<uint64_t>(value));
+  }
   EXPECT_EQ(std::string(StrShortestReal4(0.1f)), "0.1");
   EXPECT_EQ(std::string(StrShortestReal4(16777216.0f)), "16777216.0");
   EXPECT_EQ(std::string(StrShortestReal4(3e10f)), "3.0e+10");
