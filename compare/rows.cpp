@@ -24,14 +24,6 @@ static_assert(CallsPerSample == InputCount, "a sample cycles once through the in
 
 namespace {
 
-// Each operation begins with this: read the position, advance it, wrap. Every row pays it once
-// per call; IndexOnly measures it alone.
-inline uint32_t NextInput() {
-  const uint32_t index = InputIndex;
-  InputIndex = (index + 1) & (InputCount - 1);
-  return index;
-}
-
 // Every converter but Str$ (which writes its ResultBuf) writes here.
 char OutputBuf[peers::PeerTextMax];
 
