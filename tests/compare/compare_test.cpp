@@ -36,7 +36,8 @@ namespace {
 // routine called right in the measured loop. The index step calls nothing, so only its count is
 // checked.
 TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
-  const std::string loops = "floatbench::compare::(anonymous namespace)::";
+  // The catalogue's loops (catalogue/loops.h), and compare's own for the plugins' rows.
+  const std::string loops = "floatbench::(anonymous namespace)::";
   const std::vector<MeasuredFunction> fixed = MeasuredFunctions(loops + "SampleRow<");
   size_t rows = 0;
   for (const BuildGroup& group : GroupsOfThisBuild()) rows += group.routines.size();
@@ -48,7 +49,8 @@ TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
   const size_t countKinds = 9 + 2 + 2 + 2 + 3 * FLOATBENCH_HAVE_FMT + 2 * FLOATBENCH_HAVE_DOUBLE_CONVERSION +
                             2 * FLOATBENCH_HAVE_ABSL;
   EXPECT_EQ(atCount.size(), countKinds);
-  const std::vector<MeasuredFunction> plugin = MeasuredFunctions(loops + "SampleRowCall<");
+  const std::vector<MeasuredFunction> plugin =
+      MeasuredFunctions("floatbench::compare::(anonymous namespace)::SampleRowCall<");
   EXPECT_EQ(plugin.size(), 1u);
   std::vector<MeasuredFunction> functions = fixed;
   functions.insert(functions.end(), atCount.begin(), atCount.end());
