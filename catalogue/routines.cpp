@@ -222,7 +222,7 @@ constexpr TimedKind ToCharsIntegerKinds[] = {
 };
 
 // The peers in the order their rows stand in a group.
-const Routine PeerEntries[] = {
+constexpr Routine PeerEntries[] = {
     {nullptr, "snprintf", Reals, DigitsRule::TakesCount, 0, nullptr, SnprintfKinds},
     {nullptr, "std::to_chars scientific", Reals, DigitsRule::TakesCount, 0, nullptr, ToCharsScientificKinds},
 #if FLOATBENCH_HAVE_FMT
@@ -264,7 +264,7 @@ const Routine Routines[static_cast<int>(RoutineId::Count)] = {
     {"printf", "printf", Reals, DigitsRule::TakesCount, 0, PrintfOf},
 };
 
-const std::span<const Routine> Peers = PeerEntries;
+constinit const std::span<const Routine> Peers = PeerEntries;
 
 void ClearRoutineTexts(std::size_t resultBytes) {
   std::memset(ResultBuf, 0, resultBytes < sizeof ResultBuf ? resultBytes : sizeof ResultBuf);

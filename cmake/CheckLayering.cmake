@@ -31,7 +31,7 @@ set(Allowed
   "diff:common cli output"
   "plugins:common cli output plugin"
   "app:common cli compare convert diff driver output plugins verify"
-  "bench:common console converters peers r8tostr strexact strfmt strshortest"
+  "bench:catalogue common console values"
   "fuzz:catalogue common compare convert converters plugin r8tostr strfmt values"
 )
 if(NOT DEFINED ROOT)
