@@ -5,6 +5,7 @@
 // would, because the entries are close enough that no REAL8 or REAL4 product lies nearer an
 // integer than their error, so nothing here falls back to big integers.
 #include <bit>
+#include <type_traits>
 
 #include "common/big_integer.h"
 #include "common/wide_multiply.h"
@@ -81,6 +82,20 @@ consteval Word4Powers BuildWord4Powers() {
   return table;
 }
 constexpr Word4Powers ShortestWord4Powers = BuildWord4Powers();
+
+// What a normal REAL4 takes from its exponent field: the entry above for its k, with its h.
+consteval Real4Binades BuildReal4Binades() {
+  Real4Binades table{};
+  for (int field = 1; field <= 254; ++field) {
+    const int q = field - 150;
+    const int k = DecimalExponentOfBinade(q);
+    const int h = q + BinadeOfPowerOfTen(-k) + 1;
+    Require(h >= 1 && h <= 4, "h of a REAL4 binade");
+    table.field[field] = {ShortestWord4Powers.entry[-k - Word4PowerMin], h, k};
+  }
+  return table;
+}
+constexpr Real4Binades ShortestReal4Binades = BuildReal4Binades();
 
 namespace {
 
@@ -255,6 +270,12 @@ inline char* ShortestText(uint64_t bits) {
   *at = '-';
   at += bits >> Form::SignShift;
   const uint64_t c = fraction | uint64_t{1} << FractionBits;
+  if constexpr (std::is_same_v<Form, Real4Form>) {  // k and h by one look-up, s / 10 in 32 bits
+    const Real4Binade& binade = ShortestReal4Binades.field[field];
+    const Ends x = EndsOf(binade.power, c << 2, binade.h, false);
+    const uint64_t s = x.vb >> 2;
+    return TextByCount<Form>(at, x, c & 1, s, str_parts::Quotient<10, 0xCCCCCCCD, 35>(s), binade.k);
+  }
   const int q = field - Form::ExponentBias - FractionBits;
   const int k = DecimalExponentOfBinade(q);
   const int h = q + BinadeOfPowerOfTen(-k) + 1;  // 1 .. 4
