@@ -40,11 +40,11 @@ struct Word4Powers {
 extern const Word4Powers ShortestWord4Powers;
 
 // For each exponent field 1 to 254 of a REAL4, q = field - 150: the 64-bit entry above for p = -k,
-// k = floor(log10 2^q), h = q + B(-k) + 1 (1 to 4) and k, so that a normal REAL4 finds them in
-// one look-up.
+// k = floor(log10 2^q), the shift h + 32 with h = q + B(-k) + 1 (1 to 4), and k, so that a
+// normal REAL4 finds them in one look-up.
 struct Real4Binade {
   uint64_t power;
-  int32_t h;
+  int32_t shift;
   int32_t k;
 };
 struct Real4Binades {

@@ -367,7 +367,7 @@ TEST(StrShortestTables, EntriesAreTheirRule) {
 }
 
 // Each REAL4 exponent field's row from its rule, q = field - 150: k with 10^k <= 2^q < 10^(k+1),
-// the 64-bit entry of 10^-k, h = q + floor(log2 10^-k) + 1 from 1 to 4.
+// the 64-bit entry of 10^-k, the shift h + 32 with h = q + floor(log2 10^-k) + 1 from 1 to 4.
 TEST(StrShortestTables, Real4BinadesAreTheirRule) {
   mpq_t value, power;
   mpq_init(value);
@@ -387,9 +387,9 @@ TEST(StrShortestTables, Real4BinadesAreTheirRule) {
     char got[24];
     std::snprintf(got, sizeof got, "%016" PRIx64, row.power);
     EXPECT_EQ(got, HexOf(expected)) << field;
-    EXPECT_EQ(row.h, q + binade + 1) << field;
-    EXPECT_GE(row.h, 1) << field;
-    EXPECT_LE(row.h, 4) << field;
+    EXPECT_EQ(row.shift, q + binade + 1 + 32) << field;
+    EXPECT_GE(row.shift, 1 + 32) << field;
+    EXPECT_LE(row.shift, 4 + 32) << field;
   }
   mpz_clear(expected);
   mpq_clear(value);
