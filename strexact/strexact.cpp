@@ -28,6 +28,30 @@ char* WriteExactNumber(char* at, const Real10& v, int d, bool integerMode) {
   return WriteDigits(at, x.digits, x.exponent, d);
 }
 
+// The fast entries' values that are not finite and non-zero, and integer mode: out of line, as
+// the descriptor entry writes them.
+[[gnu::noinline]] char* WriteExactOther(char* at, const Real10& v, int d, bool integerMode) {
+  return WriteExactNumber(at, v, d, integerMode);
+}
+
+// The fast entries' text of a finite non-zero value in real mode: the sign with no jump (a set's
+// signs are random), the exact core inlined, Str$'s layout.
+inline char* WriteExactValue(char* at, bool negative, Binary v, int d) {
+  *at = '-';
+  at += negative;
+  const ExactDecimal x = DecimalOf(v, d);
+  return WriteDigits(at, x.digits, x.exponent, d);
+}
+
+// The number text of a REAL10 from its bits: a normal value in real mode straight to the exact
+// core, the rest (denormals too) to WriteExactNumber.
+inline char* WriteExactReal10(char* at, const Real10& v, int d, bool integerMode) {
+  const int field = BiasedExponent(v);
+  const bool normal = field - 1u < Real10ExponentMask - 1u && (v.significand & Real10IntegerBit) != 0;
+  if (integerMode || !normal) [[unlikely]] return WriteExactOther(at, v, d, integerMode);
+  return WriteExactValue(at, IsNegative(v), {v.significand, field - Real10Bias}, d);
+}
+
 // The number text of a REAL8 or REAL4 from its bits: a normal or subnormal value in real mode
 // straight to the exact core; the rest (zeros, infinities, NaNs, integer mode) as the x87 load
 // would hand it to WriteExactNumber.
@@ -38,15 +62,13 @@ char* WriteExactBits(char* at, uint64_t bits, int d, bool integerMode) {
   const int field = static_cast<int>(bits >> FractionBits) & ExponentMax;
   const uint64_t fraction = bits & ((uint64_t{1} << FractionBits) - 1);
   if (integerMode || field == ExponentMax || (field == 0 && fraction == 0)) [[unlikely]]
-    return WriteExactNumber(at, LoadedReal10<FractionBits, ExponentBias>(bits), d, integerMode);
-  if ((bits >> SignShift) != 0) *at++ = '-';
+    return WriteExactOther(at, LoadedReal10<FractionBits, ExponentBias>(bits), d, integerMode);
   Binary v{(fraction | uint64_t{1} << FractionBits) << (63 - FractionBits), field - ExponentBias};
   if (field == 0) {  // subnormal: fraction x 2^(1 - bias - fraction bits)
     const int lead = std::countl_zero(fraction);
     v = {fraction << lead, 1 - ExponentBias - FractionBits + 63 - lead};
   }
-  const ExactDecimal x = DecimalOf(v, d);
-  return WriteDigits(at, x.digits, x.exponent, d);
+  return WriteExactValue(at, (bits >> SignShift) != 0, v, d);
 }
 
 }  // namespace
@@ -59,7 +81,7 @@ char* StrExact(const char* format, uint32_t descriptor) {
 // no call saves and restores registers between them.
 [[gnu::flatten]] char* StrExactReal10(const Real10& value, const char* format) {
   return FormatText(format, [&value](char* at, int digits, bool integerMode) {
-    return WriteExactNumber(at, value, digits, integerMode);
+    return WriteExactReal10(at, value, digits, integerMode);
   });
 }
 

@@ -5,6 +5,7 @@
 // would, because the entries are close enough that no REAL8 or REAL4 product lies nearer an
 // integer than their error, so nothing here falls back to big integers.
 #include <bit>
+#include <type_traits>
 
 #include "common/big_integer.h"
 #include "common/wide_multiply.h"
@@ -82,34 +83,50 @@ consteval Word4Powers BuildWord4Powers() {
 }
 constexpr Word4Powers ShortestWord4Powers = BuildWord4Powers();
 
+// What a normal REAL4 takes from its exponent field: the entry above for its k, with its h + 32.
+consteval Real4Binades BuildReal4Binades() {
+  Real4Binades table{};
+  for (int field = 1; field <= 254; ++field) {
+    const int q = field - 150;
+    const int k = DecimalExponentOfBinade(q);
+    const int h = q + BinadeOfPowerOfTen(-k) + 1;
+    Require(h >= 1 && h <= 4, "h of a REAL4 binade");
+    table.field[field] = {ShortestWord4Powers.entry[-k - Word4PowerMin], h + 32, k};
+  }
+  return table;
+}
+constexpr Real4Binades ShortestReal4Binades = BuildReal4Binades();
+
 namespace {
 
 using str_parts::Pow10;
 
-// k = floor(log10 2^q) and h = q + floor(log2 10^-k) + 1 (1 .. 4) of a normal value from one
+// k = floor(log10 2^q) and h = q + floor(log2 10^-k) + 1 (1 .. 4) of a normal REAL8 from one
 // product: q log10 2 x 2^32 holds k above its point and below it the fraction f of q log10 2,
 // and h - 1 = floor(f log2 10), so that h does not wait for k (log2 10 x 2^16, rounded up, is
 // close enough for every binade: checked below).
-struct Scale {
+struct BinadeScale {
   int k;
   int h;
 };
-constexpr Scale ScaleOfBinade(int q) {
+constexpr BinadeScale ScaleOfBinade(int q) {
   const int64_t product = int64_t{q} * 1292913986;  // DecimalExponentOfBinade's
   return {static_cast<int>(product >> 32), static_cast<int>(((product & 0xFFFFFFFF) * 217706) >> 48) + 1};
 }
 consteval bool ScalesFollowTheirRule() {
-  for (int q = 1 - 1023 - 52; q <= 0x7FE - 1023 - 52; ++q) {  // every normal REAL8's, so REAL4's too
-    const Scale scale = ScaleOfBinade(q);
+  for (int q = 1 - 1023 - 52; q <= 0x7FE - 1023 - 52; ++q) {  // every normal REAL8's
+    const BinadeScale scale = ScaleOfBinade(q);
     if (scale.k != DecimalExponentOfBinade(q) || scale.h != q + BinadeOfPowerOfTen(-scale.k) + 1) return false;
   }
   return true;
 }
 static_assert(ScalesFollowTheirRule());
 
-// 4X and the ends 4L, 4U of the interval scaled by g, each floor(g cp / 2^B) with its last bit
-// set where the bits below it are not all zero (cp = 4c << h, (4c - 2 or 4c - 1) << h and
-// (4c + 2) << h): three independent products.
+// 4X and the ends 4L, 4U of the interval scaled by g (cp = 4c << h, (4c - 2 or 4c - 1) << h and
+// (4c + 2) << h), times 2^Scale (cp shifted by h + Scale): three independent products. REAL8's (Scale 0) are floor(g cp /
+// 2^128) with the last bit set where the bits below are not all zero; REAL4's (Scale 32) keep
+// the bits of g cp from 32 up, so that each orders against M x 2^32 as the exact value against
+// an integer M. Either way every test against an integer is exact.
 struct Ends {
   uint64_t vb;
   uint64_t vbl;
@@ -117,22 +134,20 @@ struct Ends {
 };
 
 // For a 128-bit g (B = 128); the lowest word of g x cp only carries into the bits kept.
-inline uint64_t RoundToOdd(const Power128& g, uint64_t cp) {
+inline uint64_t Scaled(const Power128& g, uint64_t cp) {
   const UInt128 low = UInt128{g.low} * cp;
   const UInt128 high = UInt128{g.high} * cp + (low >> 64);
   return static_cast<uint64_t>(high >> 64) | (static_cast<uint64_t>(high) != 0);
 }
 
-// For a 64-bit g (B = 64) and cp below 2^32, the sticky bit from the product's bits 32 to 63
-// (its lowest 32 only carry), the same rule as the 128-bit entries'.
-inline uint64_t RoundToOdd(uint64_t g, uint64_t cp) {
-  const UInt128 product = UInt128{g} * cp;  // one multiply for both halves
-  return static_cast<uint64_t>(product >> 64) | (static_cast<uint64_t>(product) >> 32 != 0);
-}
+// For a 64-bit g (B = 64) and cp below 2^30, given as cp x 2^32: the bits 32 to 95 of g cp, the
+// high word of one multiply. Its lowest 32 bits only carry, so where the exact value is M the
+// bits kept are M x 2^32, and otherwise lie on its side of it.
+inline uint64_t Scaled(uint64_t g, uint64_t scaledCp) { return MulHigh64(g, scaledCp); }
 
 template <typename Entry>
 inline Ends EndsOf(const Entry& g, uint64_t cb, int h, bool lowerCloser) {
-  return {RoundToOdd(g, cb << h), RoundToOdd(g, (cb - 2 + lowerCloser) << h), RoundToOdd(g, (cb + 2) << h)};
+  return {Scaled(g, cb << h), Scaled(g, (cb - 2 + lowerCloser) << h), Scaled(g, (cb + 2) << h)};
 }
 
 // Which candidate the interval holds, in units of 10^k, times four: [vbl, vbr] around vb, the
@@ -148,20 +163,19 @@ struct Choice {
   unsigned shorter;
   unsigned up;
 };
-template <bool Normal>
+template <bool Normal, int Scale>
 inline Choice ChoiceOf(const Ends& x, uint64_t open, uint64_t s, uint64_t tens) {
+  constexpr uint64_t Unit = uint64_t{4} << Scale;
   if (Normal || s >= 10) {
-    const bool lowerIn = x.vbl + open <= tens * 40;
-    const bool upperIn = tens * 40 + 40 + open <= x.vbr;
+    const bool lowerIn = x.vbl + open <= tens * (10 * Unit);
+    const bool upperIn = tens * (10 * Unit) + 10 * Unit + open <= x.vbr;
     if (lowerIn != upperIn) return {true, upperIn};
   }
-  if constexpr (!Normal) {
-    const bool lowerIn = x.vbl + open <= s * 4;
-    const bool upperIn = s * 4 + 4 + open <= x.vbr;
-    if (lowerIn != upperIn) return {false, upperIn};
-  }
-  if constexpr (Normal) return {false, (x.vb & 3) + (s & 1) > 2};  // beyond s + 1/2, or at it with s odd
-  const uint64_t middle = s * 4 + 2;
+  if constexpr (Normal) return {false, (x.vb & (Unit - 1)) + (s & 1) > Unit / 2};  // past s + 1/2, or at it, s odd
+  const bool lowerIn = x.vbl + open <= s * Unit;
+  const bool upperIn = s * Unit + Unit + open <= x.vbr;
+  if (lowerIn != upperIn) return {false, upperIn};
+  const uint64_t middle = s * Unit + Unit / 2;
   return {false, x.vb > middle || (x.vb == middle && (s & 1) != 0)};
 }
 
@@ -172,6 +186,7 @@ struct Real8Form {
   static constexpr int ExponentMax = 0x7FF;
   static constexpr int SignShift = 63;
   static constexpr int Places = 17;
+  static constexpr int Scale = 0;
   static const Power128& Entry(int p) { return ShortestWordPowers.entry[p - WordPowerMin]; }
   static constexpr int FewestTensDigits = 15;  // a normal value's tens: 2^52 <= s < 10 x 2^53
 };
@@ -181,6 +196,7 @@ struct Real4Form {
   static constexpr int ExponentMax = 0xFF;
   static constexpr int SignShift = 31;
   static constexpr int Places = 9;
+  static constexpr int Scale = 32;
   static uint64_t Entry(int p) { return ShortestWord4Powers.entry[p - Word4PowerMin]; }
   static constexpr int FewestTensDigits = 6;  // 2^23 <= s < 10 x 2^24
 };
@@ -224,10 +240,10 @@ template <typename Form>
   const int q = (normal ? field : 1) - Form::ExponentBias - FractionBits;
   const int k = lowerCloser ? DecimalExponentOfThreeQuarters(q) : DecimalExponentOfBinade(q);
   const int h = q + BinadeOfPowerOfTen(-k) + 1;  // 1 .. 4
-  const Ends x = EndsOf(Form::Entry(-k), c << 2, h, lowerCloser);
-  const uint64_t s = x.vb >> 2;
+  const Ends x = EndsOf(Form::Entry(-k), c << 2, h + Form::Scale, lowerCloser);
+  const uint64_t s = x.vb >> (2 + Form::Scale);
   const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;
-  const Choice choice = ChoiceOf<false>(x, c & 1, s, tens);
+  const Choice choice = ChoiceOf<false, Form::Scale>(x, c & 1, s, tens);
   const uint64_t n = (choice.shorter ? tens : s) + choice.up;
   return DigitsText<Form::Places>(at, n, DigitCount(n), k + choice.shorter);
 }
@@ -238,7 +254,7 @@ template <typename Form, int Count>
 [[gnu::always_inline]] inline char* TextOf(char* at, const Ends& x, uint64_t open, uint64_t s, uint64_t tens,
                                            int k) {
   constexpr int Places = Form::Places;
-  const Choice choice = ChoiceOf<true>(x, open, s, tens);
+  const Choice choice = ChoiceOf<true, Form::Scale>(x, open, s, tens);
   // tens's digits left-aligned in Places - 1 places, written while the candidate is chosen.
   shortest_layout::Run run = shortest_layout::RunOf<Places>(tens * Pow10.value[Places - 1 - Count]);
   const int e = k + Count;  // the first digit's power of ten, s's and tens + 1's alike
@@ -264,8 +280,8 @@ template <int Count>
                                                 int k) {
   const uint64_t aligned = tens * Pow10.value[16 - Count];
   const uint64_t high = str_parts::DivideBy1e8(aligned);
-  __m128i head = str_parts::SixteenDigitLanes(static_cast<uint32_t>(high),
-                                               static_cast<uint32_t>(aligned - high * 100000000u));
+  __m128i head = str_parts::SixteenDigitsVector(static_cast<uint32_t>(high),
+                                                static_cast<uint32_t>(aligned - high * 100000000u));
   uint64_t tail = shortest_layout::Zeros;
   const int e = k + Count;  // the first digit's power of ten, s's and tens + 1's alike
   if (!choice.shorter) {  // s + up: tens's digits and one more, never a 0 (or it were shorter)
@@ -297,7 +313,7 @@ template <typename Form, int Count = Form::Places - 1>
     if (tens < Pow10.value[Count - 1]) return TextByCount<Form, Count - 1>(at, x, open, s, tens, k);
   }
 #if defined(__SSE2__) && defined(__x86_64__)
-  if constexpr (Form::Places == 17) return Real8TextOf<Count>(at, ChoiceOf<true>(x, open, s, tens), s, tens, k);
+  if constexpr (Form::Places == 17) return Real8TextOf<Count>(at, ChoiceOf<true, 0>(x, open, s, tens), s, tens, k);
 #endif
   return TextOf<Form, Count>(at, x, open, s, tens, k);
 }
@@ -317,8 +333,13 @@ inline char* ShortestText(uint64_t bits) {
   *at = '-';
   at += bits >> Form::SignShift;
   const uint64_t c = fraction | uint64_t{1} << FractionBits;
-  const int q = field - Form::ExponentBias - FractionBits;
-  const Scale scale = ScaleOfBinade(q);
+  if constexpr (std::is_same_v<Form, Real4Form>) {  // k and h by one look-up, s / 10 in 32 bits
+    const Real4Binade& binade = ShortestReal4Binades.field[field];
+    const Ends x = EndsOf(binade.power, c << 2, binade.shift, false);
+    const uint64_t s = x.vb >> (2 + Form::Scale);
+    return TextByCount<Form>(at, x, c & 1, s, str_parts::Quotient<10, 0xCCCCCCCD, 35>(s), binade.k);
+  }
+  const BinadeScale scale = ScaleOfBinade(field - Form::ExponentBias - FractionBits);
   const Ends x = EndsOf(Form::Entry(-scale.k), c << 2, scale.h, false);
   const uint64_t s = x.vb >> 2;
   const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;

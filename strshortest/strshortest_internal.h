@@ -39,6 +39,19 @@ struct Word4Powers {
 };
 extern const Word4Powers ShortestWord4Powers;
 
+// For each exponent field 1 to 254 of a REAL4, q = field - 150: the 64-bit entry above for p = -k,
+// k = floor(log10 2^q), the shift h + 32 with h = q + B(-k) + 1 (1 to 4), and k, so that a
+// normal REAL4 finds them in one look-up.
+struct Real4Binade {
+  uint64_t power;
+  int32_t shift;
+  int32_t k;
+};
+struct Real4Binades {
+  Real4Binade field[255];
+};
+extern const Real4Binades ShortestReal4Binades;
+
 // floor(log10 ((3/4) 2^q)) for the binades whose lower neighbour is closer: log10 2 and
 // log10 (4/3) times 2^41, rounded.
 constexpr int DecimalExponentOfThreeQuarters(int q) {

@@ -375,6 +375,36 @@ TEST(StrShortestTables, EntriesAreTheirRule) {
   mpz_clear(expected);
 }
 
+// Each REAL4 exponent field's row from its rule, q = field - 150: k with 10^k <= 2^q < 10^(k+1),
+// the 64-bit entry of 10^-k, the shift h + 32 with h = q + floor(log2 10^-k) + 1 from 1 to 4.
+TEST(StrShortestTables, Real4BinadesAreTheirRule) {
+  mpq_t value, power;
+  mpq_init(value);
+  mpq_init(power);
+  mpz_t expected;
+  mpz_init(expected);
+  for (int field = 1; field <= 254; ++field) {
+    const int q = field - 150;
+    const Real4Binade& row = ShortestReal4Binades.field[field];
+    SetScaled(value, "1", q, 0);
+    SetScaled(power, "1", 0, row.k);
+    EXPECT_LE(mpq_cmp(power, value), 0) << field;
+    SetScaled(power, "1", 0, row.k + 1);
+    EXPECT_LT(mpq_cmp(value, power), 0) << field;
+    const int binade = Log2Floor(-row.k);
+    ScaledPowerRoundedUp(expected, -row.k, 63 - binade);
+    char got[24];
+    std::snprintf(got, sizeof got, "%016" PRIx64, row.power);
+    EXPECT_EQ(got, HexOf(expected)) << field;
+    EXPECT_EQ(row.shift, q + binade + 1 + 32) << field;
+    EXPECT_GE(row.shift, 1 + 32) << field;
+    EXPECT_LE(row.shift, 4 + 32) << field;
+  }
+  mpz_clear(expected);
+  mpq_clear(value);
+  mpq_clear(power);
+}
+
 // k = floor(log10 ((3/4) 2^q)) for every binade of REAL8 and REAL4: 10^k <= 3 x 2^(q-2) < 10^(k+1).
 TEST(StrShortestTables, ThreeQuartersExponent) {
   mpq_t value, power;
