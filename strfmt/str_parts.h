@@ -60,6 +60,16 @@ struct Specifier {
   bool integerMode;
 };
 
+// The digit count of a count character 0x31 .. 0x4A ('1' .. '9' count 1 to 9, 'A' .. 'J' 10 to 19).
+inline int DigitCountOf(unsigned code) { return static_cast<int>(code <= 0x39 ? code - 0x30 : code - 55); }
+
+// A format of one count and 'f' with no text around, such as "%Jf": the common case, told by
+// four comparisons, never past the zero.
+inline bool IsCountOnly(const char* format) {
+  const unsigned code = static_cast<unsigned char>(format[1]);
+  return format[0] == '%' && code - 0x31 <= 0x4A - 0x31 && format[2] == 'f' && format[3] == 0;
+}
+
 // Reads the specifier at `at` ('%' or the terminating zero), never past the zero.
 inline Specifier ReadSpecifier(const char* at) {
   Specifier specifier{at, nullptr, 7, false};
@@ -72,7 +82,7 @@ inline Specifier ReadSpecifier(const char* at) {
   }
   const unsigned code = static_cast<unsigned char>(*at);
   if (code >= 0x31 && code <= 0x4A) {
-    specifier.digits = static_cast<int>(code <= 0x39 ? code - 0x30 : code - 55);
+    specifier.digits = DigitCountOf(code);
     ++at;
   }
   if (*at != 0) specifier.conversion = at;
@@ -184,13 +194,17 @@ inline char* FormatText(const char* format, WriteNumber writeNumber) {
   char* at = ResultBuf;
   Specifier specifier{nullptr, nullptr, 7, format == FormatInteger};
   if (!IsSpecialFormat(format)) {
-    const char* percent = format;
-    if (*format != '%') {  // a leading text
-      const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
-      at = leading.to;
-      percent = leading.from;
+    if (IsCountOnly(format)) [[likely]] {
+      specifier.digits = DigitCountOf(static_cast<unsigned char>(format[1]));
+    } else {
+      const char* percent = format;
+      if (*format != '%') {  // a leading text
+        const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
+        at = leading.to;
+        percent = leading.from;
+      }
+      specifier = ReadSpecifier(percent);
     }
-    specifier = ReadSpecifier(percent);
   }
   at = writeNumber(at, specifier.digits, specifier.integerMode);
   if (specifier.trailing != nullptr && *specifier.trailing != 0)
@@ -511,9 +525,11 @@ inline char* WriteLaidOut(char* at, Digits n, Layout layout, int e, int length) 
   if (layout == Layout::Fixed) {
     integerDigits = e + 1;
   } else if (layout == Layout::Small) {
-    *at++ = '0';
-    *at++ = '.';
-    for (int zeros = -1 - e; zeros > 0; --zeros) *at++ = '0';
+    // "0." and the -1 - e zeros (none to two) as one store of "0.00", with no loop; the digits
+    // follow from at + 1 - e (a single digit after "0." leaves the last '0' beyond the text).
+    const uint32_t zeroPoint = 0x30302E30;
+    std::memcpy(at, &zeroPoint, 4);
+    at += 1 - e;
     integerDigits = 0;
   }
   char* end = EmitDigits(at, n, length, integerDigits);
