@@ -275,6 +275,21 @@ inline uint64_t PairOf(uint32_t x) {  // x < 100
   return pair;
 }
 
+// The four digits of every number below 5000, "0000" to "4999", the first in the lowest byte: for
+// the top digits of a 17- to 20-digit number (below 1845) and an exponent's magnitude (up to 4951),
+// one load in place of two pairs and the products that split them.
+struct FourDigitTable {
+  uint32_t digits[5000];
+};
+constexpr FourDigitTable MakeFourDigits() {
+  FourDigitTable table{};
+  for (uint32_t v = 0; v < 5000; ++v) {
+    table.digits[v] = ('0' + v / 1000) | ('0' + v / 100 % 10) << 8 | ('0' + v / 10 % 10) << 16 | ('0' + v % 10) << 24;
+  }
+  return table;
+}
+inline constexpr FourDigitTable FourDigits = MakeFourDigits();
+
 // floor(v / d) for every 32-bit v as v x m / 2^s, m = ceil(2^s / d): exact since
 // m d - 2^s <= 2^(s - 32).
 template <uint64_t D, uint64_t M, int S>
@@ -450,9 +465,7 @@ inline char* EmitLongDigits(char* first, uint64_t n, int count, int integerDigit
   const uint64_t topValue = DivideBy1e16(n);  // below 1845
   const __m128i sixteen = SixteenDigitsVector(static_cast<uint32_t>(high - topValue * 100000000u), low);
   const int topCount = count - 16;
-  const auto hundreds = static_cast<uint32_t>((topValue * 5243) >> 19);
-  const uint64_t four = PairOf(hundreds) | PairOf(static_cast<uint32_t>(topValue) - hundreds * 100) << 16;
-  const uint64_t top = four >> (32 - 8 * topCount);  // its digits from the lowest byte
+  const uint64_t top = FourDigits.digits[topValue] >> (32 - 8 * topCount);  // its digits from the lowest byte
   __m128i* const below = reinterpret_cast<__m128i*>(first + topCount);
   if (integerDigits == 0) {
     std::memcpy(first, &top, 8);
@@ -497,15 +510,14 @@ inline char* EmitDigits(char* first, Digits n, int count, int integerDigits) {
   return first + count + 1;
 }
 
-// "e+05", "e-12", "e+123", "e-4951": the magnitude's four digits as two pairs, of which the
+// "e+05", "e-12", "e+123", "e-4951": the magnitude's four digits from FourDigits, of which the
 // last two to four are stored.
 inline char* WriteExponent(char* at, int e) {
   at[0] = 'e';
   at[1] = e < 0 ? '-' : '+';
-  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);  // below 10^4
+  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);  // below 5000
   const int count = 2 + (magnitude >= 100) + (magnitude >= 1000);
-  const uint32_t hundreds = (magnitude * 5243) >> 19;
-  StoreLast(at + 2, (PairOf(hundreds) | PairOf(magnitude - hundreds * 100) << 16) << 32, count);
+  StoreLast(at + 2, uint64_t{FourDigits.digits[magnitude]} << 32, count);
   return at + 2 + count;
 }
 
