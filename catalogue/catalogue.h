@@ -2,8 +2,8 @@
 // verify's --routine), what the tables show, the kinds of value it takes, the digits it writes,
 // its conversion of one value, and the kinds of row compare times it with. convert runs them,
 // verify judges them, compare makes its rows of their kinds and the microbenchmarks time the
-// same loops. The peers, the other libraries' routines, are entries too, with no command-line
-// name. A plugin's converter joins the commands through its own rule (plugin/loader.h:
+// kinds' conversions. The peers, the other libraries' routines, are entries too, with no
+// command-line name. A plugin's converter joins the commands through its own rule (plugin/loader.h:
 // DoesTheJob).
 #pragma once
 #include <cstddef>

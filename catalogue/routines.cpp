@@ -95,7 +95,8 @@ constexpr uint8_t Real8AndReal4 = TypeBit(ValueType::Real8) | TypeBit(ValueType:
 // 7- and 15-digit REAL8 groups. Each group's snprintf row writes its digits in exponent
 // notation ("%.6e" writes 7) and is the group's reference.
 constexpr TimedKind StrKinds[] = {
-    {.pattern = "Str$ \"%<f>f\" REAL10", .operand = ValueType::Real10, .widenedMax = 15, .any = AtCount<StrOnReal10At<Str>>(),
+    {.pattern = "Str$ \"%<f>f\" REAL10", .operand = ValueType::Real10, .widenedMax = 15,
+     .any = AtCount<StrOnReal10At<Str>>(),
      .loops = StrReal10Loops<Str, 7, 15, 18, 19>},
     {.pattern = "Str$ \"%<f>f\" REAL8", .operand = ValueType::Real8, .any = AtCount<StrOnReal8At<Str>>(),
      .loops = StrReal8Loops<Str, 7, 15, 17, 18, 19>},
@@ -126,7 +127,8 @@ constexpr TimedKind StrShortestKinds[] = {
 };
 
 constexpr TimedKind R8ToStrKinds[] = {{.pattern = "R8ToStr", .operand = ValueType::Real8, .any = Fixed<R8ToStrRow>()}};
-constexpr TimedKind FloatToStrKinds[] = {{.pattern = "FloatToStr", .operand = ValueType::Real8, .any = Fixed<FloatToStrRow>()}};
+constexpr TimedKind FloatToStrKinds[] = {
+    {.pattern = "FloatToStr", .operand = ValueType::Real8, .any = Fixed<FloatToStrRow>()}};
 constexpr TimedKind DwtoaKinds[] = {{.pattern = "dwtoa", .operand = ValueType::Int32, .any = Fixed<DwtoaRow>()}};
 
 // The peers' kinds. snprintf, double-conversion's precision entry and abseil's StrCat (none has
@@ -155,11 +157,14 @@ constexpr TimedKind ToCharsScientificKinds[] = {
 };
 #if FLOATBENCH_HAVE_FMT
 constexpr TimedKind FmtScientificKinds[] = {
-    {.pattern = "{fmt} \"{:.<d-1>e}\"", .operand = ValueType::Real8, .any = AtCount<PeerOnReal8At<peers::FmtScientific>>(),
+    {.pattern = "{fmt} \"{:.<d-1>e}\"", .operand = ValueType::Real8,
+     .any = AtCount<PeerOnReal8At<peers::FmtScientific>>(),
      .loops = Real8PeerLoops<peers::FmtScientific, 7, 15, 17, 18, 19>},
     {.pattern = "{fmt} \"{:.<d-1>e}\" long double", .operand = ValueType::Real10,
-     .any = AtCount<PeerOnLongDoubleAt<peers::FmtScientific>>(), .loops = LongDoublePeerLoops<peers::FmtScientific, 18, 19>},
-    {.pattern = "{fmt} \"{:.<d-1>e}\" float", .operand = ValueType::Real4, .any = AtCount<PeerOnReal4At<peers::FmtScientific>>(),
+     .any = AtCount<PeerOnLongDoubleAt<peers::FmtScientific>>(),
+     .loops = LongDoublePeerLoops<peers::FmtScientific, 18, 19>},
+    {.pattern = "{fmt} \"{:.<d-1>e}\" float", .operand = ValueType::Real4,
+     .any = AtCount<PeerOnReal4At<peers::FmtScientific>>(),
      .loops = Real4PeerLoops<peers::FmtScientific, 6, 9>},
 };
 #endif
@@ -175,7 +180,8 @@ constexpr TimedKind DoubleConversionPrecisionKinds[] = {
 #endif
 #if FLOATBENCH_HAVE_ABSL
 constexpr TimedKind AbslScientificKinds[] = {
-    {.pattern = "absl::SNPrintF \"%.<d-1>e\"", .operand = ValueType::Real8, .any = AtCount<PeerOnReal8At<peers::AbslScientific>>(),
+    {.pattern = "absl::SNPrintF \"%.<d-1>e\"", .operand = ValueType::Real8,
+     .any = AtCount<PeerOnReal8At<peers::AbslScientific>>(),
      .loops = Real8PeerLoops<peers::AbslScientific, 7, 15, 17, 18, 19>},
     {.pattern = "absl::SNPrintF \"%.<d-1>Le\"", .operand = ValueType::Real10,
      .any = AtCount<PeerOnLongDoubleAt<peers::AbslScientific>>(),
@@ -183,11 +189,13 @@ constexpr TimedKind AbslScientificKinds[] = {
 };
 constexpr TimedKind AbslSixDigitsKinds[] = {
     {.pattern = "absl::StrCat", .operand = ValueType::Real8, .any = Fixed<ShortestPeer<peers::AbslSixDigits>>()},
-    {.pattern = "absl::StrCat float", .operand = ValueType::Real4, .any = Fixed<WidenedPeerOnReal4<peers::AbslSixDigits>>()},
+    {.pattern = "absl::StrCat float", .operand = ValueType::Real4,
+     .any = Fixed<WidenedPeerOnReal4<peers::AbslSixDigits>>()},
 };
 #endif
 constexpr TimedKind ToCharsShortestKinds[] = {
-    {.pattern = "std::to_chars scientific shortest", .operand = ValueType::Real8, .any = Fixed<ShortestPeer<peers::ToCharsShortest>>()},
+    {.pattern = "std::to_chars scientific shortest", .operand = ValueType::Real8,
+     .any = Fixed<ShortestPeer<peers::ToCharsShortest>>()},
     {.pattern = "std::to_chars shortest long double", .operand = ValueType::Real10,
      .any = Fixed<LongDoubleShortestPeer<peers::ToCharsShortest>>()},
     {.pattern = "std::to_chars scientific shortest float", .operand = ValueType::Real4,
@@ -196,8 +204,10 @@ constexpr TimedKind ToCharsShortestKinds[] = {
 #if FLOATBENCH_HAVE_FMT
 constexpr TimedKind FmtShortestKinds[] = {
     {.pattern = "{fmt} \"{}\"", .operand = ValueType::Real8, .any = Fixed<ShortestPeer<peers::FmtShortest>>()},
-    {.pattern = "{fmt} \"{}\" long double", .operand = ValueType::Real10, .any = Fixed<LongDoubleShortestPeer<peers::FmtShortest>>()},
-    {.pattern = "{fmt} \"{}\" float", .operand = ValueType::Real4, .any = Fixed<ShortestPeerOnReal4<peers::FmtShortest>>()},
+    {.pattern = "{fmt} \"{}\" long double", .operand = ValueType::Real10,
+     .any = Fixed<LongDoubleShortestPeer<peers::FmtShortest>>()},
+    {.pattern = "{fmt} \"{}\" float", .operand = ValueType::Real4,
+     .any = Fixed<ShortestPeerOnReal4<peers::FmtShortest>>()},
 };
 #endif
 #if FLOATBENCH_HAVE_DOUBLE_CONVERSION
@@ -210,12 +220,15 @@ constexpr TimedKind DoubleConversionShortestKinds[] = {
 #endif
 #if FLOATBENCH_HAVE_DRAGONBOX
 constexpr TimedKind DragonboxKinds[] = {
-    {.pattern = "Dragonbox to_chars", .operand = ValueType::Real8, .any = Fixed<ShortestPeer<peers::DragonboxShortest>>()},
-    {.pattern = "Dragonbox to_chars float", .operand = ValueType::Real4, .any = Fixed<ShortestPeerOnReal4<peers::DragonboxShortest>>()},
+    {.pattern = "Dragonbox to_chars", .operand = ValueType::Real8,
+     .any = Fixed<ShortestPeer<peers::DragonboxShortest>>()},
+    {.pattern = "Dragonbox to_chars float", .operand = ValueType::Real4,
+     .any = Fixed<ShortestPeerOnReal4<peers::DragonboxShortest>>()},
 };
 #endif
 constexpr TimedKind SnprintfIntegerKinds[] = {
-    {.pattern = "snprintf \"%d\"", .operand = ValueType::Int32, .reference = true, .any = Fixed<IntegerPeer<peers::SnprintfInteger>>()},
+    {.pattern = "snprintf \"%d\"", .operand = ValueType::Int32, .reference = true,
+     .any = Fixed<IntegerPeer<peers::SnprintfInteger>>()},
 };
 constexpr TimedKind ToCharsIntegerKinds[] = {
     {.pattern = "std::to_chars int", .operand = ValueType::Int32, .any = Fixed<IntegerPeer<peers::ToCharsInteger>>()},
@@ -233,8 +246,8 @@ constexpr Routine PeerEntries[] = {
      DoubleConversionPrecisionKinds},
 #endif
 #if FLOATBENCH_HAVE_ABSL
-    {nullptr, "absl::SNPrintF", TypeBit(ValueType::Real8) | TypeBit(ValueType::Real10), DigitsRule::TakesCount, 0, nullptr,
-     AbslScientificKinds},
+    {nullptr, "absl::SNPrintF", TypeBit(ValueType::Real8) | TypeBit(ValueType::Real10), DigitsRule::TakesCount, 0,
+     nullptr, AbslScientificKinds},
     {nullptr, "absl::StrCat", Real8AndReal4, DigitsRule::Count, 6, nullptr, AbslSixDigitsKinds},
 #endif
     {nullptr, "std::to_chars", Reals, DigitsRule::Shortest, 0, nullptr, ToCharsShortestKinds},
@@ -248,7 +261,8 @@ constexpr Routine PeerEntries[] = {
     {nullptr, "Dragonbox to_chars", Real8AndReal4, DigitsRule::Shortest, 0, nullptr, DragonboxKinds},
 #endif
     {nullptr, "snprintf", TypeBit(ValueType::Int32), DigitsRule::IntegerDigits, 0, nullptr, SnprintfIntegerKinds},
-    {nullptr, "std::to_chars int", TypeBit(ValueType::Int32), DigitsRule::IntegerDigits, 0, nullptr, ToCharsIntegerKinds},
+    {nullptr, "std::to_chars int", TypeBit(ValueType::Int32), DigitsRule::IntegerDigits, 0,
+     nullptr, ToCharsIntegerKinds},
 };
 
 }  // namespace

@@ -51,7 +51,8 @@ constexpr floatbench_writes WritesOf(DigitsRule digits) {
 // routine's count, when it has one), and a REAL10 kind also the REAL8 groups up to its
 // widenedMax digits.
 bool Joins(const Routine& routine, const TimedKind& kind, const GroupInfo& group) {
-  if (WritesOf(routine.digits) != group.writes || (routine.digits == DigitsRule::Count && routine.count != group.digits))
+  if (WritesOf(routine.digits) != group.writes ||
+      (routine.digits == DigitsRule::Count && routine.count != group.digits))
     return false;
   if (kind.operand == group.values) return true;
   return kind.operand == ValueType::Real10 && group.values == ValueType::Real8 && group.writes == Digits &&

@@ -65,8 +65,11 @@ constexpr int ExactScaleMax = 55;
 
 }  // namespace
 
-ExactDecimal detail::DecimalNearHalf(Binary v, int scale, uint64_t integer, uint64_t fraction, int k) {
-  return {integer + RoundsUpNearHalf(v, scale, integer, fraction), k};
+ExactDecimal detail::DecimalNearHalf(Binary v, int digits) {
+  const int k = DecimalExponentOf(v);
+  const int scale = digits - 1 - k;
+  const Scaled x = ScaleByPowerOfTen(v, scale);
+  return {x.integer + RoundsUpNearHalf(v, scale, x.integer, x.fraction), k};
 }
 
 // 2x - (2 integer + 1) with 2x = m x 5^scale x 2^twos (the fives and twos with negative exponent

@@ -50,24 +50,30 @@ inline Scaled ScaleByPowerOfTen(Binary v, int scale) {
   return {upper >> r, (upper << 1) << (63 - r) | lower >> r};
 }
 
-// The rounding of x = |v| x 10^scale whose computed fraction lies within the bound of one half:
-// `integer` = floor(x) rounded exactly (see DecimalOf), with the exponent k. Out of line and
-// reached by a tail call, so that DecimalOf's own path, inlined into its callers, stays short.
-[[gnu::cold, gnu::noinline]] ExactDecimal DecimalNearHalf(Binary v, int scale, uint64_t integer, uint64_t fraction,
-                                                          int k);
-
 // Its third step, the rounding, from the bound of ScaleByPowerOfTen: x lies surely below
 // integer + 1/2 when fraction <= 2^63 - 2 and surely above it when fraction >= 2^63 + 2 (and then
 // below integer + 3/2). Only fraction = 2^63 - 1, 2^63 and 2^63 + 1 leave it open: x lies then
 // within 2^-63 of the halfway point, `integer` is floor(x), and DecimalNearHalf decides exactly.
 // Random inputs get there with a probability of 3 in 2^64.
-inline ExactDecimal DecimalOf(Binary v, int digits) {
+//
+// DecimalByProduct: the three steps where the product decides, into `decimal`; false, with
+// `decimal` unset, where it does not.
+inline bool DecimalByProduct(Binary v, int digits, ExactDecimal& decimal) {
   constexpr uint64_t Half = uint64_t{1} << 63;  // 1/2 as a 64-bit fraction
   const int k = DecimalExponentOf(v);
-  const int scale = digits - 1 - k;
-  const Scaled x = ScaleByPowerOfTen(v, scale);
-  if (x.fraction - (Half - 1) > 2) [[likely]] return {x.integer + (x.fraction >> 63), k};
-  return DecimalNearHalf(v, scale, x.integer, x.fraction, k);
+  const Scaled x = ScaleByPowerOfTen(v, digits - 1 - k);
+  decimal = {x.integer + (x.fraction >> 63), k};
+  return x.fraction - (Half - 1) > 2;
+}
+
+// The conversion where the product leaves the rounding open: out of line, and reached by a tail
+// call, so that DecimalOf's own path, inlined into its callers, stays short.
+[[gnu::cold, gnu::noinline]] ExactDecimal DecimalNearHalf(Binary v, int digits);
+
+inline ExactDecimal DecimalOf(Binary v, int digits) {
+  ExactDecimal decimal;
+  if (DecimalByProduct(v, digits, decimal)) [[likely]] return decimal;
+  return DecimalNearHalf(v, digits);
 }
 
 // The fallback: the sign of |v| x 10^scale - (integer + 1/2), computed exactly with big integers

@@ -60,6 +60,16 @@ struct Specifier {
   bool integerMode;
 };
 
+// The digit count of a count character 0x31 .. 0x4A ('1' .. '9' count 1 to 9, 'A' .. 'J' 10 to 19).
+inline int DigitCountOf(unsigned code) { return static_cast<int>(code <= 0x39 ? code - 0x30 : code - 55); }
+
+// A format of one count and 'f' with no text around, such as "%Jf": the common case, told by
+// four comparisons, never past the zero.
+inline bool IsCountOnly(const char* format) {
+  const unsigned code = static_cast<unsigned char>(format[1]);
+  return format[0] == '%' && code - 0x31 <= 0x4A - 0x31 && format[2] == 'f' && format[3] == 0;
+}
+
 // Reads the specifier at `at` ('%' or the terminating zero), never past the zero.
 inline Specifier ReadSpecifier(const char* at) {
   Specifier specifier{at, nullptr, 7, false};
@@ -72,7 +82,7 @@ inline Specifier ReadSpecifier(const char* at) {
   }
   const unsigned code = static_cast<unsigned char>(*at);
   if (code >= 0x31 && code <= 0x4A) {
-    specifier.digits = static_cast<int>(code <= 0x39 ? code - 0x30 : code - 55);
+    specifier.digits = DigitCountOf(code);
     ++at;
   }
   if (*at != 0) specifier.conversion = at;
@@ -184,13 +194,17 @@ inline char* FormatText(const char* format, WriteNumber writeNumber) {
   char* at = ResultBuf;
   Specifier specifier{nullptr, nullptr, 7, format == FormatInteger};
   if (!IsSpecialFormat(format)) {
-    const char* percent = format;
-    if (*format != '%') {  // a leading text
-      const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
-      at = leading.to;
-      percent = leading.from;
+    if (IsCountOnly(format)) [[likely]] {
+      specifier.digits = DigitCountOf(static_cast<unsigned char>(format[1]));
+    } else {
+      const char* percent = format;
+      if (*format != '%') {  // a leading text
+        const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
+        at = leading.to;
+        percent = leading.from;
+      }
+      specifier = ReadSpecifier(percent);
     }
-    specifier = ReadSpecifier(percent);
   }
   at = writeNumber(at, specifier.digits, specifier.integerMode);
   if (specifier.trailing != nullptr && *specifier.trailing != 0)
@@ -260,6 +274,21 @@ inline uint64_t PairOf(uint32_t x) {  // x < 100
   std::memcpy(&pair, DigitPairs.text + 2 * x, 2);
   return pair;
 }
+
+// The four digits of every number below 5000, "0000" to "4999", the first in the lowest byte: for
+// the top digits of a 17- to 20-digit number (below 1845) and an exponent's magnitude (up to 4951),
+// one load in place of two pairs and the products that split them.
+struct FourDigitTable {
+  uint32_t digits[5000];
+};
+constexpr FourDigitTable MakeFourDigits() {
+  FourDigitTable table{};
+  for (uint32_t v = 0; v < 5000; ++v) {
+    table.digits[v] = ('0' + v / 1000) | ('0' + v / 100 % 10) << 8 | ('0' + v / 10 % 10) << 16 | ('0' + v % 10) << 24;
+  }
+  return table;
+}
+inline constexpr FourDigitTable FourDigits = MakeFourDigits();
 
 // floor(v / d) for every 32-bit v as v x m / 2^s, m = ceil(2^s / d): exact since
 // m d - 2^s <= 2^(s - 32).
@@ -436,9 +465,7 @@ inline char* EmitLongDigits(char* first, uint64_t n, int count, int integerDigit
   const uint64_t topValue = DivideBy1e16(n);  // below 1845
   const __m128i sixteen = SixteenDigitsVector(static_cast<uint32_t>(high - topValue * 100000000u), low);
   const int topCount = count - 16;
-  const auto hundreds = static_cast<uint32_t>((topValue * 5243) >> 19);
-  const uint64_t four = PairOf(hundreds) | PairOf(static_cast<uint32_t>(topValue) - hundreds * 100) << 16;
-  const uint64_t top = four >> (32 - 8 * topCount);  // its digits from the lowest byte
+  const uint64_t top = FourDigits.digits[topValue] >> (32 - 8 * topCount);  // its digits from the lowest byte
   __m128i* const below = reinterpret_cast<__m128i*>(first + topCount);
   if (integerDigits == 0) {
     std::memcpy(first, &top, 8);
@@ -483,15 +510,14 @@ inline char* EmitDigits(char* first, Digits n, int count, int integerDigits) {
   return first + count + 1;
 }
 
-// "e+05", "e-12", "e+123", "e-4951": the magnitude's four digits as two pairs, of which the
+// "e+05", "e-12", "e+123", "e-4951": the magnitude's four digits from FourDigits, of which the
 // last two to four are stored.
 inline char* WriteExponent(char* at, int e) {
   at[0] = 'e';
   at[1] = e < 0 ? '-' : '+';
-  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);  // below 10^4
+  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);  // below 5000
   const int count = 2 + (magnitude >= 100) + (magnitude >= 1000);
-  const uint32_t hundreds = (magnitude * 5243) >> 19;
-  StoreLast(at + 2, (PairOf(hundreds) | PairOf(magnitude - hundreds * 100) << 16) << 32, count);
+  StoreLast(at + 2, uint64_t{FourDigits.digits[magnitude]} << 32, count);
   return at + 2 + count;
 }
 
@@ -511,9 +537,11 @@ inline char* WriteLaidOut(char* at, Digits n, Layout layout, int e, int length) 
   if (layout == Layout::Fixed) {
     integerDigits = e + 1;
   } else if (layout == Layout::Small) {
-    *at++ = '0';
-    *at++ = '.';
-    for (int zeros = -1 - e; zeros > 0; --zeros) *at++ = '0';
+    // "0." and the -1 - e zeros (none to two) as one store of "0.00", with no loop; the digits
+    // follow from at + 1 - e (a single digit after "0." leaves the last '0' beyond the text).
+    const uint32_t zeroPoint = 0x30302E30;
+    std::memcpy(at, &zeroPoint, 4);
+    at += 1 - e;
     integerDigits = 0;
   }
   char* end = EmitDigits(at, n, length, integerDigits);

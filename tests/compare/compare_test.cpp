@@ -41,8 +41,9 @@ namespace {
 // index step calls nothing, so only its count is checked.
 TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
   std::set<void (*)(const floatbench::LoopInput&, int32_t*, uint32_t)> madeForACount, takingTheCount;
-  for (const std::span<const floatbench::Routine> routines : {std::span<const floatbench::Routine>(floatbench::Routines), floatbench::Peers})
-    for (const floatbench::Routine& routine : routines)
+  using floatbench::Routine;
+  for (const std::span<const Routine> routines : {std::span<const Routine>(floatbench::Routines), floatbench::Peers})
+    for (const Routine& routine : routines)
       for (const floatbench::TimedKind& kind : routine.kinds) {
         if (routine.digits != floatbench::DigitsRule::TakesCount) madeForACount.insert(kind.any.sample);
         else takingTheCount.insert(kind.any.sample);
