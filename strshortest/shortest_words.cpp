@@ -299,8 +299,9 @@ template <int Count>
       return DigitsText<17>(at, tens + 1, DigitCount(tens + 1), k + 1);
     head = _mm_add_epi8(head, _mm_slli_si128(_mm_cvtsi32_si128(1), Last));
   }
+  // The first lane never holds '0': its bit set again spares the compiler's test for no bit at all.
   const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8('0'))));
-  return shortest_layout::LayOut17(at, head, tail, std::bit_width(~zeros & 0xFFFF), e);
+  return shortest_layout::LayOut17(at, head, tail, std::bit_width((~zeros & 0xFFFF) | 1), e);
 }
 #endif
 
