@@ -23,15 +23,15 @@ set(Allowed
   "output:common"
   "judge:common output"
   "cli:common output plugin"
-  "catalogue:common converters r8tostr strexact strfmt strshortest values"
+  "catalogue:common converters measure peers r8tostr strexact strfmt strshortest values"
   "driver:common console converters measure r8tostr strfmt values"
   "convert:catalogue common cli output plugin strfmt values"
   "verify:catalogue common cli judge measure output plugin strexact values"
-  "compare:catalogue common cli converters judge measure output peers plugin r8tostr strexact strfmt strshortest values"
+  "compare:catalogue common cli judge measure output peers plugin strexact strfmt values"
   "diff:common cli output"
   "plugins:common cli output plugin"
   "app:common cli compare convert diff driver output plugins verify"
-  "bench:common console converters peers r8tostr strexact strfmt strshortest"
+  "bench:catalogue common console values"
   "fuzz:catalogue common compare convert converters plugin r8tostr strfmt values"
 )
 if(NOT DEFINED ROOT)

@@ -8,7 +8,7 @@
 
 #include "common/int128.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 template <int LimbCount>
 struct BigInteger {
@@ -150,4 +150,4 @@ struct BigInteger {
   }
 };
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace floatbench {
+namespace floatbench::detail {
 
 // The upper 64 bits of the 128-bit product a x b, from four 32 x 32-bit products: the lower
 // half of the lowest one matters only through the carry of the middle column.
@@ -212,4 +212,4 @@ using UInt128 = TwoWord128<false>;
 using Int128 = TwoWord128<true>;
 #endif
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

@@ -5,7 +5,7 @@
 
 #include "common/int128.h"
 
-namespace floatbench {
+namespace floatbench::detail {
 
 inline uint64_t MulHigh64(uint64_t a, uint64_t b) {
 #ifdef __SIZEOF_INT128__
@@ -19,4 +19,4 @@ inline uint32_t MulHigh32(uint32_t a, uint32_t b) {
   return static_cast<uint32_t>((static_cast<uint64_t>(a) * b) >> 32);
 }
 
-}  // namespace floatbench
+}  // namespace floatbench::detail

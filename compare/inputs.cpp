@@ -16,14 +16,6 @@
 
 namespace floatbench::compare {
 
-double InputReal8[InputCount];
-Real10 InputReal10[InputCount];
-long double InputLongDouble[InputCount];
-float InputReal4[InputCount];
-int32_t InputInteger[InputCount];
-uint32_t InputDistinct;
-uint32_t InputIndex;
-
 namespace {
 
 constexpr uint64_t InputSeed = 0x666C6F6174626E63u;

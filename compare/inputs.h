@@ -5,12 +5,10 @@
 #include <string>
 
 #include "common/real10.h"
+#include "values/measured_inputs.h"
 #include "values/value_type.h"
 
 namespace floatbench::compare {
-
-// A power of two, so that the index step of every timed operation wraps with a mask.
-inline constexpr uint32_t InputCount = 1024;
 
 enum InputSet : uint8_t {
   PiInputs,
@@ -53,19 +51,7 @@ constexpr bool Feeds(const InputSetInfo& set, ValueType values) {
 // The built-in sets; FileInputs as the last ReadInputFile made it.
 const InputSetInfo& SetInfo(InputSet set);
 
-// The values of the set being measured: REAL8, REAL10 (also as long double for the peers
-// that take one), REAL4 and integers (each zero where the set has none); how many of them
-// differ (the first `InputDistinct`, which the rest repeat); and the position of the next call
-// in them.
-extern double InputReal8[InputCount];
-extern Real10 InputReal10[InputCount];
-extern long double InputLongDouble[InputCount];
-extern float InputReal4[InputCount];
-extern int32_t InputInteger[InputCount];
-extern uint32_t InputDistinct;
-extern uint32_t InputIndex;
-
-// Fills the arrays with the set (the built-in ones seeded: the same on every run and machine)
+// Fills the measured arrays (values/measured_inputs.h) with the set (the built-in ones seeded: the same on every run and machine)
 // and sets the position to the first value. Not for a set drawn per group.
 void LoadInputSet(InputSet set);
 

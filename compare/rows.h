@@ -1,6 +1,6 @@
 // The rows of `floatbench compare`: every timed routine with its group, the conversion that its
 // texts are checked with, and the measured loop it is timed with. The rows are made per group
-// of the run from a list of kinds of row (rows.cpp).
+// of the run from the kinds of row of the catalogue's routines (catalogue/catalogue.h).
 #pragma once
 #include <array>
 #include <cstddef>
@@ -24,34 +24,31 @@ struct PluginCall {
   std::size_t stride;
 };
 
-struct Row {
+// A row is the catalogue's LoopInput for its group's digits (the digits, and Str$ and
+// StrExact's format for them, "%7f", "%Af"; 0 for the shortest and integer texts) and what the
+// tables, the check and the measurement need of it.
+struct Row : LoopInput {
   char routine[PluginRowNameSize];  // what the tables show and --filter matches
   Group group;
   ValueType operand;
   bool reference;  // the group's ratios are taken against it (the snprintf row of the group)
-  floatbench_writes writes;  // the group's kind of text,
-  int digits;                // and its digits (0 for the shortest and integer texts)
-  char format[4];            // Str$ and StrExact's format for those digits ("%7f", "%Af")
+  floatbench_writes writes;  // the group's kind of text
   // Converts value `index` of the loaded set and returns where the text is (the routine's own
-  // buffer); the timed loop makes the same call.
-  const char* (*text)(const Row& row, uint32_t index);
+  // buffer); the timed loop makes the same call. Called with the row itself.
+  const char* (*text)(const LoopInput& row, uint32_t index);
   // Takes `count` samples: each the counter ticks of CallsPerSample calls on the input set.
-  void (*sample)(const Row& row, int32_t* samples, uint32_t count);
-  const Routine* of = nullptr;  // the catalogue's routine it times; nullptr for a peer or a plugin
+  void (*sample)(const LoopInput& row, int32_t* samples, uint32_t count);
+  const Routine* of = nullptr;  // the catalogue's routine it times, ours or a peer's; nullptr for a plugin
   PluginCall plugin = {};       // a plugin row's call
 };
 
 // StrExact's rows: the check counts how many of their texts took its exact fallback.
 constexpr bool CountsFallbacks(const Row& row) { return row.of == &RoutineOf(RoutineId::StrExact); }
 
-// Each sample covers the whole input array once, wherever the index stands, so that every
-// sample of a row costs the same mix of values. It also spreads the counter's serialisation (a
-// trap to the hypervisor here, some 2000 ticks give or take hundreds) over enough calls that it
-// does not swamp a routine of 20 ticks.
-inline constexpr int32_t CallsPerSample = 1024;
-
 // In table order, grouped; the peers {fmt}, double-conversion, Dragonbox and abseil only where
 // the build found them; then the rows of plugins' converters as AddPluginRow appends them.
+// RowsOf stops the program, saying so, should the catalogue's kinds ever make more rows than
+// BuiltInRowsMax (at every count --digits can ask for they make fewer).
 inline constexpr uint32_t BuiltInRowsMax = 448;
 inline constexpr uint32_t PluginRowsMax = 64;
 inline constexpr uint32_t RowsMax = BuiltInRowsMax + PluginRowsMax;
@@ -62,7 +59,8 @@ struct RowTable {
   uint32_t count;
 };
 
-// The built-in rows of the groups: in each group in turn, a row of every kind that joins it.
+// The built-in rows of the groups: in each group in turn, a row of every kind of the catalogue's
+// routines that joins it, ours first, then the peers, each routine's kinds in their order.
 RowTable RowsOf(const GroupTable& groups);
 
 // Appends to the table a row for a plugin's converter in the group: it passes `digits` and the
@@ -74,9 +72,6 @@ bool AddPluginRow(RowTable& table, const char* routine, Group group, const Group
 
 // Value `index` of the loaded set as a plugin's converter of that operand takes it.
 const void* OperandAddress(ValueType operand, uint32_t index);
-
-// The index step alone, which every row pays once per call, sampled as a row is.
-void SampleIndexStep(int32_t* samples, uint32_t count);
 
 // The row the group's ratios are taken against, or table.count when it has none (shortest:
 // snprintf writes no shortest text).

@@ -3,6 +3,8 @@
 
 namespace floatbench {
 
+using detail::MulHigh32;
+
 void dwtoa(int32_t value, char* buffer) {
   if (value == 0) {
     buffer[0] = '0';

@@ -5,6 +5,8 @@
 
 namespace floatbench {
 
+using detail::Int128;
+
 namespace {
 
 constexpr int GridDigitsMax = 30;  // 10^30 times an exponent of four digits fits in 128 bits

@@ -13,6 +13,8 @@
 
 namespace floatbench {
 
+using detail::Int128;
+
 namespace {
 
 long double FromReal10(const Real10& value) {

@@ -12,6 +12,9 @@
 
 namespace floatbench {
 
+using detail::BigInteger;
+using detail::UInt128;
+
 namespace {
 
 constexpr int TextDigitsMax = 34;  // 10^34 times the scale's room of two digits fits 128 bits

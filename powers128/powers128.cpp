@@ -139,8 +139,20 @@ consteval std::array<Power128, PowerCount> BuildPowers() {
   return table;
 }
 
+// The bounds of DecimalExponentOf (powers128.h), from the entries T(k + 1).
+consteval std::array<uint64_t, BinadeCount> BuildBounds(const std::array<Power128, PowerCount>& powers) {
+  std::array<uint64_t, BinadeCount> bounds{};
+  for (int b = BinadeMin; b <= BinadeMax; ++b) {
+    const int next = DecimalExponentOfBinade(b) + 1;
+    const Power128& t = powers[next - PowerMin];
+    bounds[b - BinadeMin] = BinadeOfPowerOfTen(next) == b ? t.high + (t.low != 0) - 1 : ~uint64_t{0};
+  }
+  return bounds;
+}
+
 }  // namespace
 
 constexpr std::array<Power128, PowerCount> Powers128 = BuildPowers();
+constexpr std::array<uint64_t, BinadeCount> BelowNextPower = BuildBounds(Powers128);
 
 }  // namespace floatbench::detail

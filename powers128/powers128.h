@@ -62,10 +62,13 @@ constexpr int DecimalExponentOfBinade(int b) {
 // |v| >= 10^(k+1). That can hold only when 10^(k+1) lies in the same binade b, and then it reads
 // m >= ceil(10^(k+1) / 2^(b-63)): T(k+1) is ceil(10^(k+1) / 2^(b-63) x 2^64), a whole number of
 // 2^64 exactly when its low half is 0, so the bound is high + (low != 0). No estimate, no repair.
+// The bound less one is kept per binade, 2^64 - 1 where no power of ten lies in it, so that one
+// load and one comparison decide, with no jump on which binades hold a power.
+inline constexpr int BinadeCount = BinadeMax - BinadeMin + 1;
+extern const std::array<uint64_t, BinadeCount> BelowNextPower;
+
 inline int DecimalExponentOf(Binary v) {
-  const int k = DecimalExponentOfBinade(v.binade);
-  const Power128& next = PowerOfTen(k + 1);
-  return k + (BinadeOfPowerOfTen(k + 1) == v.binade && v.significand >= next.high + (next.low != 0));
+  return DecimalExponentOfBinade(v.binade) + (v.significand > BelowNextPower[v.binade - BinadeMin]);
 }
 
 // ExactLimbs: 183 limbs of 64 bits hold 5^PowerMax times any 65-bit number (the fallback's

@@ -15,8 +15,6 @@ namespace {
 
 using Wide = UInt128;
 
-constexpr uint64_t Half = uint64_t{1} << 63;  // 1/2 as a 64-bit fraction
-
 // For the exact-tie test of scales -27 .. -1: m is a multiple of 5^g exactly when
 // m x (5^g)^-1 mod 2^64 is at most floor((2^64 - 1) / 5^g).
 constexpr int TieScaleMin = -27;  // 5^27 < 2^64 <= 5^28: no 64-bit m is a multiple of 5^28
@@ -65,26 +63,13 @@ constexpr int ExactScaleMax = 55;
   return CompareWithHalfway(v, scale, integer) > 0;  // never 0: the ties are all found above
 }
 
-// x = |v| x 10^scale near one half above `integer`: the digits rounded by RoundsUpNearHalf.
-// Out of line and reached by a tail call, so that DecimalOf's own path saves no register.
-[[gnu::noinline]] ExactDecimal DecimalNearHalf(Binary v, int scale, uint64_t integer, uint64_t fraction,
-                                               int k) {
-  return {integer + RoundsUpNearHalf(v, scale, integer, fraction), k};
-}
-
 }  // namespace
 
-// The rounding decision from the bound of ScaleByPowerOfTen: x lies surely below integer + 1/2 when fraction <= 2^63 - 2
-// and surely above it when fraction >= 2^63 + 2 (and then below integer + 3/2). Only fraction =
-// 2^63 - 1, 2^63 and 2^63 + 1 leave it open: x lies then within 2^-63 of the halfway point,
-// `integer` is floor(x), and RoundsUpNearHalf decides exactly. Random inputs get there with a
-// probability of 3 in 2^64.
-ExactDecimal detail::DecimalOf(Binary v, int digits) {
+ExactDecimal detail::DecimalNearHalf(Binary v, int digits) {
   const int k = DecimalExponentOf(v);
   const int scale = digits - 1 - k;
   const Scaled x = ScaleByPowerOfTen(v, scale);
-  if (x.fraction - (Half - 1) > 2) [[likely]] return {x.integer + (x.fraction >> 63), k};
-  return DecimalNearHalf(v, scale, x.integer, x.fraction, k);
+  return {x.integer + RoundsUpNearHalf(v, scale, x.integer, x.fraction), k};
 }
 
 // 2x - (2 integer + 1) with 2x = m x 5^scale x 2^twos (the fives and twos with negative exponent

@@ -15,9 +15,8 @@ Binary BinaryOf(double value);   // finite, non-zero
 Binary BinaryOf(float value);    // finite, non-zero
 Binary BinaryOf(int64_t value);  // non-zero
 
-// The conversion of ExactDigits on the binary form; the same contract.
-ExactDecimal DecimalOf(Binary value, int digits);
-
+// The conversion of ExactDigits on the binary form (DecimalOf, below); the same contract.
+//
 // Its first step is DecimalExponentOf (powers128.h), the exact decimal exponent.
 //
 // Its second step: x = |v| x 10^scale, for a scale that puts x in [1, 2^64), as its integer part
@@ -49,6 +48,32 @@ inline Scaled ScaleByPowerOfTen(Binary v, int scale) {
   if (shift == 63) [[unlikely]] return {upper << 1 | lower >> 63, lower << 1};
   const int r = shift - 64;  // (upper << 1) << (63 - r): the bits of upper below the point, none for r = 0
   return {upper >> r, (upper << 1) << (63 - r) | lower >> r};
+}
+
+// Its third step, the rounding, from the bound of ScaleByPowerOfTen: x lies surely below
+// integer + 1/2 when fraction <= 2^63 - 2 and surely above it when fraction >= 2^63 + 2 (and then
+// below integer + 3/2). Only fraction = 2^63 - 1, 2^63 and 2^63 + 1 leave it open: x lies then
+// within 2^-63 of the halfway point, `integer` is floor(x), and DecimalNearHalf decides exactly.
+// Random inputs get there with a probability of 3 in 2^64.
+//
+// DecimalByProduct: the three steps where the product decides, into `decimal`; false, with
+// `decimal` unset, where it does not.
+inline bool DecimalByProduct(Binary v, int digits, ExactDecimal& decimal) {
+  constexpr uint64_t Half = uint64_t{1} << 63;  // 1/2 as a 64-bit fraction
+  const int k = DecimalExponentOf(v);
+  const Scaled x = ScaleByPowerOfTen(v, digits - 1 - k);
+  decimal = {x.integer + (x.fraction >> 63), k};
+  return x.fraction - (Half - 1) > 2;
+}
+
+// The conversion where the product leaves the rounding open: out of line, and reached by a tail
+// call, so that DecimalOf's own path, inlined into its callers, stays short.
+[[gnu::cold, gnu::noinline]] ExactDecimal DecimalNearHalf(Binary v, int digits);
+
+inline ExactDecimal DecimalOf(Binary v, int digits) {
+  ExactDecimal decimal;
+  if (DecimalByProduct(v, digits, decimal)) [[likely]] return decimal;
+  return DecimalNearHalf(v, digits);
 }
 
 // The fallback: the sign of |v| x 10^scale - (integer + 1/2), computed exactly with big integers

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
@@ -59,6 +60,16 @@ struct Specifier {
   bool integerMode;
 };
 
+// The digit count of a count character 0x31 .. 0x4A ('1' .. '9' count 1 to 9, 'A' .. 'J' 10 to 19).
+inline int DigitCountOf(unsigned code) { return static_cast<int>(code <= 0x39 ? code - 0x30 : code - 55); }
+
+// A format of one count and 'f' with no text around, such as "%Jf": the common case, told by
+// four comparisons, never past the zero.
+inline bool IsCountOnly(const char* format) {
+  const unsigned code = static_cast<unsigned char>(format[1]);
+  return format[0] == '%' && code - 0x31 <= 0x4A - 0x31 && format[2] == 'f' && format[3] == 0;
+}
+
 // Reads the specifier at `at` ('%' or the terminating zero), never past the zero.
 inline Specifier ReadSpecifier(const char* at) {
   Specifier specifier{at, nullptr, 7, false};
@@ -71,7 +82,7 @@ inline Specifier ReadSpecifier(const char* at) {
   }
   const unsigned code = static_cast<unsigned char>(*at);
   if (code >= 0x31 && code <= 0x4A) {
-    specifier.digits = static_cast<int>(code <= 0x39 ? code - 0x30 : code - 55);
+    specifier.digits = DigitCountOf(code);
     ++at;
   }
   if (*at != 0) specifier.conversion = at;
@@ -183,13 +194,17 @@ inline char* FormatText(const char* format, WriteNumber writeNumber) {
   char* at = ResultBuf;
   Specifier specifier{nullptr, nullptr, 7, format == FormatInteger};
   if (!IsSpecialFormat(format)) {
-    const char* percent = format;
-    if (*format != '%') {  // a leading text
-      const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
-      at = leading.to;
-      percent = leading.from;
+    if (IsCountOnly(format)) [[likely]] {
+      specifier.digits = DigitCountOf(static_cast<unsigned char>(format[1]));
+    } else {
+      const char* percent = format;
+      if (*format != '%') {  // a leading text
+        const Copied leading = CopyLiteral(format, at, ResultBuf + LeadingRoom, '%');
+        at = leading.to;
+        percent = leading.from;
+      }
+      specifier = ReadSpecifier(percent);
     }
-    specifier = ReadSpecifier(percent);
   }
   at = writeNumber(at, specifier.digits, specifier.integerMode);
   if (specifier.trailing != nullptr && *specifier.trailing != 0)
@@ -260,6 +275,21 @@ inline uint64_t PairOf(uint32_t x) {  // x < 100
   return pair;
 }
 
+// The four digits of every number below 5000, "0000" to "4999", the first in the lowest byte: for
+// the top digits of a 17- to 20-digit number (below 1845) and an exponent's magnitude (up to 4951),
+// one load in place of two pairs and the products that split them.
+struct FourDigitTable {
+  uint32_t digits[5000];
+};
+constexpr FourDigitTable MakeFourDigits() {
+  FourDigitTable table{};
+  for (uint32_t v = 0; v < 5000; ++v) {
+    table.digits[v] = ('0' + v / 1000) | ('0' + v / 100 % 10) << 8 | ('0' + v / 10 % 10) << 16 | ('0' + v % 10) << 24;
+  }
+  return table;
+}
+inline constexpr FourDigitTable FourDigits = MakeFourDigits();
+
 // floor(v / d) for every 32-bit v as v x m / 2^s, m = ceil(2^s / d): exact since
 // m d - 2^s <= 2^(s - 32).
 template <uint64_t D, uint64_t M, int S>
@@ -287,8 +317,9 @@ struct DigitWords {
   uint64_t first;
   uint64_t second;
 };
-inline DigitWords SixteenDigits(uint32_t a, uint32_t b) {
 #if defined(__SSE2__) && defined(__x86_64__)
+// The sixteen digits as the bytes of one register, a's first in the lowest byte.
+inline __m128i SixteenDigitsVector(uint32_t a, uint32_t b) {
   const __m128i v = _mm_set_epi64x(b, a);
   const __m128i high = _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
   const __m128i low = _mm_sub_epi32(v, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
@@ -296,13 +327,32 @@ inline DigitWords SixteenDigits(uint32_t a, uint32_t b) {
   const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(halves, _mm_set1_epi32(5243)), 3);
   const __m128i remainders = _mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi32(100)));
   const __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(remainders, 16));  // 16-bit lanes below 100
+  // The tens t of each pair p in its low byte and the ones p - 10 t in its high byte:
+  // 256 p - 2559 t = t + 256 (p - 10 t).
   const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
-  const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
-  const __m128i digits = _mm_add_epi8(_mm_or_si128(tens, _mm_slli_epi16(ones, 8)), _mm_set1_epi8('0'));
+  const __m128i digits = _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(2559)));
+  return _mm_add_epi8(digits, _mm_set1_epi8('0'));
+}
+#endif
+
+inline DigitWords SixteenDigits(uint32_t a, uint32_t b) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  const __m128i digits = SixteenDigitsVector(a, b);
   return {static_cast<uint64_t>(_mm_cvtsi128_si64(digits)),
           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)))};
 #else
   return {EightDigits(a), EightDigits(b)};
+#endif
+}
+
+// SixteenDigits(a, b) at to[0 .. 15]: one store of the register where there is one.
+inline void StoreSixteenDigits(char* to, uint32_t a, uint32_t b) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), SixteenDigitsVector(a, b));
+#else
+  const DigitWords words = SixteenDigits(a, b);
+  std::memcpy(to, &words.first, 8);
+  std::memcpy(to + 8, &words.second, 8);
 #endif
 }
 
@@ -349,9 +399,7 @@ inline void PutDigits(char* to, uint64_t n, int count) {
   } else {
     const uint64_t top = DivideBy1e16(n);
     StoreLast(to, EightDigits(static_cast<uint32_t>(top)), count - 16);
-    const DigitWords words = SixteenDigits(static_cast<uint32_t>(high - top * 100000000u), low);
-    std::memcpy(to + count - 16, &words.first, 8);
-    std::memcpy(to + count - 8, &words.second, 8);
+    StoreSixteenDigits(to + count - 16, static_cast<uint32_t>(high - top * 100000000u), low);
   }
 }
 
@@ -391,10 +439,67 @@ inline void MoveLeftByOne(char* at, int count) {
   }
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// ByteMask(q) for q = 1 .. 16: the bytes of a register below its byte q, read at 16 - q from 16
+// bytes 0xFF and 16 bytes 0.
+struct ByteMaskTable {
+  alignas(32) unsigned char bytes[32];
+};
+constexpr ByteMaskTable MakeByteMasks() {
+  ByteMaskTable table{};
+  for (int i = 0; i < 16; ++i) table.bytes[i] = 0xFF;
+  return table;
+}
+inline constexpr ByteMaskTable ByteMasks = MakeByteMasks();
+inline __m128i ByteMask(int q) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ByteMasks.bytes + 16 - q));
+}
+
+// EmitDigits for count = 17 .. 20: the top count - 16 digits as a word and the sixteen below them
+// as one register, each stored where it stands in the text, the point merged into the register
+// or the word, so that no byte written is read back (a load from several narrower stores waits
+// for them all to reach the cache). Writes nothing beyond the text.
+inline char* EmitLongDigits(char* first, uint64_t n, int count, int integerDigits) {
+  const uint64_t high = DivideBy1e8(n);
+  const auto low = static_cast<uint32_t>(n - high * 100000000u);
+  const uint64_t topValue = DivideBy1e16(n);  // below 1845
+  const __m128i sixteen = SixteenDigitsVector(static_cast<uint32_t>(high - topValue * 100000000u), low);
+  const int topCount = count - 16;
+  const uint64_t top = FourDigits.digits[topValue] >> (32 - 8 * topCount);  // its digits from the lowest byte
+  __m128i* const below = reinterpret_cast<__m128i*>(first + topCount);
+  if (integerDigits == 0) {
+    std::memcpy(first, &top, 8);
+    _mm_storeu_si128(below, sixteen);
+    return first + count;
+  }
+  if (integerDigits <= topCount) {  // the point among the top digits: "1.234...", "12.34..."
+    const uint64_t kept = (uint64_t{1} << 8 * integerDigits) - 1;
+    const uint64_t pointed = (top & kept) | uint64_t{'.'} << 8 * integerDigits | (top & ~kept) << 8;
+    std::memcpy(first, &pointed, 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first + topCount + 1), sixteen);
+    return first + count + 1;
+  }
+  // The point among the sixteen: the register moved up by one byte from the point on, stored
+  // over the whole register stored one byte further (whose last byte stays), then '.'.
+  std::memcpy(first, &top, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(first + topCount + 1), sixteen);
+  const __m128i mask = ByteMask(integerDigits - topCount);
+  const __m128i merged = _mm_or_si128(_mm_and_si128(mask, sixteen), _mm_andnot_si128(mask, _mm_slli_si128(sixteen, 1)));
+  _mm_storeu_si128(below, merged);
+  first[integerDigits] = '.';
+  return first + count + 1;
+}
+#endif
+
 // The `count` digits of n < 10^count from `first`, with '.' after the first `integerDigits` of
 // them (0: no point; count: the point last). Returns the end.
 template <typename Digits>
 inline char* EmitDigits(char* first, Digits n, int count, int integerDigits) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if constexpr (std::is_same_v<Digits, uint64_t>) {
+    if (count > 16) return EmitLongDigits(first, n, count, integerDigits);
+  }
+#endif
   if (integerDigits == 0) {
     PutDigits(first, n, count);
     return first + count;
@@ -405,15 +510,14 @@ inline char* EmitDigits(char* first, Digits n, int count, int integerDigits) {
   return first + count + 1;
 }
 
-// "e+05", "e-12", "e+123", "e-4951": the magnitude's four digits as two pairs, of which the
+// "e+05", "e-12", "e+123", "e-4951": the magnitude's four digits from FourDigits, of which the
 // last two to four are stored.
 inline char* WriteExponent(char* at, int e) {
   at[0] = 'e';
   at[1] = e < 0 ? '-' : '+';
-  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);  // below 10^4
+  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);  // below 5000
   const int count = 2 + (magnitude >= 100) + (magnitude >= 1000);
-  const uint32_t hundreds = (magnitude * 5243) >> 19;
-  StoreLast(at + 2, (PairOf(hundreds) | PairOf(magnitude - hundreds * 100) << 16) << 32, count);
+  StoreLast(at + 2, uint64_t{FourDigits.digits[magnitude]} << 32, count);
   return at + 2 + count;
 }
 
@@ -433,9 +537,11 @@ inline char* WriteLaidOut(char* at, Digits n, Layout layout, int e, int length) 
   if (layout == Layout::Fixed) {
     integerDigits = e + 1;
   } else if (layout == Layout::Small) {
-    *at++ = '0';
-    *at++ = '.';
-    for (int zeros = -1 - e; zeros > 0; --zeros) *at++ = '0';
+    // "0." and the -1 - e zeros (none to two) as one store of "0.00", with no loop; the digits
+    // follow from at + 1 - e (a single digit after "0." leaves the last '0' beyond the text).
+    const uint32_t zeroPoint = 0x30302E30;
+    std::memcpy(at, &zeroPoint, 4);
+    at += 1 - e;
     integerDigits = 0;
   }
   char* end = EmitDigits(at, n, length, integerDigits);

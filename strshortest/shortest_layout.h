@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "strfmt/str_parts.h"
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace floatbench::detail::shortest_layout {
 
@@ -149,5 +152,59 @@ template <int Places>
   *end = 0;
   return ResultBuf;
 }
+
+#if defined(__SSE2__) && defined(__x86_64__)
+// below[j]: the bytes of a 16-byte lane below byte j, j from 0 to 17.
+struct LaneMasks {
+  alignas(16) unsigned char below[18][16];
+};
+constexpr LaneMasks MakeLaneMasks() {
+  LaneMasks masks{};
+  for (int j = 0; j < 18; ++j) {
+    for (int i = 0; i < 16; ++i) masks.below[j][i] = i < j ? 0xFF : 0;
+  }
+  return masks;
+}
+inline constexpr LaneMasks LaneMask = MakeLaneMasks();
+
+// LayOut<17> for a run held as `head`, places 0 to 15 in the lanes of one register, and `tail`,
+// place 16 in its lowest byte and '0's above: the same text, by the lanes' byte shift and one
+// mask. "1234.5678" (0 < e < d) takes the point after byte e, "1.5" and "1.0e+23" after byte 0.
+inline char* LayOut17(char* at, __m128i head, uint64_t tail, int d, int e) {
+  char* end;
+  if (static_cast<unsigned>(e + 3) < 3u) {  // -3 <= e <= -1: "0.001234"
+    const uint32_t zeroPoint = 0x30302E30;  // "0.00"
+    std::memcpy(at, &zeroPoint, 4);
+    at += 1 - e;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), head);
+    std::memcpy(at + 16, &tail, 8);
+    end = at + d;
+  } else {
+    // The bytes below the point as they stand, those from it on moved up by one; the point is
+    // stored over the moved byte after.
+    const bool fixed = static_cast<unsigned>(e - 1) < static_cast<unsigned>(d - 1);
+    const int point = fixed ? e : 0;
+    const __m128i moved = _mm_slli_si128(head, 1);
+    const __m128i below = _mm_load_si128(reinterpret_cast<const __m128i*>(LaneMask.below[point + 1]));
+    const __m128i text = _mm_xor_si128(moved, _mm_and_si128(_mm_xor_si128(head, moved), below));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), text);
+    const uint64_t fifteenth = static_cast<uint64_t>(_mm_extract_epi16(head, 7)) >> 8;
+    const uint64_t rest = point < 16 ? fifteenth | tail << 8 : tail;  // bytes 16 on
+    std::memcpy(at + 16, &rest, 8);
+    at[point + 1] = '.';
+    end = at + (d > point + 1 ? d + 1 : point + 3);  // "123.0", "5.0": the run's '0' after the point
+    if (!fixed && e != 0) {
+      const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);
+      // '-' less 2 is '+'
+      const uint64_t exponent =
+          'e' | (uint64_t{'-'} - 2 * (e >= 0)) << 8 | uint64_t{ExponentDigits.digits[magnitude]} << 16;
+      std::memcpy(end, &exponent, 8);
+      end += 4 + (magnitude >= 100);
+    }
+  }
+  *end = 0;
+  return ResultBuf;
+}
+#endif
 
 }  // namespace floatbench::detail::shortest_layout

@@ -102,6 +102,27 @@ namespace {
 
 using str_parts::Pow10;
 
+// k = floor(log10 2^q) and h = q + floor(log2 10^-k) + 1 (1 .. 4) of a normal REAL8 from one
+// product: q log10 2 x 2^32 holds k above its point and below it the fraction f of q log10 2,
+// and h - 1 = floor(f log2 10), so that h does not wait for k (log2 10 x 2^16, rounded up, is
+// close enough for every binade: checked below).
+struct BinadeScale {
+  int k;
+  int h;
+};
+constexpr BinadeScale ScaleOfBinade(int q) {
+  const int64_t product = int64_t{q} * 1292913986;  // DecimalExponentOfBinade's
+  return {static_cast<int>(product >> 32), static_cast<int>(((product & 0xFFFFFFFF) * 217706) >> 48) + 1};
+}
+consteval bool ScalesFollowTheirRule() {
+  for (int q = 1 - 1023 - 52; q <= 0x7FE - 1023 - 52; ++q) {  // every normal REAL8's
+    const BinadeScale scale = ScaleOfBinade(q);
+    if (scale.k != DecimalExponentOfBinade(q) || scale.h != q + BinadeOfPowerOfTen(-scale.k) + 1) return false;
+  }
+  return true;
+}
+static_assert(ScalesFollowTheirRule());
+
 // 4X and the ends 4L, 4U of the interval scaled by g (cp = 4c << h, (4c - 2 or 4c - 1) << h and
 // (4c + 2) << h), times 2^Scale (cp shifted by h + Scale): three independent products. REAL8's
 // (Scale 0) are floor(g cp / 2^128) with the last bit set where the bits below are not all
@@ -136,7 +157,9 @@ inline Ends EndsOf(const Entry& g, uint64_t cb, int h, bool lowerCloser) {
 // one multiple of 40: the shortest candidate where it is there (`shorter`: tens + up, tens =
 // floor(s / 10)); else s = floor(vb / 4) or s + 1, whichever lies inside, the closer where both
 // do (s + up). A normal value's s is at least 10 (c >= 2^52 or 2^23, and a unit 2^q / 10^k at
-// least 1); below 10 the multiple of ten is not looked for.
+// least 1); below 10 the multiple of ten is not looked for. A `Normal` interval (not a power of
+// two's) reaches at least 2 either side of vb, so the closer of s and s + 1 always lies inside:
+// the nearer end need not be asked.
 struct Choice {
   // 0 or 1 each, held as words: a pair of bools was packed into two bytes of one register.
   unsigned shorter;
@@ -150,6 +173,7 @@ inline Choice ChoiceOf(const Ends& x, uint64_t open, uint64_t s, uint64_t tens) 
     const bool upperIn = tens * (10 * Unit) + 10 * Unit + open <= x.vbr;
     if (lowerIn != upperIn) return {true, upperIn};
   }
+  if constexpr (Normal) return {false, (x.vb & (Unit - 1)) + (s & 1) > Unit / 2};  // past s + 1/2, or at it, s odd
   const bool lowerIn = x.vbl + open <= s * Unit;
   const bool upperIn = s * Unit + Unit + open <= x.vbr;
   if (lowerIn != upperIn) return {false, upperIn};
@@ -249,6 +273,39 @@ template <typename Form, int Count>
   return shortest_layout::LayOut<Places>(at, run, shortest_layout::SignificantDigits<Places>(run), e);
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// TextOf for a REAL8 on a processor with vector registers: tens's digits stay in the lanes they
+// are made in, the digit after them, or the one added to tens's last, goes in by a lane shift,
+// and the count of significant digits is the last lane that does not hold '0'.
+template <int Count>
+[[gnu::always_inline]] inline char* Real8TextOf(char* at, const Choice& choice, uint64_t s, uint64_t tens,
+                                                int k) {
+  const uint64_t aligned = tens * Pow10.value[16 - Count];
+  const uint64_t high = str_parts::DivideBy1e8(aligned);
+  __m128i head = str_parts::SixteenDigitsVector(static_cast<uint32_t>(high),
+                                                static_cast<uint32_t>(aligned - high * 100000000u));
+  uint64_t tail = shortest_layout::Zeros;
+  const int e = k + Count;  // the first digit's power of ten, s's and tens + 1's alike
+  if (!choice.shorter) {  // s + up: tens's digits and one more, never a 0 (or it were shorter)
+    const uint64_t digit = s - tens * 10 + choice.up;
+    if constexpr (Count == 16) {
+      tail += digit;
+    } else {
+      head = _mm_add_epi8(head, _mm_slli_si128(_mm_cvtsi64_si128(static_cast<int64_t>(digit)), Count));
+    }
+    return shortest_layout::LayOut17(at, head, tail, Count + 1, e);
+  }
+  if (choice.up) {
+    constexpr int Last = Count - 1;
+    if (((_mm_extract_epi16(head, Last / 2) >> 8 * (Last & 1)) & 0xFF) == '9') [[unlikely]]
+      return DigitsText<17>(at, tens + 1, DigitCount(tens + 1), k + 1);
+    head = _mm_add_epi8(head, _mm_slli_si128(_mm_cvtsi32_si128(1), Last));
+  }
+  const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8('0'))));
+  return shortest_layout::LayOut17(at, head, tail, std::bit_width(~zeros & 0xFFFF), e);
+}
+#endif
+
 // TextOf for tens's count, found by branches from the most digits down: the processor runs past
 // them on the likely count, where a select would make the digits wait for the comparisons.
 template <typename Form, int Count = Form::Places - 1>
@@ -257,6 +314,9 @@ template <typename Form, int Count = Form::Places - 1>
   if constexpr (Count > Form::FewestTensDigits) {
     if (tens < Pow10.value[Count - 1]) return TextByCount<Form, Count - 1>(at, x, open, s, tens, k);
   }
+#if defined(__SSE2__) && defined(__x86_64__)
+  if constexpr (Form::Places == 17) return Real8TextOf<Count>(at, ChoiceOf<true, 0>(x, open, s, tens), s, tens, k);
+#endif
   return TextOf<Form, Count>(at, x, open, s, tens, k);
 }
 
@@ -281,13 +341,11 @@ inline char* ShortestText(uint64_t bits) {
     const uint64_t s = x.vb >> (2 + Form::Scale);
     return TextByCount<Form>(at, x, c & 1, s, str_parts::Quotient<10, 0xCCCCCCCD, 35>(s), binade.k);
   }
-  const int q = field - Form::ExponentBias - FractionBits;
-  const int k = DecimalExponentOfBinade(q);
-  const int h = q + BinadeOfPowerOfTen(-k) + 1;  // 1 .. 4
-  const Ends x = EndsOf(Form::Entry(-k), c << 2, h, false);
+  const BinadeScale scale = ScaleOfBinade(field - Form::ExponentBias - FractionBits);
+  const Ends x = EndsOf(Form::Entry(-scale.k), c << 2, scale.h, false);
   const uint64_t s = x.vb >> 2;
   const uint64_t tens = MulHigh64(s, 0xCCCCCCCCCCCCCCCD) >> 3;
-  return TextByCount<Form>(at, x, c & 1, s, tens, k);
+  return TextByCount<Form>(at, x, c & 1, s, tens, scale.k);
 }
 
 }  // namespace

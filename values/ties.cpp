@@ -10,6 +10,9 @@
 
 namespace floatbench::values {
 
+using detail::BigInteger;
+using detail::UInt128;
+
 namespace {
 
 // value = m x 2^e with 0 < m < 2^precision and minExponent <= e <= maxExponent; the decades

@@ -1,10 +1,12 @@
 // The catalogue of routines: each entry's conversion of one value is the routine's own call, the
-// kinds of value it takes are the ones it converts, and each is found by its name.
+// kinds of value it takes are the ones it converts, each is found by its name, and the loops of
+// its kinds of row convert as it does; the peers are entries with no name to find them by.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "converters/converters.h"
@@ -12,6 +14,7 @@
 #include "strexact/strexact.h"
 #include "strfmt/strfmt.h"
 #include "strshortest/strshortest.h"
+#include "values/measured_inputs.h"
 
 using namespace floatbench;
 
@@ -107,6 +110,121 @@ TEST(Catalogue, ClearingLeavesNoEarlierText) {
   EXPECT_EQ(ResultBuf[0], '\0');
   EXPECT_EQ(text[0], '\0');
   EXPECT_EQ(std::memchr(ResultBuf, '1', ResultBufSize), nullptr);
+}
+
+// Every kind of row converts a kind of value its routine takes; ours and the peers alike. A peer
+// has no command-line name and no conversion of its own: FindRoutine finds none by its shown name.
+TEST(Catalogue, EveryKindOfRowConvertsAValueItsRoutineTakes) {
+  std::vector<const Routine*> all;
+  for (const Routine& routine : Routines) all.push_back(&routine);
+  for (const Routine& peer : Peers) all.push_back(&peer);
+  int kinds = 0;
+  for (const Routine* routine : all) {
+    SCOPED_TRACE(routine->display);
+    for (const TimedKind& kind : routine->kinds) {
+      ++kinds;
+      EXPECT_TRUE(routine->Takes(kind.operand)) << kind.pattern;
+      // A routine of its own count has no loop per count; one that takes a count has a loop taking it.
+      if (routine->digits != DigitsRule::TakesCount) {
+        EXPECT_TRUE(kind.loops.empty()) << kind.pattern;
+      }
+      EXPECT_NE(kind.any.text, nullptr) << kind.pattern;
+      EXPECT_NE(kind.any.sample, nullptr) << kind.pattern;
+    }
+  }
+  for (const Routine& peer : Peers) {
+    EXPECT_TRUE(IsPeer(peer)) << peer.display;
+    EXPECT_EQ(peer.text, nullptr) << peer.display;
+    EXPECT_FALSE(peer.kinds.empty()) << peer.display;
+    EXPECT_EQ(FindRoutine(peer.display), nullptr) << peer.display;
+  }
+  for (const Routine& routine : Routines) EXPECT_FALSE(IsPeer(routine)) << routine.display;
+  EXPECT_GT(kinds, 0);
+}
+
+// A kind's loop for a count is the one made for it where there is one, the one taking the
+// count at run time otherwise; the count reaches it with Str$'s format for it.
+TEST(Catalogue, ARowsLoopIsTheOneOfItsCount) {
+  const TimedKind& str = RoutineOf(RoutineId::Str).kinds[0];
+  ASSERT_FALSE(str.loops.empty());
+  for (const Loop& loop : str.loops) {
+    EXPECT_EQ(LoopOf(str, loop.digits).sample, loop.sample) << loop.digits;
+    EXPECT_NE(loop.sample, str.any.sample) << loop.digits;
+  }
+  EXPECT_EQ(LoopOf(str, 12).sample, str.any.sample);
+  const LoopInput ten = LoopInputOf(10), seven = LoopInputOf(7), none = LoopInputOf(0);
+  EXPECT_EQ(ten.digits, 10);
+  EXPECT_STREQ(ten.format, "%Af");
+  EXPECT_STREQ(seven.format, "%7f");
+  EXPECT_EQ(none.digits, 0);
+  EXPECT_STREQ(none.format, "");
+}
+
+// The loops of our routines' kinds write the texts the routines' own conversions write, for
+// each value of the measured arrays, at every loop's count and at counts passed at run time.
+TEST(Catalogue, EachLoopWritesItsRoutinesText) {
+  const double real8s[] = {0.1, -3.141592653589793, 1e300, 5e-324, 123456789012345678.0, 0.0};
+  const Real10 pi{0xC90FDAA22168C235, 0x4000};
+  const int32_t integers[] = {0, -2147483647 - 1, 12345678, 7, -90, 2147483647};
+  for (uint32_t i = 0; i < InputCount; ++i) {
+    const double real8 = real8s[i % 6] * (1 + i / 6);
+    InputReal8[i] = real8;
+    InputReal10[i] = i % 2 == 0 ? pi : Real10{0x8000000000000000u | i * 0x9E3779B97F4A7Cu, uint16_t(0x3FFF + i % 64)};
+    InputReal4[i] = static_cast<float>(real8);
+    InputInteger[i] = integers[i % 6] / int32_t(1 + i % 5);
+  }
+  const auto value = [&](ValueType type, uint32_t i) -> const void* {
+    return type == ValueType::Real8 ? static_cast<const void*>(&InputReal8[i])
+           : type == ValueType::Real10 ? static_cast<const void*>(&InputReal10[i])
+           : type == ValueType::Real4  ? static_cast<const void*>(&InputReal4[i])
+                                       : &InputInteger[i];
+  };
+  int checked = 0;
+  for (const Routine& routine : Routines)
+    for (const TimedKind& kind : routine.kinds) {
+      std::vector<int> counts;
+      if (routine.digits == DigitsRule::TakesCount) {
+        for (const Loop& loop : kind.loops) counts.push_back(loop.digits);
+        counts.insert(counts.end(), {3, kind.operand == ValueType::Real4 ? 8 : 12});
+      } else {
+        counts.push_back(routine.digits == DigitsRule::Count ? routine.count : 0);
+      }
+      for (const int digits : counts) {
+        const LoopInput input = LoopInputOf(digits);
+        const Loop& loop = LoopOf(kind, digits);
+        for (uint32_t i = 0; i < 64; ++i) {
+          const std::string expected = routine.text(kind.operand, value(kind.operand, i), input.format);
+          ClearRoutineTexts(ResultBufSize);
+          EXPECT_EQ(loop.text(input, i), expected) << kind.pattern << " at " << digits << ", value " << i;
+          ++checked;
+        }
+      }
+    }
+  EXPECT_GT(checked, 0);
+}
+
+// A row's name is its kind's pattern with the digits put in, cut to the buffer.
+TEST(Catalogue, ARowIsNamedByItsKindsPatternAndDigits) {
+  const struct {
+    const char* pattern;
+    int digits;
+    const char* name;
+  } cases[] = {
+      {"Str$ \"%<f>f\" REAL8", 7, "Str$ \"%7f\" REAL8"},
+      {"StrExact \"%<f>f\" REAL10", 19, "StrExact \"%Jf\" REAL10"},
+      {"snprintf \"%.<d-1>e\"", 17, "snprintf \"%.16e\""},
+      {"double-conversion ToPrecision(<d>) float", 9, "double-conversion ToPrecision(9) float"},
+      {"R8ToStr", 15, "R8ToStr"},
+      {"<d><d-1><f>", 10, "109A"},
+  };
+  for (const auto& c : cases) {
+    char name[64];
+    NameRow(c.pattern, c.digits, name, sizeof name);
+    EXPECT_STREQ(name, c.name) << c.pattern;
+  }
+  char short_[5];
+  NameRow("Str$ \"%<f>f\" REAL8", 7, short_, sizeof short_);
+  EXPECT_STREQ(short_, "Str$");
 }
 
 }  // namespace

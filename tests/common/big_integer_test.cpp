@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace floatbench;
+using namespace floatbench::detail;
 
 namespace {
 

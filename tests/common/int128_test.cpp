@@ -9,7 +9,7 @@
 
 #include "common/wide_multiply.h"
 
-using namespace floatbench;
+using namespace floatbench::detail;
 
 namespace {
 

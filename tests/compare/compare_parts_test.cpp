@@ -68,7 +68,8 @@ uint32_t FindRow(const char* routine) {
   return row;
 }
 
-bool IsPeer(const Row& row) {
+// The rows of exact conversions: the peers', and StrExact's and StrShortest's among ours.
+bool IsExact(const Row& row) {
   for (const char* ours : {"Str$", "R8ToStr", "FloatToStr", "dwtoa"})
     if (std::strncmp(row.routine, ours, std::strlen(ours)) == 0) return false;
   return true;
@@ -259,37 +260,52 @@ TEST(CompareInputs, TheReal4ValuesSpanTheirRanges) {
 
 // On values with random significands some text of every row holds all of the group's digits;
 // on every set the rows of a group agree on the most they write.
-// The catalogue's routines that compare times each have a row in every group whose job their
-// digits and kinds of value say, named as the catalogue names them; no row of another name is
-// theirs. So at every count --digits can ask for.
+// The catalogue's routines that compare times, ours and the peers, each have a row in every
+// group whose job their digits and kinds of value say, named as the catalogue names them; no
+// row of another name is one of ours. Every row is a catalogue routine's. So at every count
+// --digits can ask for.
 TEST(CompareRows, EachRoutineOfTheCatalogueIsInTheGroupsOfItsJob) {
-  for (const Build* build : {&Default, &AllCounts})
+  std::vector<const Routine*> timed;
   for (const RoutineId id : {RoutineId::Str, RoutineId::StrExact, RoutineId::StrShortest, RoutineId::R8ToStr,
-                             RoutineId::FloatToStr, RoutineId::Dwtoa}) {
-    const Routine& routine = floatbench::RoutineOf(id);
-    int joined = 0;
-    for (uint32_t g = 0; g < build->groups.count; ++g) {
-      const GroupInfo& group = build->groups[g];
-      const bool job = routine.Takes(group.values) &&
-                       (group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
-                           ? routine.digits == DigitsRule::TakesCount ||
-                                 (routine.digits == DigitsRule::Count && routine.count == group.digits)
-                           : group.writes == FLOATBENCH_SHORTEST ? routine.digits == DigitsRule::Shortest
-                           : group.writes == FLOATBENCH_INTEGER && routine.digits == DigitsRule::IntegerDigits);
-      int rows = 0;
-      for (uint32_t r = 0; r < build->rows.count; ++r) {
-        const Row& row = build->rows.rows[r];
-        const std::string shown = row.routine;
-        const bool named = shown == routine.display || shown.rfind(std::string(routine.display) + " ", 0) == 0;
-        EXPECT_EQ(named, row.of == &routine) << shown;
-        if (row.group != g || row.of != &routine) continue;
-        ++rows;
-        EXPECT_TRUE(routine.Takes(row.operand)) << shown;
+                             RoutineId::FloatToStr, RoutineId::Dwtoa})
+    timed.push_back(&floatbench::RoutineOf(id));
+  for (const Routine& peer : Peers) timed.push_back(&peer);
+  for (const Build* build : {&Default, &AllCounts}) {
+    for (uint32_t r = 0; r < build->rows.count; ++r)
+      EXPECT_NE(std::find(timed.begin(), timed.end(), build->rows.rows[r].of), timed.end())
+          << build->rows.rows[r].routine;
+    for (const Routine* routine : timed) {
+      int joined = 0;
+      for (uint32_t g = 0; g < build->groups.count; ++g) {
+        const GroupInfo& group = build->groups[g];
+        const bool job = routine->Takes(group.values) &&
+                         (group.writes == FLOATBENCH_SIGNIFICANT_DIGITS
+                             ? routine->digits == DigitsRule::TakesCount ||
+                                   (routine->digits == DigitsRule::Count && routine->count == group.digits)
+                             : group.writes == FLOATBENCH_SHORTEST ? routine->digits == DigitsRule::Shortest
+                             : group.writes == FLOATBENCH_INTEGER && routine->digits == DigitsRule::IntegerDigits);
+        int rows = 0;
+        for (uint32_t r = 0; r < build->rows.count; ++r) {
+          const Row& row = build->rows.rows[r];
+          const std::string shown = row.routine;
+          const bool named = shown == routine->display || shown.rfind(std::string(routine->display) + " ", 0) == 0;
+          // Peers share their libraries' names ("{fmt}" for its scientific and its shortest text).
+          if (IsPeer(*routine)) {
+            if (row.of == routine) {
+              EXPECT_TRUE(named) << shown;
+            }
+          } else {
+            EXPECT_EQ(named, row.of == routine) << shown;
+          }
+          if (row.group != g || row.of != routine) continue;
+          ++rows;
+          EXPECT_TRUE(routine->Takes(row.operand)) << shown;
+        }
+        EXPECT_EQ(rows > 0, job) << routine->display << " in " << group.name;
+        joined += rows > 0;
       }
-      EXPECT_EQ(rows > 0, job) << routine.display << " in " << group.name;
-      joined += rows > 0;
+      EXPECT_GT(joined, 0) << routine->display;
     }
-    EXPECT_GT(joined, 0) << routine.display;
   }
 }
 
@@ -332,7 +348,7 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
     LoadInputSet(set);
     for (uint32_t r = 0; r < build->rows.count; ++r) {
       const Row& row = build->rows.rows[r];
-      if (!Feeds(set, build->groups, row) || !IsPeer(row) || RoundsTiesAway(row)) continue;
+      if (!Feeds(set, build->groups, row) || !IsExact(row) || RoundsTiesAway(row)) continue;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
           << SetInfo(set).name << ": " << row.routine << " worst " << accuracy.worstText << " against "
@@ -349,7 +365,7 @@ TEST(CompareRows, EveryPeerTextIsJudgedRight) {
       LoadGroupInputs(set, group.values, group.digits);
       for (uint32_t r = 0; r < AllCounts.rows.count; ++r) {
         const Row& row = AllCounts.rows.rows[r];
-        if (row.group != g || !IsPeer(row)) continue;
+        if (row.group != g || !IsExact(row)) continue;
         SCOPED_TRACE(std::string(SetInfo(set).name) + ", " + group.name + ": " + row.routine);
         const Accuracy accuracy = CheckRow(row);
         EXPECT_EQ(accuracy.texts, InputDistinct);
@@ -418,7 +434,7 @@ TEST(CompareRows, OurRoutinesAtACountPassedAtRunTimeAreRight) {
     LoadInputSet(set);
     for (uint32_t r = 0; r < AtRunTime.rows.count; ++r) {
       const Row& row = AtRunTime.rows.rows[r];
-      if (!Feeds(set, AtRunTime.groups, row) || row.of == nullptr || RoundsTiesAway(row)) continue;
+      if (!Feeds(set, AtRunTime.groups, row) || IsPeer(*row.of) || RoundsTiesAway(row)) continue;
       ++rows;
       const Accuracy accuracy = CheckRow(row);
       EXPECT_EQ(accuracy.correct, accuracy.texts)
@@ -570,32 +586,32 @@ TEST(CompareRows, TheDefaultCountsKeepLoopsOfTheirOwn) {
 
 // Rivals that print wrong texts, each as a row of the 7-digit group would.
 char BrokenText[64];
-const char* TruncatesTheLastDigit(const Row&, uint32_t i) {
+const char* TruncatesTheLastDigit(const LoopInput&, uint32_t i) {
   char longer[64];
   std::snprintf(longer, sizeof longer, "%.7e", InputReal8[i]);
   const char* exponent = std::strchr(longer, 'e');
   std::snprintf(BrokenText, sizeof BrokenText, "%.*s%s", static_cast<int>(exponent - longer - 1), longer, exponent);
   return BrokenText;
 }
-const char* OneDigitShort(const Row&, uint32_t i) {
+const char* OneDigitShort(const LoopInput&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.5e", InputReal8[i]);
   return BrokenText;
 }
-const char* ScaledAPartPerMillionUp(const Row&, uint32_t i) {
+const char* ScaledAPartPerMillionUp(const LoopInput&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.6e", InputReal8[i] * (1 + 1e-6));
   return BrokenText;
 }
-const char* LosesTheSign(const Row&, uint32_t i) {
+const char* LosesTheSign(const LoopInput&, uint32_t i) {
   std::snprintf(BrokenText, sizeof BrokenText, "%.6e", std::fabs(InputReal8[i]));
   return BrokenText;
 }
-const char* PrintsGarbage(const Row&, uint32_t) { return "3.14159x"; }
-const char* PrintsNothing(const Row&, uint32_t) { return ""; }
+const char* PrintsGarbage(const LoopInput&, uint32_t) { return "3.14159x"; }
+const char* PrintsNothing(const LoopInput&, uint32_t) { return ""; }
 
 TEST(CompareRows, ABrokenRivalShowsALowAccuracy) {
   struct Case {
     const char* name;
-    const char* (*text)(const Row&, uint32_t);
+    const char* (*text)(const LoopInput&, uint32_t);
     double shareAbove, shareBelow;
     uint64_t worst;  // the least worst error it must show
   };

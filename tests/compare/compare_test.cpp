@@ -15,10 +15,13 @@
 #include <cstring>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "tests/compare/groups_of_this_build.h"
 #include "tests/support/readers.h"
 #include "tests/support/measured_loops.h"
@@ -30,25 +33,33 @@ using namespace readers;
 
 namespace {
 
-// One instantiation of the measurement block per row of the default groups (and per row of a
-// fixed count that they lack) and one for the index step; one per kind of row that takes its count at run time (for the other counts), and one
-// for the plugins' rows: each with both loop heads at 16 bytes, the calibration loop empty, the
-// routine called right in the measured loop. The index step calls nothing, so only its count is
-// checked.
+// One instantiation of the measurement block per loop of the catalogue's kinds of row made for
+// one count (every row of the default groups has one, which CompareRows.TheDefaultCountsKeep
+// LoopsOfTheirOwn checks) and one for the index step; one per kind of row that takes its count
+// at run time (for the other counts), and one for the plugins' rows: each with both loop heads
+// at 16 bytes, the calibration loop empty, the routine called right in the measured loop. The
+// index step calls nothing, so only its count is checked.
 TEST(Compare, EveryRowHasItsOwnMeasuredLoop) {
-  const std::string loops = "floatbench::compare::(anonymous namespace)::";
-  const std::vector<MeasuredFunction> fixed = MeasuredFunctions(loops + "SampleRow<");
+  std::set<void (*)(const floatbench::LoopInput&, int32_t*, uint32_t)> madeForACount, takingTheCount;
+  using floatbench::Routine;
+  for (const std::span<const Routine> routines : {std::span<const Routine>(floatbench::Routines), floatbench::Peers})
+    for (const Routine& routine : routines)
+      for (const floatbench::TimedKind& kind : routine.kinds) {
+        if (routine.digits != floatbench::DigitsRule::TakesCount) madeForACount.insert(kind.any.sample);
+        else takingTheCount.insert(kind.any.sample);
+        for (const floatbench::Loop& loop : kind.loops) madeForACount.insert(loop.sample);
+      }
   size_t rows = 0;
   for (const BuildGroup& group : GroupsOfThisBuild()) rows += group.routines.size();
-  // Beside them abseil's StrCat, whose six digits no default group has.
-  EXPECT_EQ(fixed.size(), rows + 1 + FLOATBENCH_HAVE_ABSL);
+  ASSERT_GE(madeForACount.size(), rows);
+  // The catalogue's loops (catalogue/loops.h), and compare's own for the plugins' rows.
+  const std::string loops = "floatbench::(anonymous namespace)::";
+  const std::vector<MeasuredFunction> fixed = MeasuredFunctions(loops + "SampleRow<");
+  EXPECT_EQ(fixed.size(), madeForACount.size() + 1);
   const std::vector<MeasuredFunction> atCount = MeasuredFunctions(loops + "SampleAtCount<");
-  // Str$, StrExact and StrExact's fast entry on REAL10, REAL8 and REAL4, the REAL8, long double
-  // and float peers.
-  const size_t countKinds = 9 + 2 + 2 + 2 + 3 * FLOATBENCH_HAVE_FMT + 2 * FLOATBENCH_HAVE_DOUBLE_CONVERSION +
-                            2 * FLOATBENCH_HAVE_ABSL;
-  EXPECT_EQ(atCount.size(), countKinds);
-  const std::vector<MeasuredFunction> plugin = MeasuredFunctions(loops + "SampleRowCall<");
+  EXPECT_EQ(atCount.size(), takingTheCount.size());
+  const std::vector<MeasuredFunction> plugin =
+      MeasuredFunctions("floatbench::compare::(anonymous namespace)::SampleRowCall<");
   EXPECT_EQ(plugin.size(), 1u);
   std::vector<MeasuredFunction> functions = fixed;
   functions.insert(functions.end(), atCount.begin(), atCount.end());

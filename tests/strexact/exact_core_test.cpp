@@ -575,7 +575,9 @@ std::string Member(const std::string& listing, const std::string& name) {
 TEST(ExactCoreCode, HasNoDivisionAndNoFloatingPointInstruction) {
   const std::string core = Member(Listing(FLOATBENCH_OBJDUMP, {"-dC", "-M", "intel", "--no-show-raw-insn"}),
                                   "exact_core.cpp.o");
-  for (const char* routine : {"<floatbench::detail::DecimalOf(", "<floatbench::detail::CompareWithHalfway("}) {
+  // The fast path is inlined into ExactDigits; the rounding near one half and the fallback stay out of line.
+  for (const char* routine : {"<floatbench::ExactDigits(", "<floatbench::detail::DecimalNearHalf(",
+                              "<floatbench::detail::CompareWithHalfway("}) {
     EXPECT_NE(core.find(routine), std::string::npos) << routine;
   }
   const std::regex instruction(R"(^\s+[0-9a-f]+:\s+((?:(?:rep[a-z]*|lock|data16|cs|ds|notrack|bnd)\s+)*)([a-z0-9]+))");
@@ -651,7 +653,8 @@ TEST(ExactCoreCode, FastEntriesRunNoX87Instruction) {
   const auto reached = [&seen](const char* prefix) {
     return std::any_of(seen.begin(), seen.end(), [prefix](const std::string& name) { return name.starts_with(prefix); });
   };
-  EXPECT_TRUE(reached("floatbench::detail::DecimalOf(")) << "the exact core is not among the functions checked";
+  // The core's fast path is inlined into each entry; its rounding near one half is reached from it.
+  EXPECT_TRUE(reached("floatbench::detail::DecimalNearHalf(")) << "the exact core is not among the functions checked";
   EXPECT_TRUE(reached("floatbench::detail::CompareWithHalfway(")) << "the fallback is not among the functions checked";
 }
 

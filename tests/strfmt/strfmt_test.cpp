@@ -152,6 +152,9 @@ TEST(Str, FormatsWithPi) {
       {"%@f", "3.14159265"},  // 0x40: count 9
       {"%If", "3.14159265358979324"},
       {"%Kf", "3.141593f"},
+      {"%7", "3.141593"},     // a count and no conversion
+      {"%7g", "3.141593"},    // a count and another conversion
+      {"%7f ", "3.141593 "},  // a count, 'f' and a trailing text
       {"%0f", "3.141593f"},
       {"x%%y", "x3.141593y"},
       {"a\\xb%f", "a\\xb3.141593"},

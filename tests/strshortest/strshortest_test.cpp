@@ -101,6 +101,11 @@ TEST(StrShortest, Real8AsToCharsShortest) {
     const uint64_t bits = std::bit_cast<uint64_t>(power);
     for (uint64_t near : {bits - 1, bits, bits + 1}) CheckReal8(near);
   }
+  // Every binade, the subnormals' included, with random significands: each has its own scale.
+  uint64_t binades = 88;
+  for (uint64_t field = 0; field < 0x7FF; ++field) {
+    for (int i = 0; i < 200; ++i) CheckReal8(field << 52 | (Next(binades) & 0x800FFFFFFFFFFFFF));
+  }
   uint64_t state = 8;
   for (int i = 0; i < 1000000; ++i) {
     const uint64_t bits = Next(state);
@@ -285,6 +290,10 @@ TEST(StrShortest, LayoutsAndSpecialTexts) {
   EXPECT_EQ(std::string(StrShortestReal8(1234.5678)), "1234.5678");
   EXPECT_EQ(std::string(StrShortestReal8(1e23)), "1.0e+23");
   EXPECT_EQ(std::string(StrShortestReal8(-5e-324)), "-5.0e-324");
+  // The point after the 17th and the 16th digit, and 17 digits after "0.00".
+  for (double value : {12345678901234568.0, 1234567890123456.8, 1234567890123456.0, 0.0012345678901234567}) {
+    CheckReal8(std::bit_cast<uint64_t>(value));
+  }
   EXPECT_EQ(std::string(StrShortestReal4(0.1f)), "0.1");
   EXPECT_EQ(std::string(StrShortestReal4(16777216.0f)), "16777216.0");
   EXPECT_EQ(std::string(StrShortestReal4(3e10f)), "3.0e+10");
