@@ -76,8 +76,9 @@ inline int DigitCountOf(unsigned code) { return Counts.count[code - 0x31]; }
 // A format of one count and 'f' with no text around, such as "%Jf": the common case, told by
 // four comparisons, never past the zero.
 inline bool IsCountOnly(const char* format) {
+  if (format[0] != '%') return false;  // format[1] may lie past the zero of ""
   const unsigned code = static_cast<unsigned char>(format[1]);
-  return format[0] == '%' && code - 0x31 <= 0x4A - 0x31 && format[2] == 'f' && format[3] == 0;
+  return code - 0x31 <= 0x4A - 0x31 && format[2] == 'f' && format[3] == 0;
 }
 
 // Reads the specifier at `at` ('%' or the terminating zero), never past the zero.
