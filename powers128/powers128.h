@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "common/int128.h"
@@ -44,7 +45,7 @@ inline constexpr int PowerMax = 4969;
 inline constexpr int PowerCount = PowerMax - PowerMin + 1;
 extern const std::array<Power128, PowerCount> Powers128;
 
-inline const Power128& PowerOfTen(int p) { return Powers128[p - PowerMin]; }
+inline const Power128& PowerOfTen(int p) { return Powers128[static_cast<std::size_t>(p - PowerMin)]; }
 
 // B(p) = floor(log2 10^p) for p = PowerMin .. PowerMax, and floor(log10 2^b) for b = BinadeMin ..
 // BinadeMax: products with a rounded logarithm, both checked exactly over those ranges where the

@@ -89,8 +89,12 @@ char* StrExact(const char* format, uint32_t descriptor) {
   return GeneralText(value, format);  // denormals too
 }
 
-[[gnu::flatten]] char* StrExactReal8(Real8 value, const char* format) { return ExactTextOfBits<52, 1023>(value.bits, format); }
+[[gnu::flatten]] char* StrExactReal8(Real8 value, const char* format) {
+  return ExactTextOfBits<52, 1023>(value.bits, format);
+}
 
-[[gnu::flatten]] char* StrExactReal4(Real4 value, const char* format) { return ExactTextOfBits<23, 127>(value.bits, format); }
+[[gnu::flatten]] char* StrExactReal4(Real4 value, const char* format) {
+  return ExactTextOfBits<23, 127>(value.bits, format);
+}
 
 }  // namespace floatbench

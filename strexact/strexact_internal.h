@@ -56,8 +56,8 @@ inline Scaled ScaleByPowerOfTen(Binary v, int scale) {
 // within 2^-63 of the halfway point, `integer` is floor(x), and DecimalNearHalf decides exactly.
 // Random inputs get there with a probability of 3 in 2^64.
 //
-// DecimalByProduct: the three steps where the product decides, into `decimal`; false, with
-// `decimal` unset, where it does not.
+// DecimalByProduct: the three steps, into `decimal`; true where the product decides, false
+// where it leaves the rounding open (and `decimal` is then no answer).
 inline bool DecimalByProduct(Binary v, int digits, ExactDecimal& decimal) {
   constexpr uint64_t Half = uint64_t{1} << 63;  // 1/2 as a 64-bit fraction
   const int k = DecimalExponentOf(v);

@@ -60,14 +60,25 @@ struct Specifier {
   bool integerMode;
 };
 
-// The digit count of a count character 0x31 .. 0x4A ('1' .. '9' count 1 to 9, 'A' .. 'J' 10 to 19).
-inline int DigitCountOf(unsigned code) { return static_cast<int>(code <= 0x39 ? code - 0x30 : code - 55); }
+// The digit count of a count character 0x31 .. 0x4A ('1' .. '9' count 1 to 9, 'A' .. 'J' 10 to 19),
+// from a table of the 26.
+struct CountTable {
+  unsigned char count[26];
+};
+constexpr CountTable MakeCounts() {
+  CountTable table{};
+  for (unsigned code = 0x31; code <= 0x4A; ++code) table.count[code - 0x31] = code <= 0x39 ? code - 0x30 : code - 55;
+  return table;
+}
+inline constexpr CountTable Counts = MakeCounts();
+inline int DigitCountOf(unsigned code) { return Counts.count[code - 0x31]; }
 
 // A format of one count and 'f' with no text around, such as "%Jf": the common case, told by
 // four comparisons, never past the zero.
 inline bool IsCountOnly(const char* format) {
+  if (format[0] != '%') return false;  // format[1] may lie past the zero of ""
   const unsigned code = static_cast<unsigned char>(format[1]);
-  return format[0] == '%' && code - 0x31 <= 0x4A - 0x31 && format[2] == 'f' && format[3] == 0;
+  return code - 0x31 <= 0x4A - 0x31 && format[2] == 'f' && format[3] == 0;
 }
 
 // Reads the specifier at `at` ('%' or the terminating zero), never past the zero.
@@ -523,9 +534,10 @@ inline char* WriteExponent(char* at, int e) {
 
 enum class Layout { Fixed, Small, Exponent };
 
+// Each range as one unsigned comparison: 0 < e < d and -3 <= e <= -1.
 inline Layout LayoutOf(int e, int d) {
-  if (e > 0 && e < d) return Layout::Fixed;
-  if (e >= -3 && e <= -1) return Layout::Small;
+  if (static_cast<unsigned>(e - 1) < static_cast<unsigned>(d - 1)) return Layout::Fixed;
+  if (static_cast<unsigned>(e + 3) < 3u) return Layout::Small;
   return Layout::Exponent;
 }
 
@@ -533,20 +545,22 @@ inline Layout LayoutOf(int e, int d) {
 // 10^e, in the layout `layout`. Returns the end of the text.
 template <typename Digits>
 inline char* WriteLaidOut(char* at, Digits n, Layout layout, int e, int length) {
-  int integerDigits = 1;
+  // Each layout writes its digits with its own place of the point, a constant in two of them.
   if (layout == Layout::Fixed) {
-    integerDigits = e + 1;
-  } else if (layout == Layout::Small) {
+    char* end = EmitDigits(at, n, length, e + 1);
+    if (e + 1 == length) *end++ = '0';
+    return end;
+  }
+  if (layout == Layout::Small) {
     // "0." and the -1 - e zeros (none to two) as one store of "0.00", with no loop; the digits
     // follow from at + 1 - e (a single digit after "0." leaves the last '0' beyond the text).
     const uint32_t zeroPoint = 0x30302E30;
     std::memcpy(at, &zeroPoint, 4);
-    at += 1 - e;
-    integerDigits = 0;
+    return EmitDigits(at + 1 - e, n, length, 0);
   }
-  char* end = EmitDigits(at, n, length, integerDigits);
-  if (integerDigits == length) *end++ = '0';
-  if (layout == Layout::Exponent && e != 0) end = WriteExponent(end, e);
+  char* end = EmitDigits(at, n, length, 1);
+  if (length == 1) *end++ = '0';
+  if (e != 0) end = WriteExponent(end, e);
   return end;
 }
 

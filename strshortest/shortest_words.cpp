@@ -1,9 +1,10 @@
 // StrShortestReal8 and StrShortestReal4: the shortest digits in machine words, the value and its
 // interval's ends scaled by the power of ten that leaves the interval 1 to 10 units wide, each
-// from one product with a table entry, rounded to odd: the bits kept and a sticky last bit for
-// what lay below. That product orders every candidate against the exact end as the exact value
-// would, because the entries are close enough that no REAL8 or REAL4 product lies nearer an
-// integer than their error, so nothing here falls back to big integers.
+// from one product with a table entry, rounded to odd (REAL8: the bits kept and a sticky last
+// bit for what lay below) or kept 2^32 times finer (REAL4). That product orders every candidate
+// against the exact end as the exact value would, because the entries are close enough that no
+// REAL8 or REAL4 product lies nearer an integer than their error, so nothing here falls back to
+// big integers.
 #include <bit>
 #include <type_traits>
 
@@ -123,10 +124,11 @@ consteval bool ScalesFollowTheirRule() {
 static_assert(ScalesFollowTheirRule());
 
 // 4X and the ends 4L, 4U of the interval scaled by g (cp = 4c << h, (4c - 2 or 4c - 1) << h and
-// (4c + 2) << h), times 2^Scale (cp shifted by h + Scale): three independent products. REAL8's (Scale 0) are floor(g cp /
-// 2^128) with the last bit set where the bits below are not all zero; REAL4's (Scale 32) keep
-// the bits of g cp from 32 up, so that each orders against M x 2^32 as the exact value against
-// an integer M. Either way every test against an integer is exact.
+// (4c + 2) << h), times 2^Scale (cp shifted by h + Scale): three independent products. REAL8's
+// (Scale 0) are floor(g cp / 2^128) with the last bit set where the bits below are not all
+// zero; REAL4's (Scale 32) keep the bits of g cp from 32 up, so that each orders against
+// M x 2^32 as the exact value against an integer M. Either way every test against an integer
+// is exact.
 struct Ends {
   uint64_t vb;
   uint64_t vbl;
@@ -150,14 +152,14 @@ inline Ends EndsOf(const Entry& g, uint64_t cb, int h, bool lowerCloser) {
   return {Scaled(g, cb << h), Scaled(g, (cb - 2 + lowerCloser) << h), Scaled(g, (cb + 2) << h)};
 }
 
-// Which candidate the interval holds, in units of 10^k, times four: [vbl, vbr] around vb, the
-// ends excluded where `open` (c odd). It is less than 40 wide, so holds at most one multiple of
-// 40: the shortest candidate where it is there (`shorter`: tens + up, tens = floor(s / 10)); else
-// s = floor(vb / 4) or s + 1, whichever lies inside, the closer where both do (s + up). A
-// normal value's s is at least 10 (c >= 2^52 or 2^23, and a unit 2^q / 10^k at least 1); below
-// 10 the multiple of ten is not looked for. A `Normal` interval (not a power of two's) reaches
-// at least 2 either side of vb, so the closer of s and s + 1 always lies inside: the nearer end
-// need not be asked.
+// Which candidate the interval holds, in units of 10^k times four (and 2^Scale): [vbl, vbr]
+// around vb, the ends excluded where `open` (c odd). It is less than 40 wide, so holds at most
+// one multiple of 40: the shortest candidate where it is there (`shorter`: tens + up, tens =
+// floor(s / 10)); else s = floor(vb / 4) or s + 1, whichever lies inside, the closer where both
+// do (s + up). A normal value's s is at least 10 (c >= 2^52 or 2^23, and a unit 2^q / 10^k at
+// least 1); below 10 the multiple of ten is not looked for. A `Normal` interval (not a power of
+// two's) reaches at least 2 either side of vb, so the closer of s and s + 1 always lies inside:
+// the nearer end need not be asked.
 struct Choice {
   // 0 or 1 each, held as words: a pair of bools was packed into two bytes of one register.
   unsigned shorter;

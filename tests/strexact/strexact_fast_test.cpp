@@ -22,7 +22,7 @@ std::vector<const char*> Formats() {
   static const char* const counts[] = {"%1f", "%2f", "%3f", "%4f", "%5f", "%6f", "%7f", "%8f", "%9f", "%Af",
                                        "%Bf", "%Cf", "%Df", "%Ef", "%Ff", "%Gf", "%Hf", "%If", "%Jf"};
   std::vector<const char*> formats(std::begin(counts), std::end(counts));
-  for (const char* other : {FormatPlain, FormatInteger, "%i", "%if", "a\\t%Jf\\nb", "x%%y", "%", "no percent", "%J",
+  for (const char* other : {FormatPlain, FormatInteger, "%i", "%if", "a\\t%Jf\\nb", "x%%y", "%", "", "no percent", "%J",
                             "%Jg", "%If ", "%:f", "%Kf"})
     formats.push_back(other);
   // The number at the last place a leading text leaves it, where its text ends at the buffer's.

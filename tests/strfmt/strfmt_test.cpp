@@ -155,6 +155,8 @@ TEST(Str, FormatsWithPi) {
       {"%7", "3.141593"},     // a count and no conversion
       {"%7g", "3.141593"},    // a count and another conversion
       {"%7f ", "3.141593 "},  // a count, 'f' and a trailing text
+      {"", "3.141593"},       // nothing: read no byte past its zero
+      {"%", "3.141593"},
       {"%0f", "3.141593f"},
       {"x%%y", "x3.141593y"},
       {"a\\xb%f", "a\\xb3.141593"},
