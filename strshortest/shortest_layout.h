@@ -81,6 +81,16 @@ constexpr ExponentTable MakeExponentTable() {
 }
 inline constexpr ExponentTable ExponentDigits = MakeExponentTable();
 
+// "e+05", "e-324" at `end` by one word store (within end[0 .. 7]); returns its end.
+inline char* PutExponent(char* end, int e) {
+  const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);
+  // '-' less 2 is '+'
+  const uint64_t exponent =
+      'e' | (uint64_t{'-'} - 2 * (e >= 0)) << 8 | uint64_t{ExponentDigits.digits[magnitude]} << 16;
+  std::memcpy(end, &exponent, 8);
+  return end + 4 + (magnitude >= 100);
+}
+
 // below[16 + b]: the bytes of a word below its byte b, b from -16 to 17 taken within 0 .. 8 (the
 // mask of the word 8j bytes into the run for a point before byte p of it: below[16 + p - 8j]).
 struct ByteMasks {
@@ -140,14 +150,7 @@ template <int Places>
       std::memcpy(at + 16, &w2, 8);
     }
     end = at + (d > 1 ? d + 1 : 3);  // "5.0": the run's '0' after the point
-    if (e != 0) {
-      const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);
-      // '-' less 2 is '+'
-      const uint64_t exponent =
-          'e' | (uint64_t{'-'} - 2 * (e >= 0)) << 8 | uint64_t{ExponentDigits.digits[magnitude]} << 16;
-      std::memcpy(end, &exponent, 8);
-      end += 4 + (magnitude >= 100);
-    }
+    if (e != 0) end = PutExponent(end, e);
   }
   *end = 0;
   return ResultBuf;
@@ -193,14 +196,7 @@ inline char* LayOut17(char* at, __m128i head, uint64_t tail, int d, int e) {
     std::memcpy(at + 16, &rest, 8);
     at[point + 1] = '.';
     end = at + (d > point + 1 ? d + 1 : point + 3);  // "123.0", "5.0": the run's '0' after the point
-    if (!fixed && e != 0) {
-      const uint32_t magnitude = static_cast<uint32_t>(e < 0 ? -e : e);
-      // '-' less 2 is '+'
-      const uint64_t exponent =
-          'e' | (uint64_t{'-'} - 2 * (e >= 0)) << 8 | uint64_t{ExponentDigits.digits[magnitude]} << 16;
-      std::memcpy(end, &exponent, 8);
-      end += 4 + (magnitude >= 100);
-    }
+    if (!fixed && e != 0) end = PutExponent(end, e);
   }
   *end = 0;
   return ResultBuf;
