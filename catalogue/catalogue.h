@@ -74,15 +74,21 @@ struct Routine {
   // for a routine compare does not time (U64ToStr, whose values no group has; printf, whose
   // calls are the snprintf peer's).
   std::span<const TimedKind> kinds = {};
+  // What convert's --help says of it after its name (a continued line begins with the column
+  // of the text, 14 spaces); nullptr for a peer.
+  const char* summary = nullptr;
 
   bool Takes(ValueType type) const { return (types & TypeBit(type)) != 0; }
 };
 
-// The routines, by RoutineId; a new routine is one entry in catalogue/routines.cpp.
-enum class RoutineId : uint8_t { Str, StrExact, StrShortest, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf, Count };
-extern const Routine Routines[static_cast<int>(RoutineId::Count)];
+// The program's own routines, in the order convert's `all` lists them; a new routine is one
+// entry in catalogue/routines.cpp. RoutineId names the first of them, in its order: those the
+// commands ask for by name.
+enum class RoutineId : uint8_t { Str, StrExact, StrShortest, R8ToStr, FloatToStr, Dwtoa, U64ToStr, Printf };
+extern const std::span<const Routine> Routines;
+inline constexpr std::size_t RoutinesMax = 16;  // the most there may be: convert's rows of `all`
 
-constexpr const Routine& RoutineOf(RoutineId id) { return Routines[static_cast<int>(id)]; }
+inline const Routine& RoutineOf(RoutineId id) { return Routines[static_cast<std::size_t>(id)]; }
 
 // The peers, those the build found (FLOATBENCH_HAVE_*), in the order their rows stand in a
 // group after ours; a new one is one entry in catalogue/routines.cpp.

@@ -2,7 +2,9 @@
 // them with.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/loops.h"
@@ -265,18 +267,43 @@ constexpr Routine PeerEntries[] = {
      nullptr, ToCharsIntegerKinds},
 };
 
+// The program's own routines; RoutineId names the first of them.
+constexpr Routine RoutineEntries[] = {
+    {"str", "Str$", StrTypes, DigitsRule::TakesCount, 0, StrText, StrKinds,
+     "Str$ on an operand of the --type, with the --format"},
+    {"strexact", "StrExact", StrTypes, DigitsRule::TakesCount, 0, StrExactText, StrExactKinds,
+     "StrExact: the same operands, formats and layouts, every digit correctly\n"
+     "              rounded (ties to even) and the exact decimal exponent"},
+    {"strshortest", "StrShortest", Reals, DigitsRule::Shortest, 0, StrShortestText, StrShortestKinds,
+     "StrShortest on a real of the --type: the fewest digits that read back as\n"
+     "              the same value, the closest of those, in Str$'s layout"},
+    {"r8tostr", "R8ToStr", TypeBit(ValueType::Real8), DigitsRule::Count, 15, R8ToStrText, R8ToStrKinds,
+     "R8ToStr on a REAL8"},
+    {"floattostr", "FloatToStr", TypeBit(ValueType::Real8), DigitsRule::Count, 7, FloatToStrText, FloatToStrKinds,
+     "FloatToStr on a REAL8"},
+    {"dwtoa", "dwtoa", TypeBit(ValueType::Int32), DigitsRule::IntegerDigits, 0, DwtoaText, DwtoaKinds,
+     "dwtoa on an int32"},
+    {"u64tostr", "U64ToStr", TypeBit(ValueType::UInt64), DigitsRule::IntegerDigits, 0, U64ToStrText, {},
+     "U64ToStr on a uint64"},
+    {"printf", "printf", Reals, DigitsRule::TakesCount, 0, PrintfOf, {},
+     "the C runtime's printf with the --format (default \"%.17f\"): on a REAL8, or\n"
+     "              on a REAL10 when the conversion has 'L'"},
+};
+
+static_assert(std::size(RoutineEntries) <= RoutinesMax);
+
+constexpr bool Named(RoutineId id, std::string_view name) {
+  return RoutineEntries[static_cast<std::size_t>(id)].name == name;
+}
+static_assert(Named(RoutineId::Str, "str") && Named(RoutineId::StrExact, "strexact") &&
+                  Named(RoutineId::StrShortest, "strshortest") && Named(RoutineId::R8ToStr, "r8tostr") &&
+                  Named(RoutineId::FloatToStr, "floattostr") && Named(RoutineId::Dwtoa, "dwtoa") &&
+                  Named(RoutineId::U64ToStr, "u64tostr") && Named(RoutineId::Printf, "printf"),
+              "RoutineId names the first entries, in its order");
+
 }  // namespace
 
-const Routine Routines[static_cast<int>(RoutineId::Count)] = {
-    {"str", "Str$", StrTypes, DigitsRule::TakesCount, 0, StrText, StrKinds},
-    {"strexact", "StrExact", StrTypes, DigitsRule::TakesCount, 0, StrExactText, StrExactKinds},
-    {"strshortest", "StrShortest", Reals, DigitsRule::Shortest, 0, StrShortestText, StrShortestKinds},
-    {"r8tostr", "R8ToStr", TypeBit(ValueType::Real8), DigitsRule::Count, 15, R8ToStrText, R8ToStrKinds},
-    {"floattostr", "FloatToStr", TypeBit(ValueType::Real8), DigitsRule::Count, 7, FloatToStrText, FloatToStrKinds},
-    {"dwtoa", "dwtoa", TypeBit(ValueType::Int32), DigitsRule::IntegerDigits, 0, DwtoaText, DwtoaKinds},
-    {"u64tostr", "U64ToStr", TypeBit(ValueType::UInt64), DigitsRule::IntegerDigits, 0, U64ToStrText},
-    {"printf", "printf", Reals, DigitsRule::TakesCount, 0, PrintfOf},
-};
+constinit const std::span<const Routine> Routines = RoutineEntries;
 
 constinit const std::span<const Routine> Peers = PeerEntries;
 

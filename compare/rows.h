@@ -43,7 +43,7 @@ struct Row : LoopInput {
 };
 
 // StrExact's rows: the check counts how many of their texts took its exact fallback.
-constexpr bool CountsFallbacks(const Row& row) { return row.of == &RoutineOf(RoutineId::StrExact); }
+inline bool CountsFallbacks(const Row& row) { return row.of == &RoutineOf(RoutineId::StrExact); }
 
 // In table order, grouped; the peers {fmt}, double-conversion, Dragonbox and abseil only where
 // the build found them; then the rows of plugins' converters as AddPluginRow appends them.

@@ -43,32 +43,39 @@ constexpr const char* StrDefaultFormat = "%f";
 constexpr const char* PrintfDefaultFormat = "%.17f";
 constexpr const char* PrintfDefaultLongFormat = "%.17Lf";
 
-constexpr const char* UsageText =
+constexpr const char* UsageHead =
     "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
-    "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
-    "ROUTINE: str strexact strshortest r8tostr floattostr dwtoa u64tostr printf all, or plugin:NAME\n"
-    "(floatbench convert --help tells more)\n";
+    "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n";
 
-constexpr const char* HelpText =
-    "usage: floatbench convert ROUTINE [--format TEXT] [--type TYPE] [--raw] [VALUE...]\n"
-    "       floatbench convert plugin:NAME --plugin PATH [--digits D] [--raw] [VALUE...]\n"
+// The routines' names and their lines in the help, as the catalogue has them.
+std::string RoutineNames() {
+  std::string names;
+  for (const Routine& routine : Routines) names += std::string(routine.name) + " ";
+  return names;
+}
+
+std::string RoutineLines() {
+  std::string lines;
+  for (const Routine& routine : Routines) {
+    char name[16];
+    std::snprintf(name, sizeof name, "  %-11s ", routine.name);
+    lines += std::string(name) + routine.summary + "\n";
+  }
+  return lines;
+}
+
+const std::string UsageText = std::string(UsageHead) + "ROUTINE: " + RoutineNames() +
+                              "all, or plugin:NAME\n(floatbench convert --help tells more)\n";
+
+constexpr const char* HelpHead =
     "\n"
     "Converts each VALUE with the routine and writes its text, one line per value. Without\n"
     "VALUEs it reads the values from standard input, one per line, and writes one line for each\n"
     "line read (with all, a block), so that the output lines up with the input (paste in out).\n"
     "\n"
-    "routines:\n"
-    "  str         Str$ on an operand of the --type, with the --format\n"
-    "  strexact    StrExact: the same operands, formats and layouts, every digit correctly\n"
-    "              rounded (ties to even) and the exact decimal exponent\n"
-    "  strshortest StrShortest on a real of the --type: the fewest digits that read back as\n"
-    "              the same value, the closest of those, in Str$'s layout\n"
-    "  r8tostr     R8ToStr on a REAL8\n"
-    "  floattostr  FloatToStr on a REAL8\n"
-    "  dwtoa       dwtoa on an int32\n"
-    "  u64tostr    U64ToStr on a uint64\n"
-    "  printf      the C runtime's printf with the --format (default \"%.17f\"): on a REAL8, or\n"
-    "              on a REAL10 when the conversion has 'L'\n"
+    "routines:\n";
+
+constexpr const char* HelpTail =
     "  all         every routine that takes the --type (default real8), each with its default\n"
     "              format: per value a line \"value<TAB>VALUE\", then lines \"NAME<TAB>TEXT\"\n"
     "  plugin:NAME the converter NAME of a plugin given with --plugin, on its own operand type\n"
@@ -125,7 +132,12 @@ constexpr const char* HelpText =
     "number: 139 a segmentation fault, 135 a bus error, 136 an arithmetic exception, 132 an\n"
     "illegal instruction; on Windows the exception's code (0xC0000005 an access violation).\n";
 
-void PrintHelp() { std::fputs(HelpText, stdout); }
+void PrintHelp() {
+  std::fputs(UsageHead, stdout);
+  std::fputs(HelpHead, stdout);
+  std::fputs(RoutineLines().c_str(), stdout);
+  std::fputs(HelpTail, stdout);
+}
 
 struct Options {
   std::string format;
@@ -306,7 +318,7 @@ int RunConvert(int argc, char** argv) {
       ValueOption("--time-limit", &options.timeLimit),
       FlagOption("--raw", &options.raw),
   };
-  const CommandLineSpec spec{"convert", UsageText, PrintHelp, optionSpecs, Arguments::Values};
+  const CommandLineSpec spec{"convert", UsageText.c_str(), PrintHelp, optionSpecs, Arguments::Values};
   std::vector<std::string> arguments;
   if (const int status = ParseCommandLine(spec, argc, argv, arguments); status != Proceed)
     return status;

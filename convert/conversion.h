@@ -9,7 +9,7 @@
 namespace floatbench::convert {
 
 // `all` has a row per routine of the catalogue at most.
-inline constexpr int RowsMax = static_cast<int>(RoutineId::Count);
+inline constexpr int RowsMax = static_cast<int>(RoutinesMax);
 
 struct Job {
   ValueType type;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ TEST(Catalogue, EachRoutineIsFoundByItsNameAndShownByItsOwn) {
       {RoutineId::U64ToStr, "u64tostr", "U64ToStr", DigitsRule::IntegerDigits, 0},
       {RoutineId::Printf, "printf", "printf", DigitsRule::TakesCount, 0},
   };
-  static_assert(sizeof cases / sizeof cases[0] == static_cast<int>(RoutineId::Count));
+  ASSERT_EQ(std::size(cases), Routines.size());
   for (const Case& c : cases) {
     const Routine& routine = RoutineOf(c.id);
     EXPECT_EQ(FindRoutine(c.name), &routine) << c.name;
@@ -62,7 +63,8 @@ TEST(Catalogue, EachRoutineTakesTheKindsOfValueItConverts) {
       "printf: real10 real8 real4",
   };
   const char* const typeNames[] = {"real10", "real8", "real4", "int32", "int64", "uint64"};
-  for (int r = 0; r < static_cast<int>(RoutineId::Count); ++r) {
+  ASSERT_EQ(std::size(expected), Routines.size());
+  for (std::size_t r = 0; r < Routines.size(); ++r) {
     std::string taken = std::string(Routines[r].name) + ":";
     for (const ValueType type : AllTypes)
       if (Routines[r].Takes(type)) taken += std::string(" ") + typeNames[static_cast<int>(type)];
@@ -135,10 +137,14 @@ TEST(Catalogue, EveryKindOfRowConvertsAValueItsRoutineTakes) {
   for (const Routine& peer : Peers) {
     EXPECT_TRUE(IsPeer(peer)) << peer.display;
     EXPECT_EQ(peer.text, nullptr) << peer.display;
+    EXPECT_EQ(peer.summary, nullptr) << peer.display;
     EXPECT_FALSE(peer.kinds.empty()) << peer.display;
     EXPECT_EQ(FindRoutine(peer.display), nullptr) << peer.display;
   }
-  for (const Routine& routine : Routines) EXPECT_FALSE(IsPeer(routine)) << routine.display;
+  for (const Routine& routine : Routines) {
+    EXPECT_FALSE(IsPeer(routine)) << routine.display;
+    EXPECT_NE(routine.summary, nullptr) << routine.display;  // convert's --help lists it
+  }
   EXPECT_GT(kinds, 0);
 }
 
