@@ -51,8 +51,9 @@ constexpr bool Feeds(const InputSetInfo& set, ValueType values) {
 // The built-in sets; FileInputs as the last ReadInputFile made it.
 const InputSetInfo& SetInfo(InputSet set);
 
-// Fills the measured arrays (values/measured_inputs.h) with the set (the built-in ones seeded: the same on every run and machine)
-// and sets the position to the first value. Not for a set drawn per group.
+// Fills the measured arrays (values/measured_inputs.h) with the set (the built-in ones seeded:
+// the same on every run and machine) and sets the position to the first value. Not for a set
+// drawn per group.
 void LoadInputSet(InputSet set);
 
 // Whether the set feeds a group of `values` whose texts have `digits` significant digits (0 for
